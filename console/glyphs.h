@@ -1,0 +1,15 @@
+// The one place where code page 437 becomes UTF-8: text on its way to a Linux terminal or
+// log. The list, the records and the screen cells never pass through here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+char32_t glyphOf(std::uint8_t ch);
+void appendGlyph(std::string& out, std::uint8_t ch);
+std::string toUtf8(std::string_view cp437);
+
+}  // namespace console

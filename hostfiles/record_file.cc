@@ -1,0 +1,116 @@
+#include "hostfiles/record_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "hostfiles/share_mode.h"
+#include "platform/process.h"
+
+namespace hostfiles {
+namespace {
+
+constexpr std::size_t kReadAhead = 65536;
+
+}  // namespace
+
+int RecordFile::open(std::string_view path, std::size_t recordSize) {
+  recordSize_ = recordSize;
+  position_ = 0;
+  ahead_.clear();
+  return platform::File::open(path, openModeAccess(), file_);
+}
+
+int RecordFile::create(std::string_view path, std::size_t recordSize) {
+  recordSize_ = recordSize;
+  position_ = 0;
+  ahead_.clear();
+  return platform::File::create(path, file_);
+}
+
+std::int64_t RecordFile::fileLength() {
+  std::int64_t length = file_.length();
+  if (length < 0) platform::ioFailure(100);
+  return length;
+}
+
+std::int32_t RecordFile::count() {
+  return static_cast<std::int32_t>(fileLength() / static_cast<std::int64_t>(recordSize_));
+}
+
+bool RecordFile::atEnd() { return position_ >= fileLength(); }
+
+void RecordFile::readAtOffset(std::int64_t offset, MutableBytes record) {
+  std::int64_t aheadEnd = aheadAt_ + static_cast<std::int64_t>(ahead_.size());
+  if (offset < aheadAt_ || offset + static_cast<std::int64_t>(record.size()) > aheadEnd) {
+    ahead_.resize(std::max(kReadAhead, record.size()));
+    long got = file_.readAt(offset, ahead_.data(), ahead_.size());
+    if (got < 0) {
+      ahead_.clear();
+      platform::ioFailure(100);
+    }
+    ahead_.resize(static_cast<std::size_t>(got));
+    aheadAt_ = offset;
+    if (ahead_.size() < record.size()) platform::ioFailure(100);
+  }
+  std::memcpy(record.data(), ahead_.data() + (offset - aheadAt_), record.size());
+}
+
+void RecordFile::readNext(MutableBytes record) {
+  readAtOffset(position_, record.first(recordSize_));
+  position_ += static_cast<std::int64_t>(recordSize_);
+}
+
+void RecordFile::readAt(std::int32_t number, MutableBytes record) {
+  if (number < 0) platform::ioFailure(100);
+  position_ = static_cast<std::int64_t>(number) * static_cast<std::int64_t>(recordSize_);
+  readNext(record);
+}
+
+void RecordFile::writeAt(std::int32_t number, Bytes record) {
+  if (number < 0) platform::ioFailure(101);
+  position_ = static_cast<std::int64_t>(number) * static_cast<std::int64_t>(recordSize_);
+  writeNext(record);
+}
+
+void RecordFile::writeNext(Bytes record) {
+  ahead_.clear();
+  if (file_.writeAt(position_, record.data(), recordSize_) != recordSize_) {
+    platform::ioFailure(101);
+  }
+  position_ += static_cast<std::int64_t>(recordSize_);
+}
+
+void RecordFile::sync() {
+  if (!file_.sync()) platform::ioFailure(101);
+}
+
+void RecordFile::close() {
+  ahead_.clear();
+  if (!file_.close()) platform::ioFailure(101);
+}
+
+namespace {
+
+Text hostFilePath(std::string_view directory, std::string_view name) {
+  return joinText({joinDirectory(directory), name});
+}
+
+}  // namespace
+
+int openHostFile(RecordFile& file, std::string_view directory, std::string_view name,
+                 std::size_t recordSize, std::uint8_t shareCode) {
+  setShareMode(shareCode);
+  int error = file.open(hostFilePath(directory, name), recordSize);
+  setShareMode(kShareNormal);
+  return error;
+}
+
+int createHostFile(RecordFile& file, std::string_view directory, std::string_view name,
+                   std::size_t recordSize, std::uint8_t shareCode) {
+  setShareMode(shareCode);
+  int error = file.create(hostFilePath(directory, name), recordSize);
+  setShareMode(kShareNormal);
+  return error;
+}
+
+}  // namespace hostfiles

@@ -1,0 +1,59 @@
+// Files of fixed-size records numbered from 0. Opening reports its DOS error number to the
+// caller; every later operation that fails ends the run as a run-time input/output error:
+// a read short of a whole record is 100, a write short of one 101.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "hostfiles/bytes.h"
+#include "platform/files.h"
+
+namespace hostfiles {
+
+class RecordFile {
+ public:
+  /// Opens with the access of the open mode in force (setShareMode).
+  int open(std::string_view path, std::size_t recordSize);
+  /// Creates the file, or empties it; open for reading and writing.
+  int create(std::string_view path, std::size_t recordSize);
+
+  bool isOpen() const { return file_.isOpen(); }
+  std::size_t recordSize() const { return recordSize_; }
+
+  /// Whole records in the file.
+  std::int32_t count();
+  /// The read position is at or beyond the end of the file (a partial record at the end
+  /// is not the end yet: reading it fails).
+  bool atEnd();
+  void readNext(MutableBytes record);
+  void readAt(std::int32_t number, MutableBytes record);
+  void writeNext(Bytes record);
+  void writeAt(std::int32_t number, Bytes record);
+  /// Forces what was written to the disk.
+  void sync();
+  void close();
+
+ private:
+  void readAtOffset(std::int64_t offset, MutableBytes record);
+  std::int64_t fileLength();
+
+  platform::File file_;
+  std::size_t recordSize_ = 1;
+  std::int64_t position_ = 0;
+  // Read-ahead for sequential reading: a .DIR of a quarter of a million records is read
+  // in large pieces rather than one system call per record.
+  std::vector<std::uint8_t> ahead_;
+  std::int64_t aheadAt_ = 0;
+};
+
+/// The opener of a host record file: joinDirectory(directory) + name, the share code
+/// set for the open and share code 2 put back after it. Returns the DOS error number.
+int openHostFile(RecordFile& file, std::string_view directory, std::string_view name,
+                 std::size_t recordSize, std::uint8_t shareCode);
+int createHostFile(RecordFile& file, std::string_view directory, std::string_view name,
+                   std::size_t recordSize, std::uint8_t shareCode);
+
+}  // namespace hostfiles

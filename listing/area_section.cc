@@ -1,0 +1,141 @@
+#include "listing/area_section.h"
+
+#include <array>
+
+#include "listing/format.h"
+#include "listing/status_screen.h"
+#include "platform/dos_path.h"
+#include "platform/process.h"
+
+namespace listing {
+namespace {
+
+constexpr std::uint8_t kRule = 196;  // ─
+constexpr std::size_t kDescriptionWidth = 47;
+constexpr std::string_view kIndent = "                               ";  // 31 spaces
+
+constexpr char ch(std::uint8_t c) { return static_cast<char>(c); }
+
+Text boxEdge(std::uint8_t left, std::uint8_t edge, std::uint8_t right) {
+  return joinText({std::string(1, ch(left)), repeated(ch(edge), 77), std::string(1, ch(right))});
+}
+
+Text cutDescription(std::string_view text) {
+  return Text(stripColourCodes(text).view().substr(0, kDescriptionWidth));
+}
+
+bool isNew(const run::RunSettings& settings, const hostfiles::FileRecord& record) {
+  return static_cast<std::int32_t>(record.UploadDay) >= settings.newFileThreshold;
+}
+
+}  // namespace
+
+bool isOnline(std::string_view downloadPath, std::string_view fileName) {
+  Text compact = compactFileName(fileName);
+  std::string_view name = compact.view();
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  // A name that could lead elsewhere than into the download directory is not looked up.
+  for (char c : name) {
+    if (platform::isDirectorySeparator(c) || c == ':') return false;
+  }
+  if (name.empty() || name == "." || name == "..") return false;
+  return platform::plainFileExists(joinText({downloadPath, name}));
+}
+
+void writeAreaHeading(AreaContext& context, const hostfiles::AreaEntry& area) {
+  const run::SubheaderChars& box = context.settings.subheaderChars;
+  platform::TextWriter& list = context.list;
+  list.writeLine("");
+  list.writeLine(boxEdge(box.topLeft, box.top, box.topRight));
+  Text flags = joinText({"Flags: ", area.NoRatio ? "[NR]" : "    ", " / ",
+                         area.Requestable ? "[FQ]" : "    ", " ", std::string(1, ch(box.side))});
+  list.writeLine(joinText({std::string(1, ch(box.side)), "[",
+                           rightAlign(groupThousands(context.totals.areaNumber), 5), "] ",
+                           padText(area.AreaName, ' ', 35, Side::left), rightAlign(flags, 34)}));
+  list.writeLine(boxEdge(box.bottomLeft, box.bottom, box.bottomRight));
+  list.writeLine(
+      "[ filename ] [size ] [ date ]  [ description...                               ]");
+  list.writeLine(joinText({repeated(ch(kRule), 12), " ", repeated(ch(kRule), 7), " ",
+                           repeated(ch(kRule), 8), "  ", repeated(ch(kRule), 48)}));
+}
+
+void listAreaFiles(AreaContext& context, const hostfiles::AreaEntry& area,
+                   hostfiles::RecordFile& dir) {
+  context.totals.areaFiles = 0;
+  context.totals.areaKilobytes = 0;
+  std::int32_t read = 0;
+  std::array<std::uint8_t, hostfiles::kFileRecordSize> bytes{};
+  while (!dir.atEnd()) {
+    platform::checkBreak();
+    dir.readNext(bytes);
+    hostfiles::FileRecord record = hostfiles::decodeFileRecord(bytes);
+    showProcessing(area.DirName);
+    ++read;
+    showProgress(38, 11, read, dir.count());
+    writeFileEntry(context, area, record);
+  }
+}
+
+void writeFileEntry(AreaContext& context, const hostfiles::AreaEntry& area,
+                    const hostfiles::FileRecord& record) {
+  const run::RunSettings& settings = context.settings;
+  bool fresh = isNew(settings, record);
+  if (settings.listOnlyNewFiles && !fresh) return;
+
+  Text line = joinText({record.FileName, " "});
+  if (isOnline(area.DownloadPath, record.FileName)) {
+    std::uint16_t kilobytes = sizeInKilobytes(record.BlockCount, record.LastBlockBytes);
+    line.append(rightAlign(groupThousands(kilobytes), 6));
+    line.append("k ");
+    context.totals.areaKilobytes += kilobytes;
+  } else {
+    line.append("OFFLINE ");
+  }
+  ++context.totals.areaFiles;
+  line.append(record.DateText);
+  line.append(settings.markNewFiles && !settings.listOnlyNewFiles && fresh ? "* " : "  ");
+  line.append(cutDescription(record.Description));
+  context.list.writeLine(line);
+
+  ExtendedFile& extended = context.extended;
+  if (record.ExtendedIndex >= 0 && record.ExtendedIndex < extended.file.count()) {
+    std::array<std::uint8_t, hostfiles::kExtendedNineLineSize> bytes{};
+    std::span<std::uint8_t> one(bytes.data(), hostfiles::extendedRecordSize(extended.form));
+    extended.file.readAt(record.ExtendedIndex, one);
+    hostfiles::ExtendedDescriptionRecord lines =
+        hostfiles::decodeExtendedRecord(one, extended.form);
+    for (std::size_t k = 0; k < lines.lineCount && lines.lines[k].size() >= 2; ++k) {
+      context.list.writeLine(joinText({kIndent, cutDescription(lines.lines[k])}));
+    }
+  }
+
+  if (settings.showDownloads) {
+    context.list.writeLine(joinText(
+        {kIndent, "[INFO] - Times DownLoaded: ", std::to_string(record.Downloads)}));
+  }
+  if (settings.showUploader) {
+    context.list.writeLine(joinText({kIndent, "[INFO] - Uploaded by : ", record.Uploader}));
+  }
+  if (settings.showCost) {
+    context.list.writeLine(
+        joinText({kIndent, "[INFO] - Cost: ", std::to_string(record.Cost), " Credits."}));
+  }
+}
+
+void writeTotals(AreaContext& context, std::int32_t files, std::int32_t kilobytes,
+                 std::string_view label, bool grand) {
+  const run::SubheaderChars& box = context.settings.subheaderChars;
+  Text text = grand ? joinText({label, " : ", groupThousands(files), " files in ",
+                                groupThousands(context.totals.areaNumber), " file areas ",
+                                "totaling ", megabyteText(kilobytes), " megs."})
+                    : joinText({label, " : ", groupThousands(files), " files totaling ",
+                                groupThousands(kilobytes), "k."});
+  std::size_t filling = text.size() < 73 ? 74 - text.size() : 1;
+  platform::TextWriter& list = context.list;
+  list.writeLine(boxEdge(box.topLeft, box.top, box.topRight));
+  list.writeLine(joinText({std::string(1, ch(box.side)), "   ", text, std::string(filling, ' '),
+                           std::string(1, ch(box.side))}));
+  list.writeLine(boxEdge(box.bottomLeft, box.bottom, box.bottomRight));
+}
+
+}  // namespace listing

@@ -1,0 +1,127 @@
+#include "listing/format.h"
+
+#include <string>
+
+#include "platform/clock.h"
+
+namespace listing {
+
+Text intToText(std::int16_t value) { return Text(std::to_string(value)); }
+
+Text padText(std::string_view text, char fill, std::uint8_t width, Side side) {
+  if (text.size() >= width) return Text(text.substr(0, width));
+  std::string padding(width - text.size() + 1, fill);
+  return side == Side::left ? joinText({text, padding}) : joinText({padding, text});
+}
+
+Text upperCase(std::string_view text) {
+  Text out(text);
+  std::string upper(out.view());
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return Text(upper);
+}
+
+Text groupThousands(std::int32_t value) {
+  std::string digits = std::to_string(value);
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return Text(out);
+}
+
+Text megabyteText(std::int32_t kilobytes) {
+  std::string fraction = std::to_string(kilobytes % 1000);
+  fraction.insert(0, 3 - fraction.size(), '0');
+  return Text(std::to_string(kilobytes / 1000) + "." + fraction);
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+Text stripColourCodes(std::string_view text) {
+  std::string out(text);
+  std::size_t i = 0;
+  while (i < out.size()) {
+    if (out[i] == '|' && i + 2 < out.size() && isDigit(out[i + 1]) && isDigit(out[i + 2])) {
+      out.erase(i, 3);
+    } else if (out[i] == '^' && i + 1 < out.size() && isDigit(out[i + 1])) {
+      out.erase(i, 2);
+    } else {
+      ++i;
+    }
+  }
+  return Text(out);
+}
+
+Text compactFileName(std::string_view paddedName) {
+  std::string out;
+  for (char c : paddedName) {
+    if (c != ' ') out += c;
+  }
+  if (out.size() <= 12) out.resize(13, ' ');
+  return Text(out);
+}
+
+std::uint16_t sizeInKilobytes(std::uint16_t blockCount, std::uint8_t lastBlockBytes) {
+  std::uint32_t bytes = static_cast<std::uint32_t>(blockCount) * 128u + lastBlockBytes;
+  return static_cast<std::uint16_t>(bytes / 1024u);
+}
+
+namespace {
+
+Text twoDigits(std::int16_t value) {
+  Text digits(intToText(value).view().substr(0, 2));
+  return digits.size() == 1 ? joinText({"0", digits}) : digits;
+}
+
+std::string_view yearDigits(const Text& year) {
+  return year.size() > 2 ? year.view().substr(2, 2) : std::string_view();
+}
+
+}  // namespace
+
+Text headerDateText(std::int16_t month, std::int16_t day, std::int16_t year) {
+  Text y = intToText(year);
+  return joinText({intToText(month), "/", intToText(day), "/", yearDigits(y)});
+}
+
+Text dirDateText(std::int16_t month, std::int16_t day, std::int16_t year) {
+  Text y = intToText(year);
+  return joinText({twoDigits(month), "/", twoDigits(day), "/", yearDigits(y)});
+}
+
+bool isLeapYear(std::int16_t year) {
+  if (year % 100 != 0) return year % 4 == 0;
+  return year % 400 == 0;
+}
+
+std::uint16_t dayNumber(std::int16_t month, std::int16_t day, std::int16_t year) {
+  static constexpr std::uint16_t kDaysBefore[12] = {0,   31,  59,  90,  120, 151,
+                                                    181, 212, 243, 273, 304, 334};
+  std::uint16_t days = 0;
+  for (std::int16_t y = 1985; y < year; ++y) {
+    days = static_cast<std::uint16_t>(days + (isLeapYear(y) ? 366 : 365));
+  }
+  if (month >= 1 && month <= 12) days = static_cast<std::uint16_t>(days + kDaysBefore[month - 1]);
+  days = static_cast<std::uint16_t>(days + static_cast<std::uint16_t>(day - 1));
+  if (month > 2 && isLeapYear(year)) days = static_cast<std::uint16_t>(days + 1);
+  return days;
+}
+
+std::uint16_t todayDayNumber() {
+  platform::Date date = platform::today();
+  return dayNumber(static_cast<std::int16_t>(date.month), static_cast<std::int16_t>(date.day),
+                   static_cast<std::int16_t>(date.year));
+}
+
+Text rightAlign(std::string_view text, std::size_t width) {
+  if (text.size() >= width) return Text(text);
+  return joinText({std::string(width - text.size(), ' '), text});
+}
+
+Text repeated(char c, std::size_t count) { return Text(std::string(count, c)); }
+
+}  // namespace listing

@@ -1,0 +1,43 @@
+// The pure functions that turn numbers, sizes, dates and host texts into the exact
+// characters of the list and the console. Results are texts of at most 255 characters.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/counted_string.h"
+
+namespace listing {
+
+enum class Side { left, right };
+
+Text intToText(std::int16_t value);
+/// Shorter than width: filled to width + 1 characters (one more than the width; the list's
+/// columns rest on that). Otherwise the first width characters.
+Text padText(std::string_view text, char fill, std::uint8_t width, Side side);
+/// a to z become A to Z; nothing else changes.
+Text upperCase(std::string_view text);
+Text groupThousands(std::int32_t value);
+/// Kilobytes as megabytes of 1000 kilobytes, with three decimals.
+Text megabyteText(std::int32_t kilobytes);
+bool isDigit(char c);
+/// Removes "|" with two digits and "^" with one digit.
+Text stripColourCodes(std::string_view text);
+/// Spaces removed, then filled with spaces to 13 characters when 12 or fewer remain.
+Text compactFileName(std::string_view paddedName);
+std::uint16_t sizeInKilobytes(std::uint16_t blockCount, std::uint8_t lastBlockBytes);
+/// M/D/YY
+Text headerDateText(std::int16_t month, std::int16_t day, std::int16_t year);
+/// MM/DD/YY
+Text dirDateText(std::int16_t month, std::int16_t day, std::int16_t year);
+bool isLeapYear(std::int16_t year);
+/// Days since 1 January 1985, counted in 16 bits.
+std::uint16_t dayNumber(std::int16_t month, std::int16_t day, std::int16_t year);
+std::uint16_t todayDayNumber();
+
+/// Pascal's Write(text:width): the text after enough spaces to fill width columns; a longer
+/// text is written whole.
+Text rightAlign(std::string_view text, std::size_t width);
+Text repeated(char c, std::size_t count);
+
+}  // namespace listing

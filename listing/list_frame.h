@@ -1,0 +1,32 @@
+// The blocks around the area sections: the header (the sysop's own file, or the default
+// box built from the host main record), the legend, the trailer and the footer.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "hostfiles/host_main_record.h"
+#include "platform/text_file.h"
+#include "run/run_settings.h"
+
+namespace listing {
+
+constexpr std::uint8_t kBoxTopLeft = 218;      // ┌
+constexpr std::uint8_t kBoxTopRight = 191;     // ┐
+constexpr std::uint8_t kBoxBottomLeft = 192;   // └
+constexpr std::uint8_t kBoxBottomRight = 217;  // ┘
+constexpr std::uint8_t kBoxHorizontal = 196;   // ─
+constexpr std::uint8_t kBoxVertical = 179;     // │
+
+/// Copies the text file into the list line by line, each line cut to 255 characters.
+void copyTextFile(platform::TextWriter& list, std::string_view name);
+void writeDefaultHeader(platform::TextWriter& list, const hostfiles::HostMainRecord& host);
+void writeLegend(platform::TextWriter& list, const run::RunSettings& settings);
+void writeTrailer(platform::TextWriter& list);
+
+/// "│", the text, filling spaces, "│": 79 characters for a text of up to 77.
+Text framedLine(std::string_view text);
+/// The address cells of the header box, four to a line.
+std::vector<Text> addressLines(const hostfiles::HostMainRecord& host);
+
+}  // namespace listing

@@ -1,0 +1,173 @@
+#include "platform/files.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/dos_path.h"
+#include "platform/process.h"
+
+namespace platform {
+namespace {
+
+int dosErrorOf(int error) {
+  switch (error) {
+    case ENOENT:
+      return 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    default:
+      return 5;
+  }
+}
+
+// Runs a system call again after a signal, unless that signal was Ctrl-C.
+template <typename Call>
+auto retrying(Call call) {
+  for (;;) {
+    auto result = call();
+    if (result >= 0 || errno != EINTR) return result;
+    checkBreak();
+  }
+}
+
+int openFlags(Access access) {
+  switch (access) {
+    case Access::read:
+      return O_RDONLY;
+    case Access::write:
+      return O_WRONLY;
+    case Access::readWrite:
+      return O_RDWR;
+  }
+  return O_RDONLY;
+}
+
+}  // namespace
+
+File::~File() { close(); }
+
+File::File(File&& other) noexcept : fd_(other.fd_), owned_(other.owned_) { other.fd_ = -1; }
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = other.fd_;
+    owned_ = other.owned_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+int File::open(std::string_view hostPath, Access access, File& out) {
+  HostPath resolved = resolveHostPath(hostPath);
+  if (resolved.error != 0) return resolved.error;
+  if (!resolved.exists) return 2;
+  int fd = retrying([&] { return ::open(resolved.path.c_str(), openFlags(access) | O_CLOEXEC); });
+  if (fd < 0) return dosErrorOf(errno);
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return 5;
+  }
+  out = File(fd, true);
+  return 0;
+}
+
+int File::create(std::string_view hostPath, File& out) {
+  HostPath resolved = resolveHostPath(hostPath);
+  if (resolved.error != 0) return resolved.error;
+  int fd = retrying([&] {
+    return ::open(resolved.path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  });
+  if (fd < 0) return dosErrorOf(errno);
+  forgetDirectoryCache();
+  out = File(fd, true);
+  return 0;
+}
+
+File File::standardOutput() { return File(STDOUT_FILENO, false); }
+
+long File::readAt(std::int64_t offset, void* buffer, std::size_t count) {
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t got = retrying([&] {
+      return ::pread(fd_, bytes + done, count - done, static_cast<off_t>(offset) +
+                                                          static_cast<off_t>(done));
+    });
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return static_cast<long>(done);
+}
+
+std::size_t File::writeAt(std::int64_t offset, const void* buffer, std::size_t count) {
+  const auto* bytes = static_cast<const unsigned char*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t put = retrying([&] {
+      return ::pwrite(fd_, bytes + done, count - done, static_cast<off_t>(offset) +
+                                                           static_cast<off_t>(done));
+    });
+    if (put <= 0) break;
+    done += static_cast<std::size_t>(put);
+  }
+  return done;
+}
+
+std::size_t File::write(const void* buffer, std::size_t count) {
+  const auto* bytes = static_cast<const unsigned char*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t put = retrying([&] { return ::write(fd_, bytes + done, count - done); });
+    if (put <= 0) break;
+    done += static_cast<std::size_t>(put);
+  }
+  return done;
+}
+
+std::int64_t File::length() {
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) return -1;
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+bool File::sync() { return fsync(fd_) == 0; }
+
+bool File::close() {
+  if (fd_ < 0) return true;
+  int fd = fd_;
+  fd_ = -1;
+  if (!owned_) return true;
+  return ::close(fd) == 0;
+}
+
+int deleteFile(std::string_view hostPath) {
+  HostPath resolved = resolveHostPath(hostPath);
+  if (resolved.error != 0) return resolved.error;
+  if (!resolved.exists) return 2;
+  if (::unlink(resolved.path.c_str()) != 0) return dosErrorOf(errno);
+  forgetDirectoryCache();
+  return 0;
+}
+
+int renameFile(std::string_view from, std::string_view to) {
+  HostPath source = resolveHostPath(from);
+  if (source.error != 0) return source.error;
+  if (!source.exists) return 2;
+  HostPath target = resolveHostPath(to);
+  if (target.error != 0) return target.error;
+  if (::rename(source.path.c_str(), target.path.c_str()) != 0) return dosErrorOf(errno);
+  forgetDirectoryCache();
+  return 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+// Opening, reading and writing files by host path, with failures given as the DOS error
+// numbers the rest of the system speaks: 2 file not found, 3 path not found, 4 too many
+// open files, 5 access denied.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+enum class Access { read, write, readWrite };
+
+/// An open file. Nothing is locked: other processes (the board itself) may go on reading
+/// and writing the same file.
+class File {
+ public:
+  File() = default;
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  /// Opens an existing file; a directory is refused with 5, as DOS does.
+  static int open(std::string_view hostPath, Access access, File& out);
+  /// Creates the file, or empties it when it exists, open for reading and writing.
+  static int create(std::string_view hostPath, File& out);
+  /// The process's standard output, which close() leaves open.
+  static File standardOutput();
+
+  bool isOpen() const { return fd_ >= 0; }
+
+  /// Bytes read, fewer at the end of the file; -1 on failure.
+  long readAt(std::int64_t offset, void* buffer, std::size_t count);
+  /// Bytes written: fewer than count when the disk is full or the write failed.
+  std::size_t writeAt(std::int64_t offset, const void* buffer, std::size_t count);
+  /// Appends at the current position (for streams such as a pipe).
+  std::size_t write(const void* buffer, std::size_t count);
+  /// Length in bytes, -1 on failure.
+  std::int64_t length();
+  /// Forces the written data to the disk.
+  bool sync();
+  bool close();
+
+ private:
+  explicit File(int fd, bool owned) : fd_(fd), owned_(owned) {}
+  int fd_ = -1;
+  bool owned_ = true;
+};
+
+/// 0, or the DOS error number of the failure.
+int deleteFile(std::string_view hostPath);
+/// Renames from over to, replacing to in one step when it exists.
+int renameFile(std::string_view from, std::string_view to);
+
+}  // namespace platform

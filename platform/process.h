@@ -1,0 +1,43 @@
+// How a run ends. Every orderly end unwinds to main() as one of these exceptions, so that
+// open files are flushed by their destructors and the exit handlers run once, in one place.
+#pragma once
+
+#include <functional>
+
+namespace platform {
+
+/// The run ends with this exit code (normal end, fatal error, help screen).
+struct ProcessEnd {
+  int code;
+};
+
+/// An input/output operation that the run does not check itself failed: main() reports
+/// the error number on the console and ends with it as the exit code.
+struct IoError {
+  int code;
+};
+
+/// Ctrl-C (Ctrl-Break) was pressed: main() writes ^C and a line end and ends with 255.
+struct BreakRequest {};
+
+[[noreturn]] void endProcess(int code);
+[[noreturn]] void ioFailure(int code);
+
+/// Installs the Ctrl-C handler. The handler only raises a flag: the run looks at it at every
+/// console output, every file record and every interrupted system call.
+void installBreakHandler();
+bool breakPending();
+/// Throws BreakRequest when Ctrl-C was pressed since the last call.
+void checkBreak();
+/// For tests: raise or clear the flag as the signal handler would.
+void setBreakPending(bool pending);
+
+/// Exit handlers run, last installed first, at every orderly end of the process.
+void addExitHandler(std::function<void()> handler);
+void runExitHandlers();
+
+/// Ends the process at once, without exit handlers and without a message: for the cases in
+/// which the program's own state can no longer be trusted.
+[[noreturn]] void abandonProcess(int code);
+
+}  // namespace platform

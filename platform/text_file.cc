@@ -1,0 +1,98 @@
+#include "platform/text_file.h"
+
+#include "platform/process.h"
+
+namespace platform {
+namespace {
+
+constexpr int kCarriageReturn = 13;
+constexpr int kLineFeed = 10;
+constexpr int kEndOfFile = 26;
+constexpr std::size_t kWriteBuffer = 65536;
+
+}  // namespace
+
+int TextReader::open(std::string_view hostPath, TextReader& out) {
+  out.position_ = out.filled_ = 0;
+  out.offset_ = 0;
+  return File::open(hostPath, Access::read, out.file_);
+}
+
+int TextReader::peek() {
+  if (position_ >= filled_) {
+    offset_ += static_cast<std::int64_t>(filled_);
+    long got = file_.readAt(offset_, buffer_.data(), buffer_.size());
+    if (got < 0) ioFailure(100);
+    filled_ = static_cast<std::size_t>(got);
+    position_ = 0;
+    if (filled_ == 0) return -1;
+  }
+  return buffer_[position_];
+}
+
+bool TextReader::atEnd() {
+  int c = peek();
+  return c < 0 || c == kEndOfFile;
+}
+
+Text TextReader::readLine() {
+  Text line;
+  for (;;) {
+    int c = peek();
+    if (c < 0 || c == kEndOfFile) break;
+    take();
+    if (c == kCarriageReturn) {
+      if (peek() == kLineFeed) take();
+      break;
+    }
+    line.append(static_cast<char>(c));  // cut at 255: the rest of a long line is skipped
+  }
+  return line;
+}
+
+// Reached without close() only when the run ends early. The buffered rest is dropped
+// rather than written: after Ctrl-C on a stalled pipe another write would only block again.
+TextWriter::~TextWriter() = default;
+
+int TextWriter::create(std::string_view hostPath) {
+  pending_.clear();
+  failed_ = false;
+  return File::create(hostPath, file_);
+}
+
+void TextWriter::toStandardOutput() {
+  pending_.clear();
+  failed_ = false;
+  file_ = File::standardOutput();
+}
+
+void TextWriter::write(std::string_view text) {
+  pending_.append(text);
+  if (pending_.size() >= kWriteBuffer) flush();
+}
+
+void TextWriter::writeLine(std::string_view text) {
+  pending_.append(text);
+  pending_.append("\r\n");
+  if (pending_.size() >= kWriteBuffer) flush();
+}
+
+void TextWriter::flush() {
+  if (failed_ || pending_.empty()) return;
+  std::size_t put = file_.write(pending_.data(), pending_.size());
+  if (put != pending_.size()) {
+    failed_ = true;
+    ioFailure(101);
+  }
+  pending_.clear();
+}
+
+void TextWriter::close() {
+  flush();
+  if (!file_.close()) {
+    failed_ = true;
+    ioFailure(101);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,62 @@
+// Text files with the board's line rules: a line ends at CR and an LF right after it belongs
+// to that line end; a lone LF is text; character 26 ends the file; a line is read into at
+// most 255 characters and the rest of a longer line is skipped. Written lines end in CR LF.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/counted_string.h"
+#include "platform/files.h"
+
+namespace platform {
+
+class TextReader {
+ public:
+  /// 0, or the DOS error number of the failed open.
+  static int open(std::string_view hostPath, TextReader& out);
+
+  /// At the end of the file or at a character 26. A failed read is run-time error 100.
+  bool atEnd();
+  /// The next line, without its line end.
+  Text readLine();
+  void close() { file_.close(); }
+
+ private:
+  int peek();  // next byte, or -1 at the end of the file
+  void take() { ++position_; }
+
+  File file_;
+  std::array<unsigned char, 16384> buffer_{};
+  std::size_t position_ = 0;
+  std::size_t filled_ = 0;
+  std::int64_t offset_ = 0;  // file offset of buffer_[0]
+};
+
+class TextWriter {
+ public:
+  TextWriter() = default;
+  ~TextWriter();
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
+  /// Creates the file (an existing one is replaced); 0 or the DOS error number.
+  int create(std::string_view hostPath);
+  void toStandardOutput();
+
+  /// A write that does not reach the file is run-time error 101.
+  void write(std::string_view text);
+  void writeLine(std::string_view text);
+  void close();
+
+ private:
+  void flush();
+
+  File file_;
+  std::string pending_;
+  bool failed_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,66 @@
+#include "run/fatal.h"
+
+#include "console/console.h"
+#include "platform/counted_string.h"
+#include "platform/process.h"
+#include "run/run_settings.h"
+
+namespace run {
+
+void fatalError(std::string_view message) {
+  Text text(message);
+  console::clearScreen();
+  console::pipeWrite(joinText({"|09Quendral Tessaline Compiler ", kVersionText, "\r\n"}));
+  console::pipeWrite("  |09A file list compiler for the sysop of a Quendral board.\r\n\r\n");
+  console::pipeWrite("  |11Type VORN /? for help. \r\n\r\n");
+  console::setForeground(140);  // light red, blinking
+  console::writeString("Error:");
+  console::writeLineEnd();
+  console::setForeground(12);
+  console::writeString("       ");
+  console::writeString(text.view());
+  console::writeLineEnd();
+  console::setCursorVisible(true);
+  platform::endProcess(1);
+}
+
+namespace {
+
+// The switch summary of the help picture, row by row. The pipe codes give the picture's
+// colours: switch names light blue, their "-" white, descriptions blue.
+constexpr const char* kHelpLines[] = {
+    "|11 Commandline Parameters -",
+    "|09   /? |15- |01This help screen.                |09/C<configfile>  |15- |01Specify config file.",
+    "|11 Options -",
+    "|09   /5 |15- |15*|12USE THIS SWITCH IF YOU ARE USING QD 10-05 or OLDER!|15*",
+    "|09   /M |15- |01Make a .DIR listing.             |09/U |15- |01Add name of uploader to list.",
+    "|09   /P |15- |01Add credits/filepoints to list.  |09/N |15- |01Add number of downloads to list.",
+    "|09   /*x  |15- |01Mark files newer than x days old.",
+    "|09   /*!x |15- |01List only files newer than x days old.",
+    "|10   SubHeaders|02:",
+    "|09     /H1../H3  |15: |01Selects one of the 3 subheaders.",
+    "|09     /Hxxxxxxx |15: |01Define a custom subheader.   IE:  /H\xDA\xBF\xC0\xD9\xC4\xC4\xB3",
+    "|01     Use the format of: top left, top right, bottom left, bottom right,",
+    "|01                        top, bottom, sides.  Must contain all 7 characters!",
+    "",
+    "|11 Syntax  |15- |09VORN /C<configfile> [options...]",
+    "|11 Example |15- |09VORN /Cc:\\temp\\vorn.cfg /U /N /H3 /*!30",
+};
+
+}  // namespace
+
+void showHelp() {
+  console::clearScreen();
+  console::pipeWrite(joinText({"|09 VORN |17|13", kVersionText, "|16|11 Tessaline Compiler"}));
+  console::writeLineEnd();
+  console::writeLineEnd();
+  for (const char* line : kHelpLines) {
+    console::pipeWrite(line);
+    console::setForeground(7);
+    console::writeLineEnd();
+  }
+  console::setCursorVisible(true);
+  platform::endProcess(2);
+}
+
+}  // namespace run

@@ -1,0 +1,192 @@
+#include "run/run.h"
+
+#include <array>
+#include <string>
+#include <unistd.h>
+
+#include "console/console.h"
+#include "hostfiles/area_entry.h"
+#include "hostfiles/host_main_record.h"
+#include "hostfiles/record_file.h"
+#include "hostfiles/share_mode.h"
+#include "listing/area_section.h"
+#include "listing/list_frame.h"
+#include "listing/status_screen.h"
+#include "platform/process.h"
+#include "platform/text_file.h"
+#include "run/config.h"
+#include "run/fatal.h"
+#include "run/run_settings.h"
+
+namespace run {
+namespace {
+
+struct Run {
+  RunSettings settings;
+  RunTotals totals;
+  hostfiles::HostMainRecord host;
+};
+
+// The area tagger (/M) comes with the screen work; its place in the run is kept.
+void runAreaTagger(Run&) {}
+
+// Archiving and the .DIR update come with the post-processing work.
+void archiveList(Run& run) {
+  // Without archiving the .DIR entry names the list file itself.
+  run.settings.archiveName = run.settings.listFileName;
+}
+void updateDirEntry(Run&) {}
+
+void readHostMainRecord(Run& run, hostfiles::RecordFile& hostMain) {
+  int error = hostfiles::openHostFile(hostMain, run.settings.hostPath, "QUENDRAL.DAT",
+                                      hostfiles::kHostMainRecordSize, hostfiles::kShareReading);
+  if (error != 0) fatalError("An error occurred reading QUENDRAL.DAT.");
+  std::array<std::uint8_t, hostfiles::kHostMainRecordSize> bytes{};
+  hostMain.readAt(0, bytes);
+  run.host = hostfiles::decodeHostMainRecord(bytes);
+}
+
+void compileList(Run& run, hostfiles::RecordFile& hostMain) {
+  RunSettings& settings = run.settings;
+  if (!hostfiles::fileExists(settings.areasFileName)) {
+    fatalError("File listing .DIRs to process does not exist.");
+  }
+
+  listing::ExtendedFile extended;
+  extended.form = settings.tenLineDescriptions ? hostfiles::ExtendedForm::nineLines
+                                               : hostfiles::ExtendedForm::fourLines;
+  if (hostfiles::openHostFile(extended.file, run.host.DataPath, "EXTendED.DAT",
+                              hostfiles::extendedRecordSize(extended.form),
+                              hostfiles::kShareReading) != 0) {
+    fatalError("An error occurred reading EXTENDED.DAT.");
+  }
+
+  platform::TextWriter list;
+  if (settings.listFileName.empty()) {
+    // Standard output now holds exactly the list: every console message goes elsewhere.
+    console::useRenderer(console::makeRendererFor(STDERR_FILENO));
+    list.toStandardOutput();
+  } else if (int error = list.create(settings.listFileName); error != 0) {
+    platform::ioFailure(error);
+  }
+
+  if (hostfiles::fileExists(settings.headerFileName)) {
+    listing::copyTextFile(list, settings.headerFileName);
+  } else {
+    listing::writeDefaultHeader(list, run.host);
+  }
+  listing::writeLegend(list, settings);
+
+  listing::drawStatusScreen();
+  listing::fillStatusScreen(settings);
+
+  hostfiles::RecordFile areas;
+  hostfiles::setShareMode(hostfiles::kShareReading);
+  if (int error = areas.open(settings.areasFileName, hostfiles::kAreaEntrySize); error != 0) {
+    platform::ioFailure(error);
+  }
+  if (areas.count() == 0) fatalError("No areas specified.  Use /M option!");
+
+  listing::AreaContext context{list, settings, run.totals, extended};
+  RunTotals& totals = run.totals;
+  std::array<std::uint8_t, hostfiles::kAreaEntrySize> entryBytes{};
+  while (!areas.atEnd()) {
+    areas.readNext(entryBytes);
+    hostfiles::AreaEntry area = hostfiles::decodeAreaEntry(entryBytes);
+    ++totals.areaNumber;
+    listing::writeAreaHeading(context, area);
+
+    hostfiles::RecordFile dir;
+    Text dirName = joinText({area.DirName, ".DIR"});
+    std::string_view directory =
+        area.DirInDownloadPath ? area.DownloadPath.view() : run.host.DataPath.view();
+    if (hostfiles::openHostFile(dir, directory, dirName, hostfiles::kFileRecordSize,
+                                hostfiles::kShareReading) != 0) {
+      fatalError(joinText({"An error occurred reading ", area.DirName, ".DIR."}));
+    }
+    if (dir.count() > 0) {
+      listing::listAreaFiles(context, area, dir);
+    } else {
+      list.writeLine("No files found in directory.");
+      totals.areaFiles = 0;
+      totals.areaKilobytes = 0;
+    }
+    listing::writeTotals(context, totals.areaFiles, totals.areaKilobytes, "Directory Totals",
+                         false);
+    totals.totalFiles += totals.areaFiles;
+    totals.totalKilobytes += totals.areaKilobytes;
+    dir.close();
+  }
+  listing::writeTotals(context, totals.totalFiles, totals.totalKilobytes, "Total Files", true);
+  listing::writeTrailer(list);
+  if (hostfiles::fileExists(settings.footerFileName)) {
+    listing::copyTextFile(list, settings.footerFileName);
+  }
+
+  list.close();
+  areas.close();
+  hostMain.close();
+  extended.file.close();
+}
+
+void runSequence(const Parameters& parameters) {
+  console::clearScreen();
+  if (parameters.empty() || hasSwitch(parameters, '?')) showHelp();
+
+  Run run;
+  RunSettings& settings = run.settings;
+  applySwitches(parameters, settings);
+  if (!completeConfigName(settings)) fatalError("Config file not found.");
+  readConfig(settings);
+
+  hostfiles::RecordFile hostMain;
+  readHostMainRecord(run, hostMain);
+  settings.updateDir = !settings.updateDirName.empty() &&
+                       hostfiles::fileExists(joinText({run.host.DataPath, settings.updateDirName}));
+
+  console::setCursorVisible(false);
+  if (hasSwitch(parameters, 'M')) runAreaTagger(run);
+
+  compileList(run, hostMain);
+
+  console::setCursorVisible(true);
+  console::moveCursor(1, 15);
+  archiveList(run);
+  if (settings.updateDir && settings.swapStatus == 0) updateDirEntry(run);
+  if (settings.updateDir && settings.swapStatus != 0) {
+    console::pipeWrite(joinText({"|12", settings.updateDirName, " not updated due to swap error!\r\n"}));
+  }
+  console::setForeground(7);
+  console::setBackground(0);
+  console::writeLineEnd();
+}
+
+}  // namespace
+
+int mainProgram(const Parameters& parameters) {
+  int code = 0;
+  try {
+    try {
+      runSequence(parameters);
+    } catch (const platform::BreakRequest&) {
+      console::writeString("^C");
+      console::writeLineEnd();
+      code = 255;
+    }
+  } catch (const platform::ProcessEnd& end) {
+    code = end.code;
+  } catch (const platform::IoError& error) {
+    code = error.code;
+    console::setCursorVisible(true);
+    console::writeLineEnd();
+    console::writeString("Runtime error " + std::to_string(error.code) + ".");
+    console::writeLineEnd();
+  } catch (const platform::BreakRequest&) {
+    code = 255;
+  }
+  platform::runExitHandlers();
+  console::renderer().finish();
+  return code;
+}
+
+}  // namespace run

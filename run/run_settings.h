@@ -1,0 +1,55 @@
+// What one run decides before it writes, and the counters of the list it writes.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/counted_string.h"
+
+namespace run {
+
+/// The seven characters that frame area headings and totals.
+struct SubheaderChars {
+  std::uint8_t topLeft, topRight, bottomLeft, bottomRight, top, bottom, side;
+};
+
+constexpr SubheaderChars kDefaultSubheader{218, 191, 192, 217, 196, 196, 179};  // ┌┐└┘──│
+constexpr SubheaderChars kSubheaderSet1{201, 187, 200, 188, 205, 205, 186};     // ╔╗╚╝══║
+constexpr SubheaderChars kSubheaderSet2{218, 191, 192, 217, 205, 205, 186};     // ┌┐└┘══║
+constexpr SubheaderChars kSubheaderSet3{220, 220, 223, 223, 220, 223, 219};     // ▄▄▀▀▄▀█
+
+struct RunSettings {
+  bool tenLineDescriptions = false;  // no /5: the nine-line EXTENDED.DAT form
+  bool showUploader = false;         // /U
+  bool showCost = false;             // /P
+  bool showDownloads = false;        // /N
+  bool markNewFiles = false;         // /*x or /*!x
+  bool listOnlyNewFiles = false;     // /*!x
+  std::uint16_t newFileDays = 0;
+  std::int32_t newFileThreshold = 0;  // today's day number less newFileDays; may be below 0
+  SubheaderChars subheaderChars = kDefaultSubheader;
+  Text configFileName;
+  Text hostPath;                      // configuration line 1
+  Text listFileName;                  // 2; empty: the list goes to standard output
+  Text headerFileName;                // 3
+  Text footerFileName;                // 4
+  Text areasFileName;                 // 5
+  CountedString<50> archiverCommand;  // 6; empty: no archiving
+  CountedString<50> archiveName;      // 7
+  CountedString<13> updateDirName;    // 8
+  bool compressList = false;
+  bool updateDir = false;
+  std::uint16_t swapStatus = 0;
+};
+
+struct RunTotals {
+  std::int32_t areaNumber = 0;  // AreaEntry records read so far
+  std::int32_t areaFiles = 0;
+  std::int32_t areaKilobytes = 0;
+  std::int32_t totalFiles = 0;
+  std::int32_t totalKilobytes = 0;
+};
+
+/// "7.0" and code page 437 character 226.
+constexpr const char* kVersionText = "7.0\xE2";
+
+}  // namespace run

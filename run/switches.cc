@@ -1,0 +1,109 @@
+#include "run/switches.h"
+
+#include <string_view>
+
+namespace run {
+namespace {
+
+char foldLetter(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool isLead(char c) { return c == '/' || c == '-'; }
+
+struct Delimiters {
+  char opening;
+  char closing;
+};
+constexpr Delimiters kDelimiters[] = {{'\'', '\''}, {'"', '"'}, {'[', ']'}};
+
+}  // namespace
+
+int findSwitch(const Parameters& parameters, char letter) {
+  char wanted = foldLetter(letter);
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    std::string_view p(parameters[i]);
+    p = p.substr(0, 255);
+    if (p.size() >= 2 && isLead(p[0]) && foldLetter(p[1]) == wanted) {
+      return static_cast<int>(i + 1);
+    }
+  }
+  return 0;
+}
+
+bool hasSwitch(const Parameters& parameters, char letter) {
+  return findSwitch(parameters, letter) != 0;
+}
+
+Text switchValue(const Parameters& parameters, char letter) {
+  int number = findSwitch(parameters, letter);
+  if (number == 0) return Text();
+  std::string_view rest = std::string_view(parameters[number - 1]).substr(0, 255).substr(2);
+  const Delimiters* pair = nullptr;
+  for (const Delimiters& d : kDelimiters) {
+    if (!rest.empty() && rest[0] == d.opening) {
+      pair = &d;
+      break;
+    }
+  }
+  if (pair == nullptr) return Text(rest);
+
+  rest.remove_prefix(1);
+  if (!rest.empty() && rest.back() == pair->closing) return Text(rest.substr(0, rest.size() - 1));
+
+  Text value(rest);
+  for (std::size_t i = static_cast<std::size_t>(number); i < parameters.size(); ++i) {
+    std::string_view next = std::string_view(parameters[i]).substr(0, 255);
+    value.append(' ');
+    value.append(next);
+    if (!next.empty() && next.back() == pair->closing) {
+      return Text(value.view().substr(0, value.size() - 1));
+    }
+  }
+  return value;
+}
+
+}  // namespace run
+
+#include "listing/format.h"
+#include "run/fatal.h"
+#include "run/whole_number.h"
+
+namespace run {
+
+void applySwitches(const Parameters& parameters, RunSettings& settings) {
+  settings.tenLineDescriptions = !hasSwitch(parameters, '5');
+  if (hasSwitch(parameters, 'C')) settings.configFileName = switchValue(parameters, 'C');
+  if (hasSwitch(parameters, 'U')) settings.showUploader = true;
+  if (hasSwitch(parameters, 'P')) settings.showCost = true;
+  if (hasSwitch(parameters, 'N')) settings.showDownloads = true;
+
+  if (hasSwitch(parameters, '*')) {
+    Text value = switchValue(parameters, '*');
+    std::string_view days = value.view();
+    if (!days.empty() && days[0] == '!') {
+      settings.listOnlyNewFiles = true;
+      days.remove_prefix(1);
+    }
+    WholeNumber number = toWholeNumber(days);
+    auto count = static_cast<std::uint16_t>(static_cast<std::uint32_t>(number.value) & 0xFFFF);
+    if (!number.ok || count == 0) fatalError("Invalid use of /* option.");
+    settings.markNewFiles = true;
+    settings.newFileDays = count;
+    settings.newFileThreshold = static_cast<std::int32_t>(listing::todayDayNumber()) - count;
+  }
+
+  if (hasSwitch(parameters, 'H')) {
+    Text value = switchValue(parameters, 'H');
+    if (value == "1") {
+      settings.subheaderChars = kSubheaderSet1;
+    } else if (value == "2") {
+      settings.subheaderChars = kSubheaderSet2;
+    } else if (value == "3") {
+      settings.subheaderChars = kSubheaderSet3;
+    } else if (value.size() == 7) {
+      auto at = [&value](std::size_t i) { return static_cast<std::uint8_t>(value[i]); };
+      settings.subheaderChars = {at(0), at(1), at(2), at(3), at(4), at(5), at(6)};
+    }
+  }
+}
+
+}  // namespace run

@@ -1,0 +1,31 @@
+// Slash switches: "/" or "-", a letter compared with A to Z folded, and perhaps a value
+// that may be wrapped in '', "" or [] and then span several parameters.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/counted_string.h"
+
+namespace run {
+
+/// The words of the command line, each at most 255 characters.
+using Parameters = std::vector<std::string>;
+
+/// The number (from 1) of the first parameter carrying the switch letter, or 0.
+int findSwitch(const Parameters& parameters, char letter);
+bool hasSwitch(const Parameters& parameters, char letter);
+/// The switch's value; empty when the switch is absent or has none.
+Text switchValue(const Parameters& parameters, char letter);
+
+}  // namespace run
+
+#include "run/run_settings.h"
+
+namespace run {
+
+/// Evaluates /5, /C, /U, /P, /N, /* and /H, in that order, into the settings. A bad /*
+/// value is fatal.
+void applySwitches(const Parameters& parameters, RunSettings& settings);
+
+}  // namespace run
