@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 template <std::size_t N>
 class CountedString {
@@ -20,6 +21,14 @@ class CountedString {
   constexpr CountedString(std::string_view text) { assign(text); }  // NOLINT: cut on purpose
   template <std::size_t M>
   constexpr CountedString(const CountedString<M>& other) { assign(other.view()); }
+
+  /// Any text: cut at N.
+  template <typename T>
+    requires(std::is_convertible_v<const T&, std::string_view> &&
+             !std::is_same_v<T, CountedString>)
+  constexpr CountedString& operator=(const T& text) {
+    return assign(std::string_view(text));
+  }
 
   constexpr CountedString& assign(std::string_view text) {
     length_ = static_cast<std::uint8_t>(text.size() < N ? text.size() : N);

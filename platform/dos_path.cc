@@ -92,6 +92,8 @@ std::string findEntry(const std::string& dir, std::string_view name) {
   }
   std::string exact(name);
   if (listing.names.count(exact) != 0) return exact;
+  // The exact name is asked for afresh: the listing may be older than the entry.
+  if (pathExists(joinLinux(dir, name))) return exact;
   auto it = listing.folded.find(fold(name));
   return it == listing.folded.end() ? std::string() : it->second;
 }
@@ -148,7 +150,14 @@ const DirectoryLookup& lookUpDirectory(std::string_view dirText) {
   std::string key(dirText);
   auto found = cache.find(key);
   if (found != cache.end()) return found->second;
-  return cache.emplace(key, walkDirectory(dirText)).first->second;
+  static DirectoryLookup missing;
+  DirectoryLookup lookup = walkDirectory(dirText);
+  if (lookup.error != 0) {
+    // Not kept: the directory may yet be made, and asking again costs little.
+    missing = lookup;
+    return missing;
+  }
+  return cache.emplace(key, std::move(lookup)).first->second;
 }
 
 bool hasPattern(std::string_view name) {

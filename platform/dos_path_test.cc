@@ -1,0 +1,97 @@
+#include "platform/dos_path.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "tools/board_fixture.h"
+
+namespace platform {
+namespace {
+
+class DosPathTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fixture::writeFile(dir / "c/BBS/Data/files.dir", std::string("x"));
+    fixture::writeFile(dir / "c/BBS/Data/OTHER.DIR", std::string("y"));
+    fixture::writeFile(dir / "c/readme.txt", std::string("z"));
+    setenv("VORN_DRIVE_C", (dir / "c").c_str(), 1);
+    forgetDirectoryCache();
+  }
+  void TearDown() override {
+    unsetenv("VORN_DRIVE_C");
+    forgetDirectoryCache();
+  }
+  fixture::TempDir dir;
+};
+
+TEST_F(DosPathTest, DrivesSeparatorsAndCase) {
+  const std::pair<std::string, bool> cases[] = {
+      {"C:\\BBS\\DATA\\FILES.DIR", true},
+      {"c:/bbs/data/files.dir", true},
+      {"C:\\BBS/Data\\Files.Dir", true},
+      {"C:\\\\BBS\\\\DATA\\\\FILES.DIR", true},  // doubled separators are one
+      {"C:README.TXT", true},                    // a drive without a separator: its root
+      {"C:\\BBS\\DATA", true},                   // a directory exists too
+      {"C:\\BBS\\DATA\\", false},                // no name after the separator
+      {"C:\\BBS\\DATA\\MISSING.DIR", false},
+      {"C:\\NOPE\\FILES.DIR", false},
+      {"D:\\BBS\\DATA\\FILES.DIR", false},       // VORN_DRIVE_D is not set
+      {"C:\\BBS\\DATA\\*.DIR", true},
+      {"C:\\BBS\\DATA\\OTH?R.*", true},
+      {"C:\\BBS\\DATA\\*.TXT", false},
+      {"C:\\BBS\\*\\FILES.DIR", false},          // patterns only in the last component
+      {std::string("C:\\BBS\\DATA\\FILES.DIR\0x", 23), false},
+  };
+  for (const auto& [path, exists] : cases) EXPECT_EQ(fileExists(path), exists) << path;
+
+  HostPath resolved = resolveHostPath("C:\\bbs\\DATA\\Files.DIR");
+  EXPECT_EQ(resolved.error, 0);
+  EXPECT_TRUE(resolved.exists);
+  EXPECT_EQ(resolved.path, dir / "c/BBS/Data/files.dir");
+
+  HostPath fresh = resolveHostPath("C:\\BBS\\DATA\\NEW.TXT");
+  EXPECT_FALSE(fresh.exists);
+  EXPECT_EQ(fresh.path, dir / "c/BBS/Data/NEW.TXT");  // created as written
+  EXPECT_EQ(resolveHostPath("C:\\NOPE\\X").error, 3);
+  EXPECT_EQ(resolveHostPath("Q:\\X").error, 3);
+}
+
+TEST_F(DosPathTest, PlainLookupTakesPatternsLiterally) {
+  EXPECT_TRUE(plainFileExists("C:\\BBS\\DATA\\FILES.DIR"));
+  EXPECT_FALSE(plainFileExists("C:\\BBS\\DATA\\*.DIR"));
+  fixture::writeFile(dir / "c/BBS/Data/*.DIR", std::string("odd"));
+  forgetDirectoryCache();
+  EXPECT_TRUE(plainFileExists("C:\\BBS\\DATA\\*.dir"));
+}
+
+TEST_F(DosPathTest, ExactNameWinsOverFoldedOnes) {
+  fixture::writeFile(dir / "c/BBS/Data/FILES.DIR", std::string("upper"));
+  forgetDirectoryCache();
+  EXPECT_EQ(resolveHostPath("C:\\BBS\\DATA\\FILES.DIR").path, dir / "c/BBS/Data/FILES.DIR");
+  EXPECT_EQ(resolveHostPath("C:\\BBS\\DATA\\files.dir").path, dir / "c/BBS/Data/files.dir");
+  // Neither spelling: the smallest real name, whatever order the directory gives.
+  EXPECT_EQ(resolveHostPath("C:\\BBS\\DATA\\Files.Dir").path, dir / "c/BBS/Data/FILES.DIR");
+}
+
+TEST_F(DosPathTest, ListingsAreReadOnceUntilForgotten) {
+  EXPECT_FALSE(fileExists("C:\\BBS\\DATA\\LATER.DIR"));
+  fixture::writeFile(dir / "c/BBS/Data/later.dir", std::string("x"));
+  // A case-folded match comes from the listing read before the file was made ...
+  EXPECT_FALSE(fileExists("C:\\BBS\\DATA\\LATER.DIR"));
+  forgetDirectoryCache();
+  // ... and is found once the listing is read again.
+  EXPECT_TRUE(fileExists("C:\\BBS\\DATA\\LATER.DIR"));
+}
+
+TEST_F(DosPathTest, RelativeAndRootedPaths) {
+  ASSERT_EQ(chdir((dir / "c").c_str()), 0);
+  forgetDirectoryCache();
+  EXPECT_TRUE(fileExists("README.TXT"));
+  EXPECT_TRUE(fileExists(".\\bbs\\data\\files.dir"));
+  EXPECT_TRUE(fileExists("bbs\\..\\readme.txt"));
+  EXPECT_TRUE(fileExists((dir / "c/BBS/DATA/FILES.DIR")));  // a Linux path works as it is
+  ASSERT_EQ(chdir("/"), 0);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,88 @@
+#include "platform/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/dos_path.h"
+#include "platform/process.h"
+#include "tools/board_fixture.h"
+
+namespace platform {
+namespace {
+
+std::vector<std::string> linesOf(const std::string& path) {
+  TextReader reader;
+  EXPECT_EQ(TextReader::open(path, reader), 0);
+  std::vector<std::string> lines;
+  while (!reader.atEnd()) lines.push_back(reader.readLine().str());
+  return lines;
+}
+
+TEST(TextReader, LineRules) {
+  fixture::TempDir dir;
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"A\r\nB\r\n", {"A", "B"}},
+      {"A\r\nB", {"A", "B"}},               // a last line without its end
+      {"A\rB\r", {"A", "B"}},               // CR alone ends a line
+      {"A\nB\r\n", {"A\nB"}},               // LF alone is text
+      {"A\r\n\r\n", {"A", ""}},
+      {"A\r\n\x1A" "B\r\n", {"A"}},         // Ctrl-Z ends the file
+      {"A\x1A", {"A"}},
+      {"\t|07x\r\n", {"\t|07x"}},
+      {"A\r\r\nB", {"A", "", "B"}},
+  };
+  for (const Case& c : cases) {
+    fixture::writeFile(dir / "t.txt", c.bytes);
+    EXPECT_EQ(linesOf(dir / "t.txt"), c.lines) << c.bytes;
+  }
+}
+
+TEST(TextReader, LongLinesAreCutAndTheRestSkipped) {
+  fixture::TempDir dir;
+  fixture::writeFile(dir / "t.txt", std::string(300, 'a') + "b\r\nnext\r\n");
+  std::vector<std::string> lines = linesOf(dir / "t.txt");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], std::string(255, 'a'));
+  EXPECT_EQ(lines[1], "next");
+}
+
+TEST(TextReader, OpenFailures) {
+  fixture::TempDir dir;
+  forgetDirectoryCache();
+  TextReader reader;
+  EXPECT_EQ(TextReader::open(dir / "missing.txt", reader), 2);
+  EXPECT_EQ(TextReader::open(dir / "no/such/dir.txt", reader), 3);
+  EXPECT_EQ(TextReader::open(dir.path(), reader), 5);  // a directory, as DOS refuses it
+}
+
+TEST(TextWriter, CrLfLinesAndAFullDisk) {
+  fixture::TempDir dir;
+  {
+    TextWriter writer;
+    ASSERT_EQ(writer.create(dir / "out.txt"), 0);
+    writer.writeLine("one");
+    writer.write("two");
+    writer.writeLine("");
+    writer.close();
+  }
+  EXPECT_EQ(fixture::readFile(dir / "out.txt"), "one\r\ntwo\r\n");
+
+  TextWriter full;
+  ASSERT_EQ(full.create("/dev/full"), 0);
+  full.writeLine("lost");
+  try {
+    full.close();
+    FAIL() << "a write to a full disk must fail";
+  } catch (const IoError& error) {
+    EXPECT_EQ(error.code, 101);
+  }
+}
+
+}  // namespace
+}  // namespace platform

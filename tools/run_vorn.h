@@ -1,0 +1,20 @@
+// Runs the vorn program as a sysop would: in a directory, with an environment of its own,
+// no keyboard, output captured.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace fixture {
+
+struct RunResult {
+  int code = -1;      // exit code; 128 + the signal when a signal ended it
+  std::string out;    // standard output
+  std::string err;    // standard error
+};
+
+/// env holds NAME=VALUE entries; PATH is passed on, nothing else of the caller's environment.
+RunResult runProgram(const std::string& program, const std::string& cwd,
+                     const std::vector<std::string>& args, const std::vector<std::string>& env);
+
+}  // namespace fixture
