@@ -113,6 +113,7 @@ std::size_t File::writeAt(std::int64_t offset, const void* buffer, std::size_t c
   const auto* bytes = static_cast<const unsigned char*>(buffer);
   std::size_t done = 0;
   while (done < count) {
+    checkBreak();
     ssize_t put = retrying([&] {
       return ::pwrite(fd_, bytes + done, count - done, static_cast<off_t>(offset) +
                                                            static_cast<off_t>(done));
@@ -127,7 +128,21 @@ std::size_t File::write(const void* buffer, std::size_t count) {
   const auto* bytes = static_cast<const unsigned char*>(buffer);
   std::size_t done = 0;
   while (done < count) {
+    // A signal that comes after part of the data went out ends the call short rather
+    // than with EINTR: Ctrl-C must be looked at here too.
+    checkBreak();
     ssize_t put = retrying([&] { return ::write(fd_, bytes + done, count - done); });
+    if (put <= 0) break;
+    done += static_cast<std::size_t>(put);
+  }
+  return done;
+}
+
+std::size_t File::writeUnlessInterrupted(const void* buffer, std::size_t count) {
+  const auto* bytes = static_cast<const unsigned char*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t put = ::write(fd_, bytes + done, count - done);
     if (put <= 0) break;
     done += static_cast<std::size_t>(put);
   }

@@ -37,6 +37,8 @@ class File {
   std::size_t writeAt(std::int64_t offset, const void* buffer, std::size_t count);
   /// Appends at the current position (for streams such as a pipe).
   std::size_t write(const void* buffer, std::size_t count);
+  /// As write(), but any signal ends it; for the last words of a run that is ending.
+  std::size_t writeUnlessInterrupted(const void* buffer, std::size_t count);
   /// Length in bytes, -1 on failure.
   std::int64_t length();
   /// Forces the written data to the disk.

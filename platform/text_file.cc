@@ -50,9 +50,14 @@ Text TextReader::readLine() {
   return line;
 }
 
-// Reached without close() only when the run ends early. The buffered rest is dropped
-// rather than written: after Ctrl-C on a stalled pipe another write would only block again.
-TextWriter::~TextWriter() = default;
+// Reached without close() only when the run ends early: what was written so far reaches
+// the file, as the sysop would want for finding out where the run stopped. A second Ctrl-C
+// ends even this write at once.
+TextWriter::~TextWriter() {
+  if (!failed_ && file_.isOpen() && !pending_.empty()) {
+    file_.writeUnlessInterrupted(pending_.data(), pending_.size());
+  }
+}
 
 int TextWriter::create(std::string_view hostPath) {
   pending_.clear();
@@ -79,7 +84,13 @@ void TextWriter::writeLine(std::string_view text) {
 
 void TextWriter::flush() {
   if (failed_ || pending_.empty()) return;
-  std::size_t put = file_.write(pending_.data(), pending_.size());
+  std::size_t put;
+  try {
+    put = file_.write(pending_.data(), pending_.size());
+  } catch (const BreakRequest&) {
+    failed_ = true;  // Ctrl-C while the write was blocked: nothing more is written
+    throw;
+  }
   if (put != pending_.size()) {
     failed_ = true;
     ioFailure(101);

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
+
+#include <filesystem>
+#include <functional>
 #include <map>
 
 #include "console/glyphs.h"
@@ -35,6 +39,8 @@ std::string listBytes(const std::string& utf8) {
     i += n;
     if (c == '\n') {
       out += "\r\n";
+    } else if (c < 0x20) {
+      out += static_cast<char>(c);  // a tab copied from a header file
     } else {
       out += codes.at(c);
     }
@@ -130,6 +136,278 @@ TEST(EndToEnd, AreaSectionAndGrandTotalsOfTheExampleArea) {
   std::string section = expectedFile("area_example.txt");
   EXPECT_NE(board.list().find(kRule + "\r\n\r\n" + section + kRule + "\r\n"), std::string::npos)
       << board.list();
+}
+
+}  // namespace
+
+namespace {
+
+// A board that compiles: two areas, one of them empty.
+void writeSmallBoard(Board& board) {
+  board.areas({{"Utilities", "UTILS", "C:\\FILES\\UTILS\\", 0, 1, 0},
+               {"Empty", "EMPTY", "C:\\FILES\\EMPTY\\", 1, 0, 0}});
+  board.dirFile("UTILS.DIR", {{paddedName("TOOLS.ZIP"), "Tools", 0, 0, 2048, "U", "03/01/97",
+                               fixture::dayOf(1997, 3, 1), -1}});
+  board.dirFile("EMPTY.DIR", {});
+  board.file("FILES/UTILS/tools.zip", 2048);
+}
+
+bool says(const fixture::RunResult& result, const std::string& text) {
+  return (result.out + result.err).find(text) != std::string::npos;
+}
+
+TEST(EndToEnd, FatalErrorsAndRunTimeErrors) {
+  struct Case {
+    const char* name;
+    std::function<void(Board&)> damage;
+    std::vector<std::string> args;  // after /C, unless the case gives its own /C
+    int code;
+    std::string message;
+  };
+  const std::string noConfig = "-";
+  const Case cases[] = {
+      {"bad /* value", [](Board&) {}, {"/*x12"}, 1, "Invalid use of /* option."},
+      {"/*0", [](Board&) {}, {"/*0"}, 1, "Invalid use of /* option."},
+      {"no configuration file", [](Board&) {}, {noConfig, "/U"}, 1, "Config file not found."},
+      {"a /C naming nothing", [](Board&) {}, {noConfig, "/Cnothing"}, 1, "Config file not found."},
+      {"no QUENDRAL.DAT",
+       [](Board& b) { std::filesystem::remove(b.c("BBS/QUENDRAL.DAT")); }, {}, 1,
+       "QUENDRAL.DAT not found in specified path."},
+      {"QUENDRAL.DAT a directory",
+       [](Board& b) {
+         std::filesystem::remove(b.c("BBS/QUENDRAL.DAT"));
+         std::filesystem::create_directory(b.c("BBS/QUENDRAL.DAT"));
+       },
+       {}, 1, "An error occurred reading QUENDRAL.DAT."},
+      {"QUENDRAL.DAT shorter than its record",
+       [](Board& b) { fixture::writeFile(b.c("BBS/QUENDRAL.DAT"), std::string(9470, '\0')); },
+       {}, 100, "Runtime error 100."},
+      {"no areas file", [](Board& b) { std::filesystem::remove(b.c("BBS/AREAS.DAT")); }, {}, 1,
+       "File listing .DIRs to process does not exist."},
+      {"no EXTENDED.DAT",
+       [](Board& b) { std::filesystem::remove(b.c("BBS/DATA/EXTENDED.DAT")); }, {}, 1,
+       "An error occurred reading EXTENDED.DAT."},
+      {"an empty areas file", [](Board& b) { b.areas({}); }, {}, 1,
+       "No areas specified.  Use /M option!"},
+      {"areas file with a partial record",
+       [](Board& b) {
+         fixture::Bytes bytes = fixture::areaEntriesBytes({{"Utilities", "UTILS", "C:\\FILES\\UTILS\\", 0, 0, 0}});
+         bytes.resize(98 + 40);
+         fixture::writeFile(b.c("BBS/AREAS.DAT"), bytes);
+       },
+       {}, 100, "Runtime error 100."},
+      {"a missing .DIR", [](Board& b) { std::filesystem::remove(b.c("BBS/DATA/UTILS.DIR")); },
+       {}, 1, "An error occurred reading UTILS.DIR."},
+      {".DIR with a partial record",
+       [](Board& b) {
+         std::filesystem::resize_file(b.c("BBS/DATA/UTILS.DIR"), 146 + 10);
+       },
+       {}, 100, "Runtime error 100."},
+      {"header name is a directory",
+       [](Board& b) {
+         std::filesystem::create_directories(b.c("BBS/HEADER"));
+         b.config({"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "C:\\BBS\\HEADER", "", "C:\\BBS\\AREAS.DAT"});
+       },
+       {}, 5, "Runtime error 5."},
+      {"list on a full disk",
+       [](Board& b) { b.config({"C:\\BBS", "/dev/full", "", "", "C:\\BBS\\AREAS.DAT"}); }, {},
+       101, "Runtime error 101."},
+      {"list in a directory that does not exist",
+       [](Board& b) { b.config({"C:\\BBS", "C:\\NOWHERE\\ALL.TXT", "", "", "C:\\BBS\\AREAS.DAT"}); },
+       {}, 3, "Runtime error 3."},
+      {"configuration file is a directory",
+       [](Board& b) { std::filesystem::create_directories(b.c("BBS/DIR.CFG")); },
+       {noConfig, "/CC:\\BBS\\DIR.CFG"}, 5, "Runtime error 5."},
+  };
+  for (const Case& c : cases) {
+    Board board;
+    writeSmallBoard(board);
+    c.damage(board);
+    std::vector<std::string> args = c.args;
+    fixture::RunResult result;
+    if (!args.empty() && args[0] == noConfig) {
+      args.erase(args.begin());
+      result = board.run(args);
+    } else {
+      result = board.runWithConfig(args);
+    }
+    EXPECT_EQ(result.code, c.code) << c.name << "\n" << result.out;
+    EXPECT_TRUE(says(result, c.message)) << c.name << "\n" << result.out;
+    if (c.code == 1) {
+      EXPECT_TRUE(says(result, "Error:\n       " + c.message + "\n")) << c.name;
+      EXPECT_TRUE(says(result, "Type VORN /? for help.")) << c.name;
+    }
+  }
+}
+
+TEST(EndToEnd, FatalErrorAfterTheListWasCreated) {
+  Board board;
+  writeSmallBoard(board);
+  board.areas({});
+  fixture::RunResult result = board.runWithConfig({});
+  EXPECT_EQ(result.code, 1);
+  // The list was created, and holds the header and legend written before the test failed.
+  EXPECT_NE(board.list().find(" Flags:"), std::string::npos);
+}
+
+TEST(EndToEnd, HelpScreen) {
+  Board board;
+  writeSmallBoard(board);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, {"/U", "-?", "/*x"}, {"/?"}}) {
+    fixture::RunResult result = board.run(args);
+    EXPECT_EQ(result.code, 2);
+    EXPECT_TRUE(says(result, "Commandline Parameters -")) << result.out;
+    EXPECT_TRUE(says(result, "/Hxxxxxxx : Define a custom subheader.   IE:  /H\u250C\u2510\u2514\u2518\u2500\u2500\u2502"));
+    EXPECT_TRUE(says(result, "VORN 7.0\u0393"));
+    EXPECT_FALSE(says(result, "Invalid use"));
+    EXPECT_EQ(result.out.find('\x1b'), std::string::npos);  // no terminal: no escapes
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A board with something of everything the list shows.
+void writeFullBoard(Board& board) {
+  board.host({"C:\\BBS\\DATA\\", "The |14Lighthouse", "555-0142", "Morgan Quill",
+              {{1, 234, 56, 0}, {0, 1, 1, 1}, {21, 4, 100, 7}, {44, 1001, 3, 0}, {2, 341, 17, 0},
+               {-1, 5, 6, 7}}});
+  board.config({"C:\\BBS\\", "C:\\BBS\\ALLFILES.TXT", "C:\\BBS\\HEADER.TXT", "c:/bbs/footer.txt",
+                "C:\\BBS\\AREAS.DAT", "", "", "NEWFILES.DIR"});
+  fixture::writeFile(board.c("BBS/HEADER.TXT"),
+                     std::string("  Welcome to The Lighthouse\r\n\tTabs stay\r\n") +
+                         std::string(300, '=') + "\r\nlast line without an end");
+  fixture::writeFile(board.c("BBS/footer.txt"), std::string("Footer one\r\n\x1AHidden\r\n"));
+  board.areas({{"Sysop Utilities", "UTILS", "C:\\FILES\\UTILS\\", 0, 1, 0},
+               {"A name of exactly thirty-five chars", "GAMES", "C:\\FILES\\GAMES\\", 1, 1, 1},
+               {"Nothing here", "EMPTY", "C:\\FILES\\EMPTY\\", 1, 0, 0},
+               {"Old uploads", "OLD", "C:\\FILES\\OLD\\", 0, 0, 0}});
+  const std::uint16_t today = fixture::dayOf(1997, 3, 7);
+  board.dirFile(
+      "UTILS.DIR",
+      {{paddedName("TOOLS.ZIP"), "|14Disk |15and file tools", -5, 65535, 1536, "Ada Wren",
+        "03/07/97", today, 0},
+       {paddedName("BIG.ARJ"), std::string(47, 'd') + "CUT AT 47.60", 10, 3,
+        8191u * 1024u, "Sam Tern", "02/05/97", static_cast<std::uint16_t>(today - 30), 1},
+       {paddedName("OLDER.TXT"), "One day too old", 0, 0, 100, "", "02/04/97",
+        static_cast<std::uint16_t>(today - 31), 2},
+       {paddedName("GONE.ZIP"), "Not on disk", 0, 1, 5000, "Ada Wren", "01/01/97",
+        fixture::dayOf(1997, 1, 1), 3},
+       {paddedName("NOEXT"), "A name without an extension", 0, 0, 1023, "x", "NOT DATE",
+        today, -2}});
+  board.extended({{"Line one |09coloured", "Line two ^1caret", "", "Line four not shown"},
+                  {"Only line", "x", "not shown"},
+                  {"", "not shown either"},
+                  {"l1", "l2", "l3", "l4", "l5", "l6", "l7", "l8", "l9 of nine"}});
+  board.file("FILES/UTILS/tools.zip", 1536);
+  board.file("FILES/UTILS/Big.Arj", 10);  // the size shown is the record's, not the file's
+  board.file("FILES/UTILS/older.txt", 100);
+  board.file("FILES/UTILS/NOEXT", 1);
+  fixture::writeFile(board.c("FILES/GAMES/GAMES.DIR"),
+                     fixture::fileRecordsBytes({{paddedName("LABYRNTH.ZIP"), "Door game", 0, 77,
+                                                 310000, "Sam Tern", "03/01/97",
+                                                 static_cast<std::uint16_t>(today - 6), 4}}));
+  board.file("FILES/GAMES/labyrnth.zip", 310000);
+  board.dirFile("EMPTY.DIR", {});
+  board.dirFile("OLD.DIR", {{paddedName("ANCIENT.ZIP"), "From 1990", 0, 0, 4096, "x",
+                             "01/01/90", fixture::dayOf(1990, 1, 1), -1}});
+  board.file("FILES/OLD/ancient.zip", 4096);
+  board.dirFile("NEWFILES.DIR", {});
+}
+
+TEST(EndToEnd, EverySwitchOnAFullBoard) {
+  struct Case {
+    std::vector<std::string> switches;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{"/U", "/N", "/P", "/H1", "/*30"}, "full_mark_new.txt"},
+      {{"-5", "/*!30", "/h3", "-u"}, "full_only_new.txt"},
+      {{"/H[\xDA\xBF\xC0", "\xB0\xB1\xB3]"}, "full_plain.txt"},  // seven, the space among them
+  };
+  for (const Case& c : cases) {
+    Board board;
+    writeFullBoard(board);
+    if (c.switches[0][1] == 'H') {
+      // A header file that does not exist: the default box is written.
+      board.config({"C:\\BBS\\", "C:\\BBS\\ALLFILES.TXT", "C:\\BBS\\NONE.TXT", "",
+                    "C:\\BBS\\AREAS.DAT"});
+    }
+    if (c.switches[0] == "-5") {
+      // The same records in the older four-line form: other record boundaries.
+      board.extended({{"Line one |09coloured", "Line two ^1caret", "", "Line four not shown"},
+                      {"Only line", "x", "not shown"},
+                      {"", "not shown either"},
+                      {"l1", "l2", "l3", "l4"},
+                      {"Four-line record 4"}},
+                     4);
+    }
+    fixture::RunResult result = board.runWithConfig(c.switches);
+    ASSERT_EQ(result.code, 0) << c.expected << "\n" << result.out;
+    EXPECT_EQ(board.list(), expectedFile(c.expected)) << c.expected;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EndToEnd, ListOnStandardOutput) {
+  Board board;
+  writeSmallBoard(board);
+  board.config({"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "", "", "C:\\BBS\\AREAS.DAT"});
+  fixture::RunResult toFile = board.runWithConfig({"/U"});
+  ASSERT_EQ(toFile.code, 0);
+  board.config({"C:\\BBS", "", "", "", "C:\\BBS\\AREAS.DAT"});
+  fixture::RunResult toOutput = board.runWithConfig({"/U"});
+  ASSERT_EQ(toOutput.code, 0);
+  EXPECT_EQ(toOutput.out, board.list());  // exactly the list's bytes, nothing else
+
+  // A fatal error after the list has begun goes to standard error, not into the list.
+  std::filesystem::remove(board.c("BBS/DATA/EMPTY.DIR"));
+  fixture::RunResult failing = board.runWithConfig({"/U"});
+  EXPECT_EQ(failing.code, 1);
+  EXPECT_EQ(failing.out.find("An error occurred"), std::string::npos);
+  EXPECT_NE(failing.err.find("An error occurred reading EMPTY.DIR."), std::string::npos);
+}
+
+TEST(EndToEnd, CtrlCEndsARunBlockedOnItsList) {
+  Board board;
+  std::vector<FileEntry> many;
+  for (int i = 0; i < 4000; ++i) {
+    many.push_back({paddedName("F" + std::to_string(i) + ".ZIP"), "A file of the test", 0, 0,
+                    100, "U", "03/01/97", 1, -1});
+  }
+  board.areas({{"Many", "MANY", "C:\\FILES\\", 0, 0, 0}});
+  board.dirFile("MANY.DIR", many);
+  // A pipe that nobody reads: the run blocks once it is full, deep inside the list.
+  ASSERT_EQ(mkfifo(board.c("BBS/ALLFILES.TXT").c_str(), 0600), 0);
+  fixture::RunResult result = fixture::runProgramInterrupted(
+      VORN_BINARY, board.dir.path(), {"/CC:\\BBS\\VORN.CFG"},
+      {"VORN_DRIVE_C=" + board.dir / "c", k7March1997}, 500, SIGINT);
+  EXPECT_EQ(result.code, 255);
+  EXPECT_TRUE(says(result, "^C\n")) << result.out;
+}
+
+TEST(EndToEnd, SampleBoardShippedIsTheOneTheBuilderWrites) {
+  fixture::TempDir dir;
+  fixture::writeSampleBoard(dir.path());
+  std::string shipped = std::string(VORN_SOURCE_DIR) + "/sample";
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+    if (!entry.is_regular_file()) continue;
+    std::string relative = entry.path().string().substr(dir.path().size());
+    EXPECT_EQ(fixture::readFile(entry.path()), fixture::readFile(shipped + relative)) << relative;
+    ++files;
+  }
+  EXPECT_GT(files, 5u);
+
+  fixture::RunResult result = fixture::runProgram(
+      VORN_BINARY, dir.path(), {"/CC:\\BBS\\VORN.CFG", "/U"}, {"VORN_DRIVE_C=" + dir / "c"});
+  EXPECT_EQ(result.code, 0) << result.out;
+  EXPECT_NE(fixture::readFile(dir / "ALLFILES.TXT").find("MSGPACK .ZIP     47k"), std::string::npos);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tools/run_vorn.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,8 +12,11 @@
 
 namespace fixture {
 
-RunResult runProgram(const std::string& program, const std::string& cwd,
-                     const std::vector<std::string>& args, const std::vector<std::string>& env) {
+namespace {
+
+RunResult run(const std::string& program, const std::string& cwd,
+              const std::vector<std::string>& args, const std::vector<std::string>& env,
+              int delayMs, int signal) {
   TempDir capture;
   std::string outPath = capture / "out";
   std::string errPath = capture / "err";
@@ -39,13 +43,40 @@ RunResult runProgram(const std::string& program, const std::string& cwd,
     _exit(121);
   }
   int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
+  if (signal != 0) {
+    usleep(static_cast<useconds_t>(delayMs) * 1000);
+    kill(child, signal);
+    int waited = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+      if (++waited > 500) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        break;
+      }
+      usleep(10000);
+    }
+  } else {
+    while (waitpid(child, &status, 0) < 0) {
+    }
   }
   RunResult result;
   result.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.out = readFile(outPath);
   result.err = readFile(errPath);
   return result;
+}
+
+}  // namespace
+
+RunResult runProgram(const std::string& program, const std::string& cwd,
+                     const std::vector<std::string>& args, const std::vector<std::string>& env) {
+  return run(program, cwd, args, env, 0, 0);
+}
+
+RunResult runProgramInterrupted(const std::string& program, const std::string& cwd,
+                                const std::vector<std::string>& args,
+                                const std::vector<std::string>& env, int delayMs, int signal) {
+  return run(program, cwd, args, env, delayMs, signal);
 }
 
 }  // namespace fixture

@@ -18,3 +18,13 @@ RunResult runProgram(const std::string& program, const std::string& cwd,
                      const std::vector<std::string>& args, const std::vector<std::string>& env);
 
 }  // namespace fixture
+
+namespace fixture {
+
+/// As runProgram, but sends the signal once the program has run for delayMs; a program
+/// still running five seconds later is killed (code 128 + 9).
+RunResult runProgramInterrupted(const std::string& program, const std::string& cwd,
+                                const std::vector<std::string>& args,
+                                const std::vector<std::string>& env, int delayMs, int signal);
+
+}  // namespace fixture
