@@ -84,6 +84,8 @@ void RecordFile::sync() {
   if (!file_.sync()) platform::ioFailure(101);
 }
 
+void RecordFile::takePermissionsOf(RecordFile& other) { file_.takePermissionsOf(other.file_); }
+
 void RecordFile::close() {
   ahead_.clear();
   if (!file_.close()) platform::ioFailure(101);

@@ -80,11 +80,11 @@ int File::open(std::string_view hostPath, Access access, File& out) {
   return 0;
 }
 
-int File::create(std::string_view hostPath, File& out) {
+int File::create(std::string_view hostPath, File& out, unsigned mode) {
   HostPath resolved = resolveHostPath(hostPath);
   if (resolved.error != 0) return resolved.error;
   int fd = retrying([&] {
-    return ::open(resolved.path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    return ::open(resolved.path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
   });
   if (fd < 0) return dosErrorOf(errno);
   forgetDirectoryCache();
@@ -157,6 +157,17 @@ std::int64_t File::length() {
 
 bool File::sync() { return fsync(fd_) == 0; }
 
+void File::takePermissionsOf(const File& other) {
+  struct stat st {};
+  if (fstat(other.fd_, &st) != 0) return;
+  // Failures leave the new file as it was created: still the board's to read and write
+  // where the umask allows.
+  int owned = fchown(fd_, st.st_uid, st.st_gid);
+  int moded = fchmod(fd_, st.st_mode & 07777);
+  (void)owned;
+  (void)moded;
+}
+
 bool File::close() {
   if (fd_ < 0) return true;
   int fd = fd_;
@@ -183,6 +194,17 @@ int renameFile(std::string_view from, std::string_view to) {
   if (::rename(source.path.c_str(), target.path.c_str()) != 0) return dosErrorOf(errno);
   forgetDirectoryCache();
   return 0;
+}
+
+void syncDirectoryOf(std::string_view hostPath) {
+  HostPath resolved = resolveHostPath(hostPath);
+  std::string path = resolved.path;
+  std::size_t slash = path.rfind('/');
+  std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  ::close(fd);
 }
 
 }  // namespace platform

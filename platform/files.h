@@ -11,6 +11,11 @@ namespace platform {
 
 enum class Access { read, write, readWrite };
 
+/// Permission bits of a created file: the board's files as the umask allows, or readable
+/// by this user only (the swap file holds the program's memory image).
+constexpr unsigned kSharedFile = 0666;
+constexpr unsigned kPrivateFile = 0600;
+
 /// An open file. Nothing is locked: other processes (the board itself) may go on reading
 /// and writing the same file.
 class File {
@@ -25,7 +30,7 @@ class File {
   /// Opens an existing file; a directory is refused with 5, as DOS does.
   static int open(std::string_view hostPath, Access access, File& out);
   /// Creates the file, or empties it when it exists, open for reading and writing.
-  static int create(std::string_view hostPath, File& out);
+  static int create(std::string_view hostPath, File& out, unsigned mode = kSharedFile);
   /// The process's standard output, which close() leaves open.
   static File standardOutput();
 
@@ -43,6 +48,8 @@ class File {
   std::int64_t length();
   /// Forces the written data to the disk.
   bool sync();
+  /// Copies the other file's permission bits and, where allowed, its owner and group.
+  void takePermissionsOf(const File& other);
   bool close();
 
  private:
@@ -55,5 +62,7 @@ class File {
 int deleteFile(std::string_view hostPath);
 /// Renames from over to, replacing to in one step when it exists.
 int renameFile(std::string_view from, std::string_view to);
+/// Forces the directory entry of the file to the disk (after a rename).
+void syncDirectoryOf(std::string_view hostPath);
 
 }  // namespace platform

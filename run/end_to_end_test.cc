@@ -9,99 +9,18 @@
 #include <functional>
 #include <map>
 
-#include "console/glyphs.h"
-#include "tools/board_fixture.h"
-#include "tools/run_vorn.h"
+#include "tools/test_board.h"
 
 namespace {
 
 using fixture::Area;
+using fixture::Board;
 using fixture::FileEntry;
+using fixture::expectedFile;
+using fixture::k7March1997;
+using fixture::kRule;
 using fixture::paddedName;
-
-constexpr const char* k7March1997 = "SOURCE_DATE_EPOCH=857692800";
-
-// Expected lists are kept as UTF-8 text with LF line ends so that they can be read and
-// reviewed; this turns them into the list's code page 437 bytes and CR LF.
-std::string listBytes(const std::string& utf8) {
-  static const std::map<char32_t, char> codes = [] {
-    std::map<char32_t, char> m;
-    for (int c = 255; c >= 1; --c) m[console::glyphOf(static_cast<std::uint8_t>(c))] = static_cast<char>(c);
-    return m;
-  }();
-  std::string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    unsigned char b = static_cast<unsigned char>(utf8[i]);
-    char32_t c;
-    std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    c = n == 1 ? b : (b & (0xFF >> (n + 1)));
-    for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (utf8[i + k] & 0x3F);
-    i += n;
-    if (c == '\n') {
-      out += "\r\n";
-    } else if (c < 0x20) {
-      out += static_cast<char>(c);  // a tab copied from a header file
-    } else {
-      out += codes.at(c);
-    }
-  }
-  return out;
-}
-
-std::string expectedFile(const std::string& name) {
-  return listBytes(fixture::readFile(std::string(VORN_SOURCE_DIR) + "/run/testdata/" + name));
-}
-
-const std::string kRule = std::string(79, '\xC4');
-
-class Board {
- public:
-  Board() {
-    host({"C:\\BBS\\DATA\\", "Example Board", "555-0100", "Example Sysop", {}});
-    config({"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "", "", "C:\\BBS\\AREAS.DAT", "", "", ""});
-    fixture::writeFile(c("BBS/DATA/EXTENDED.DAT"), fixture::Bytes());
-  }
-
-  std::string c(const std::string& path) const { return dir / ("c/" + path); }
-  void host(const fixture::HostMain& record) {
-    fixture::writeFile(c("BBS/QUENDRAL.DAT"), fixture::hostMainBytes(record));
-  }
-  void config(const std::vector<std::string>& lines) {
-    fixture::writeFile(c("BBS/VORN.CFG"), fixture::crlfLines(lines));
-  }
-  void areas(const std::vector<Area>& entries) {
-    fixture::writeFile(c("BBS/AREAS.DAT"), fixture::areaEntriesBytes(entries));
-  }
-  void dirFile(const std::string& name, const std::vector<FileEntry>& entries) {
-    fixture::writeFile(c("BBS/DATA/" + name), fixture::fileRecordsBytes(entries));
-  }
-  void extended(const std::vector<std::vector<std::string>>& records, int lines = 9) {
-    fixture::Bytes all;
-    for (const auto& r : records) {
-      fixture::Bytes one = fixture::extendedRecordBytes(r, lines);
-      all.insert(all.end(), one.begin(), one.end());
-    }
-    fixture::writeFile(c("BBS/DATA/EXTENDED.DAT"), all);
-  }
-  void file(const std::string& path, std::size_t size) {
-    fixture::writeFile(c(path), std::string(size, 'f'));
-  }
-
-  fixture::RunResult run(std::vector<std::string> args, std::vector<std::string> env = {}) const {
-    env.push_back("VORN_DRIVE_C=" + dir / "c");
-    bool pinned = false;
-    for (const std::string& e : env) pinned = pinned || e.rfind("SOURCE_DATE_EPOCH=", 0) == 0;
-    if (!pinned) env.push_back(k7March1997);
-    return fixture::runProgram(VORN_BINARY, dir.path(), args, env);
-  }
-  fixture::RunResult runWithConfig(std::vector<std::string> args) const {
-    args.insert(args.begin(), "/CC:\\BBS\\VORN.CFG");
-    return run(args);
-  }
-  std::string list() const { return fixture::readFile(c("BBS/ALLFILES.TXT")); }
-
-  fixture::TempDir dir;
-};
+using fixture::says;
 
 // The examples of the document the list follows, run end to end.
 TEST(EndToEnd, HeaderBoxAndLegendOfTheExampleBoard) {
@@ -150,10 +69,6 @@ void writeSmallBoard(Board& board) {
                                fixture::dayOf(1997, 3, 1), -1}});
   board.dirFile("EMPTY.DIR", {});
   board.file("FILES/UTILS/tools.zip", 2048);
-}
-
-bool says(const fixture::RunResult& result, const std::string& text) {
-  return (result.out + result.err).find(text) != std::string::npos;
 }
 
 TEST(EndToEnd, FatalErrorsAndRunTimeErrors) {

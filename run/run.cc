@@ -1,6 +1,7 @@
 #include "run/run.h"
 
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
@@ -12,7 +13,10 @@
 #include "listing/area_section.h"
 #include "listing/list_frame.h"
 #include "listing/status_screen.h"
+#include "platform/memory_image.h"
 #include "platform/process.h"
+#include "post/dir_update.h"
+#include "post/swap.h"
 #include "platform/text_file.h"
 #include "run/config.h"
 #include "run/fatal.h"
@@ -30,12 +34,33 @@ struct Run {
 // The area tagger (/M) comes with the screen work; its place in the run is kept.
 void runAreaTagger(Run&) {}
 
-// Archiving and the .DIR update come with the post-processing work.
-void archiveList(Run& run) {
-  // Without archiving the .DIR entry names the list file itself.
-  run.settings.archiveName = run.settings.listFileName;
+void archiveList(RunSettings& settings) {
+  if (!settings.compressList) {
+    // Without archiving the .DIR entry names the list file itself.
+    settings.archiveName = settings.listFileName;
+    return;
+  }
+  Text tail = joinText({"/C ", settings.archiverCommand, " ", settings.archiveName, " ",
+                        settings.listFileName});
+  console::pipeWrite("|09Attempting to compress filelist...\r\n");
+  post::SwapState& swap = post::swapState();
+  swap.preferExpandedMemory = true;
+  if (!post::prepareSwap(platform::programImage(), "VORNSWAP.$$$")) {
+    console::writeString("Unable to allocate swap space");
+  } else {
+    console::writeString(joinText({"Allocated ", std::to_string(swap.swapSize), " bytes ",
+                                   post::swapLocationWord()}));
+  }
+  console::writeLineEnd();
+  console::flush();
+  // COMSPEC names the command interpreter; where it is not set at all, the system's shell.
+  const char* comspec = std::getenv("COMSPEC");
+  settings.swapStatus = post::runSwapped(comspec != nullptr ? comspec : "/bin/sh", tail);
+  console::writeLineEnd();
+  console::writeString(joinText({"Swap Status: ", post::swapStatusText(settings.swapStatus)}));
+  console::writeLineEnd();
+  post::releaseSwap();
 }
-void updateDirEntry(Run&) {}
 
 void readHostMainRecord(Run& run, hostfiles::RecordFile& hostMain) {
   int error = hostfiles::openHostFile(hostMain, run.settings.hostPath, "QUENDRAL.DAT",
@@ -65,6 +90,7 @@ void compileList(Run& run, hostfiles::RecordFile& hostMain) {
   if (settings.listFileName.empty()) {
     // Standard output now holds exactly the list: every console message goes elsewhere.
     console::useRenderer(console::makeRendererFor(STDERR_FILENO));
+    post::swapServices().childOutputFd = STDERR_FILENO;
     list.toStandardOutput();
   } else if (int error = list.create(settings.listFileName); error != 0) {
     platform::ioFailure(error);
@@ -130,6 +156,7 @@ void compileList(Run& run, hostfiles::RecordFile& hostMain) {
 }
 
 void runSequence(const Parameters& parameters) {
+  post::installSwapExitHandler();
   console::clearScreen();
   if (parameters.empty() || hasSwitch(parameters, '?')) showHelp();
 
@@ -151,8 +178,8 @@ void runSequence(const Parameters& parameters) {
 
   console::setCursorVisible(true);
   console::moveCursor(1, 15);
-  archiveList(run);
-  if (settings.updateDir && settings.swapStatus == 0) updateDirEntry(run);
+  archiveList(settings);
+  if (settings.updateDir && settings.swapStatus == 0) post::updateDirEntry(settings, run.host);
   if (settings.updateDir && settings.swapStatus != 0) {
     console::pipeWrite(joinText({"|12", settings.updateDirName, " not updated due to swap error!\r\n"}));
   }

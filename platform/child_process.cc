@@ -1,0 +1,99 @@
+#include "platform/child_process.h"
+
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/dos_path.h"
+#include "platform/process.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+int dosStartError(int error) {
+  switch (error) {
+    case ENOENT:
+      return 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return 3;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return 5;
+    case ENOMEM:
+    case E2BIG:
+      return 8;
+    case ENOEXEC:
+      return 11;
+    default:
+      return 5;
+  }
+}
+
+}  // namespace
+
+ChildResult runChild(std::string_view program, std::string_view tail, int outputFd) {
+  ChildResult result;
+  if (program.empty()) {
+    result.startError = 2;
+    return result;
+  }
+  HostPath resolved = resolveHostPath(program);
+  if (resolved.error != 0) {
+    result.startError = resolved.error;
+    return result;
+  }
+
+  std::vector<std::string> words{resolved.path};
+  std::string_view rest = tail;
+  if (rest.size() >= 2 && rest[0] == '/' && (rest[1] == 'C' || rest[1] == 'c') &&
+      (rest.size() == 2 || rest[2] == ' ')) {
+    words.emplace_back("-c");
+    rest.remove_prefix(rest.size() > 2 ? 3 : 2);
+  }
+  words.emplace_back(rest);
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (outputFd != STDOUT_FILENO) posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+  if (outputFd != STDERR_FILENO) posix_spawn_file_actions_adddup2(&actions, outputFd, STDERR_FILENO);
+  pid_t child = 0;
+  int error = posix_spawn(&child, resolved.path.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) {
+    result.startError = dosStartError(error);
+    return result;
+  }
+
+  int status = 0;
+  bool passedOn = false;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    // Ctrl-C typed on the terminal reaches the child by itself; one sent to this process
+    // alone is passed on, so that the run ends promptly either way. The run looks at the
+    // flag once the child is gone.
+    if (breakPending() && !passedOn) {
+      kill(child, SIGINT);
+      passedOn = true;
+    }
+  }
+  // The child may have made, changed or removed files anywhere.
+  forgetDirectoryCache();
+  result.exited = WIFEXITED(status);
+  result.exitCode = result.exited ? WEXITSTATUS(status) : 0;
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  return result;
+}
+
+}  // namespace platform

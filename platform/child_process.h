@@ -1,0 +1,23 @@
+// Running the command interpreter, as DOS's load-and-execute did.
+#pragma once
+
+#include <string_view>
+
+namespace platform {
+
+struct ChildResult {
+  /// 0 when the program was started and waited for; else the DOS error number of the
+  /// start: 2 file not found, 3 path not found, 5 access denied, 8 not enough memory,
+  /// 11 not a program.
+  int startError = 0;
+  bool exited = false;  // ended by exit() rather than by a signal
+  int exitCode = 0;
+  int signal = 0;
+};
+
+/// Runs the program with the command tail. A tail that starts with the interpreter's
+/// "/C" switch reaches a POSIX shell as "-c" and the rest. The child writes to outputFd
+/// as its standard output and standard error.
+ChildResult runChild(std::string_view program, std::string_view tail, int outputFd);
+
+}  // namespace platform

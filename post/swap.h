@@ -1,0 +1,67 @@
+// The archiver run with the program's memory image swapped out: prepareSwap reserves swap
+// space (expanded memory, else the swap file), runSwapped saves the image, runs the child
+// and reads the image back, releaseSwap gives the space back, and an exit handler releases
+// it at every orderly end of the process.
+//
+// On Linux the child runs in a process of its own, so none of the program's memory has to
+// be given up for it; the image is still saved and read back, so that the swap space is
+// real and its failures behave as they always have.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/counted_string.h"
+#include "platform/expanded_memory.h"
+#include "platform/files.h"
+#include "platform/memory_image.h"
+
+namespace post {
+
+/// Status codes of runSwapped.
+constexpr std::uint16_t kSwapSuccess = 0;
+constexpr std::uint16_t kSwapError = 1;
+/// The archiver ran but ended with a non-zero exit code (added to this) or by a signal
+/// (added to kArchiverSignalled): a failed run, not a success.
+constexpr std::uint16_t kArchiverFailed = 0x100;
+constexpr std::uint16_t kArchiverSignalled = 0x200;
+
+struct SwapState {
+  bool preferExpandedMemory = true;
+  std::int32_t swapSize = 0;
+  bool inExpandedMemory = false;
+  bool inSwapFile = false;
+  std::uint16_t emsHandle = 0;
+  std::uint16_t pageFrame = 0;
+  platform::File swapHandle;
+  std::string swapFileName;
+  platform::MemoryImage image;  // the bytes to save
+};
+
+SwapState& swapState();
+
+/// Where the facility gets expanded memory and free disk space from; tests put doubles here.
+struct SwapServices {
+  platform::ExpandedMemory* expandedMemory;
+  std::function<std::int64_t(std::string_view)> freeDiskSpace;
+  int childOutputFd;
+};
+void useSwapServices(const SwapServices& services);
+SwapServices& swapServices();
+
+/// Installs the exit handler that releases swap space at every orderly end.
+void installSwapExitHandler();
+
+bool prepareSwap(const platform::MemoryImage& image, std::string_view swapFileName);
+std::uint16_t runSwapped(std::string_view programPath, std::string_view commandTail);
+void releaseSwap();
+
+/// The text shown after "Swap Status: ".
+Text swapStatusText(std::uint16_t status);
+/// "in EMS" or "on disk".
+std::string_view swapLocationWord();
+
+}  // namespace post

@@ -1,0 +1,103 @@
+// What the end-to-end tests share: a board in a temporary directory, drive C: mapped onto
+// it, and the vorn program run on it with the date pinned. Compiled into the test program.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "console/glyphs.h"
+#include "tools/board_fixture.h"
+#include "tools/run_vorn.h"
+
+namespace fixture {
+
+inline constexpr const char* k7March1997 = "SOURCE_DATE_EPOCH=857692800";
+
+// Expected lists are kept as UTF-8 text with LF line ends so that they can be read and
+// reviewed; this turns them into the list's code page 437 bytes and CR LF.
+inline std::string listBytes(const std::string& utf8) {
+  static const std::map<char32_t, char> codes = [] {
+    std::map<char32_t, char> m;
+    for (int c = 255; c >= 1; --c) m[console::glyphOf(static_cast<std::uint8_t>(c))] = static_cast<char>(c);
+    return m;
+  }();
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    unsigned char b = static_cast<unsigned char>(utf8[i]);
+    char32_t c;
+    std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    c = n == 1 ? b : (b & (0xFF >> (n + 1)));
+    for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (utf8[i + k] & 0x3F);
+    i += n;
+    if (c == '\n') {
+      out += "\r\n";
+    } else if (c < 0x20) {
+      out += static_cast<char>(c);  // a tab copied from a header file
+    } else {
+      out += codes.at(c);
+    }
+  }
+  return out;
+}
+
+inline std::string expectedFile(const std::string& name) {
+  return listBytes(readFile(std::string(VORN_SOURCE_DIR) + "/run/testdata/" + name));
+}
+
+inline const std::string kRule = std::string(79, '\xC4');
+
+class Board {
+ public:
+  Board() {
+    host({"C:\\BBS\\DATA\\", "Example Board", "555-0100", "Example Sysop", {}});
+    config({"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "", "", "C:\\BBS\\AREAS.DAT", "", "", ""});
+    writeFile(c("BBS/DATA/EXTENDED.DAT"), Bytes());
+  }
+
+  std::string c(const std::string& path) const { return dir / ("c/" + path); }
+  void host(const HostMain& record) {
+    writeFile(c("BBS/QUENDRAL.DAT"), hostMainBytes(record));
+  }
+  void config(const std::vector<std::string>& lines) {
+    writeFile(c("BBS/VORN.CFG"), crlfLines(lines));
+  }
+  void areas(const std::vector<Area>& entries) {
+    writeFile(c("BBS/AREAS.DAT"), areaEntriesBytes(entries));
+  }
+  void dirFile(const std::string& name, const std::vector<FileEntry>& entries) {
+    writeFile(c("BBS/DATA/" + name), fileRecordsBytes(entries));
+  }
+  void extended(const std::vector<std::vector<std::string>>& records, int lines = 9) {
+    Bytes all;
+    for (const auto& r : records) {
+      Bytes one = extendedRecordBytes(r, lines);
+      all.insert(all.end(), one.begin(), one.end());
+    }
+    writeFile(c("BBS/DATA/EXTENDED.DAT"), all);
+  }
+  void file(const std::string& path, std::size_t size) {
+    writeFile(c(path), std::string(size, 'f'));
+  }
+
+  RunResult run(std::vector<std::string> args, std::vector<std::string> env = {}) const {
+    env.push_back("VORN_DRIVE_C=" + dir / "c");
+    bool pinned = false;
+    for (const std::string& e : env) pinned = pinned || e.rfind("SOURCE_DATE_EPOCH=", 0) == 0;
+    if (!pinned) env.push_back(k7March1997);
+    return runProgram(VORN_BINARY, dir.path(), args, env);
+  }
+  RunResult runWithConfig(std::vector<std::string> args) const {
+    args.insert(args.begin(), "/CC:\\BBS\\VORN.CFG");
+    return run(args);
+  }
+  std::string list() const { return readFile(c("BBS/ALLFILES.TXT")); }
+
+  TempDir dir;
+};
+
+inline bool says(const RunResult& result, const std::string& text) {
+  return (result.out + result.err).find(text) != std::string::npos;
+}
+
+}  // namespace fixture
