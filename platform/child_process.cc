@@ -39,7 +39,27 @@ int dosStartError(int error) {
   }
 }
 
+bool plainShellWord(std::string_view word) {
+  for (char c : word) {
+    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                 std::string_view("_./+-:,@%=").find(c) != std::string_view::npos;
+    if (!plain) return false;
+  }
+  return !word.empty();
+}
+
 }  // namespace
+
+std::string shellPath(std::string_view hostPath) {
+  bool hasDrive = hostPath.size() >= 2 && hostPath[1] == ':';
+  if (!hasDrive && hostPath.find('\\') == std::string_view::npos) return std::string(hostPath);
+  std::string path = resolveHostPath(hostPath).path;
+  if (path.empty()) return std::string(hostPath);  // a drive not mapped: as it stands
+  if (plainShellWord(path)) return path;
+  std::string quoted = "'";
+  for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
 
 ChildResult runChild(std::string_view program, std::string_view tail, int outputFd) {
   ChildResult result;

@@ -1,6 +1,7 @@
 // Running the command interpreter, as DOS's load-and-execute did.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -14,6 +15,11 @@ struct ChildResult {
   int exitCode = 0;
   int signal = 0;
 };
+
+/// A host path as a word of a shell command line: a path with a drive letter or a "\"
+/// becomes the Linux path it stands for, since the child cannot read the board's form;
+/// any other text stays as it is. A path with characters the shell would act on is quoted.
+std::string shellPath(std::string_view hostPath);
 
 /// Runs the program with the command tail. A tail that starts with the interpreter's
 /// "/C" switch reaches a POSIX shell as "-c" and the rest. The child writes to outputFd

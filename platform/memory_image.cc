@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -18,6 +17,15 @@ std::size_t MemoryImage::size() const {
   return total;
 }
 
+// The mappings hold bytes that no object of the program owns (padding, the sanitizers'
+// guard zones), so the copy is made byte by byte and kept out of the address checks.
+__attribute__((no_sanitize("address"))) static void copyBytes(const std::uint8_t* from,
+                                                               std::uint8_t* to,
+                                                               std::size_t count) {
+  const volatile std::uint8_t* source = from;
+  for (std::size_t i = 0; i < count; ++i) to[i] = source[i];
+}
+
 void MemoryImage::copyOut(std::size_t offset, std::uint8_t* out, std::size_t count) const {
   for (const auto& region : regions) {
     if (count == 0) return;
@@ -26,7 +34,7 @@ void MemoryImage::copyOut(std::size_t offset, std::uint8_t* out, std::size_t cou
       continue;
     }
     std::size_t take = std::min(count, region.size() - offset);
-    std::memcpy(out, region.data() + offset, take);
+    copyBytes(region.data() + offset, out, take);
     out += take;
     count -= take;
     offset = 0;

@@ -13,6 +13,7 @@
 #include "listing/area_section.h"
 #include "listing/list_frame.h"
 #include "listing/status_screen.h"
+#include "platform/child_process.h"
 #include "platform/memory_image.h"
 #include "platform/process.h"
 #include "post/dir_update.h"
@@ -40,8 +41,9 @@ void archiveList(RunSettings& settings) {
     settings.archiveName = settings.listFileName;
     return;
   }
-  Text tail = joinText({"/C ", settings.archiverCommand, " ", settings.archiveName, " ",
-                        settings.listFileName});
+  Text tail = joinText({"/C ", settings.archiverCommand, " ",
+                        platform::shellPath(settings.archiveName), " ",
+                        platform::shellPath(settings.listFileName)});
   console::pipeWrite("|09Attempting to compress filelist...\r\n");
   post::SwapState& swap = post::swapState();
   swap.preferExpandedMemory = true;

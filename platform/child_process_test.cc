@@ -1,0 +1,44 @@
+#include "platform/child_process.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "platform/dos_path.h"
+#include "tools/board_fixture.h"
+
+namespace platform {
+namespace {
+
+TEST(ShellPath, BoardPathsBecomeLinuxPathsOnTheCommandLine) {
+  fixture::TempDir dir;
+  fixture::writeFile(dir / "c d/BBS/all files.txt", std::string("x"));
+  fixture::writeFile(dir / "e/BBS/list.txt", std::string("x"));
+  setenv("VORN_DRIVE_C", (dir / "c d").c_str(), 1);
+  setenv("VORN_DRIVE_E", (dir / "e").c_str(), 1);
+  forgetDirectoryCache();
+  const std::pair<std::string, std::string> cases[] = {
+      {"ALLFILES.ZIP", "ALLFILES.ZIP"},                 // plain names as they stand
+      {"/srv/bbs/list.zip", "/srv/bbs/list.zip"},
+      {"E:\\BBS\\LIST.TXT", dir / "e/BBS/list.txt"},    // case matched as the board does
+      {"E:\\BBS\\NEW.ZIP", dir / "e/BBS/NEW.ZIP"},
+      {"C:\\BBS\\ALL FILES.TXT", "'" + dir / "c d/BBS/all files.txt" + "'"},
+      {"Q:\\LIST.ZIP", "Q:\\LIST.ZIP"},                 // no such drive: left to fail
+  };
+  for (const auto& [given, word] : cases) EXPECT_EQ(shellPath(given), word) << given;
+  unsetenv("VORN_DRIVE_C");
+  unsetenv("VORN_DRIVE_E");
+}
+
+TEST(RunChild, InterpreterSwitchBecomesDashC) {
+  fixture::TempDir dir;
+  std::string out = dir / "out.txt";
+  std::string tail = "/C echo one two > '" + out + "'";
+  ChildResult result = runChild("/bin/sh", tail, STDOUT_FILENO);
+  EXPECT_EQ(result.startError, 0);
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(fixture::readFile(out), "one two\n");
+}
+
+}  // namespace
+}  // namespace platform

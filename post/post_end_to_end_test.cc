@@ -1,0 +1,288 @@
+// Whole runs that pack the list with the real archivers through the real /bin/sh and then
+// refresh or append the list's entry in a .DIR.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+
+#include "tools/test_board.h"
+
+namespace {
+
+using fixture::Board;
+using fixture::FileEntry;
+using fixture::paddedName;
+using fixture::says;
+
+constexpr std::size_t kRecord = 146;
+const std::uint16_t kToday = fixture::dayOf(1997, 3, 7);
+
+// A board whose list is packed by the archiver on line 6 into the archive on line 7, and
+// whose NEWFILES.DIR offers the archive.
+void makePackingBoard(Board& board, const std::string& archiver, const std::string& archive,
+                      const std::vector<FileEntry>& newFiles) {
+  board.config({"C:\\BBS", "ALLFILES.TXT", "", "", "C:\\BBS\\AREAS.DAT", archiver, archive,
+                "NEWFILES.DIR"});
+  board.areas({{"Utilities", "UTILS", "C:\\FILES\\UTILS\\", 0, 1, 0}});
+  board.dirFile("UTILS.DIR", {{paddedName("TOOLS.ZIP"), "Tools", 0, 0, 2048, "U", "03/01/97",
+                               fixture::dayOf(1997, 3, 1), -1}});
+  board.dirFile("NEWFILES.DIR", newFiles);
+}
+
+std::string dirBytes(const Board& board) { return fixture::readFile(board.c("BBS/DATA/NEWFILES.DIR")); }
+
+std::string record(const std::string& dir, std::size_t n) { return dir.substr(n * kRecord, kRecord); }
+
+std::int64_t sizeOf(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? st.st_size : -1;
+}
+
+// The entry of an existing .DIR, with bytes in the places no field claims, which a refresh
+// must leave as they are.
+std::string storedEntry(const std::string& name, const std::string& description) {
+  fixture::Bytes bytes = fixture::fileRecordBytes(
+      {paddedName(name), description, 7, 9, 123, "Sysop", "01/01/97", 4380, 4});
+  bytes[81] = 0xEF;
+  bytes[82] = 0xBE;
+  for (std::size_t i = 135; i < kRecord; ++i) bytes[i] = static_cast<std::uint8_t>(i);
+  bytes[13 + 1 + description.size()] = 'Z';  // past the text of Description
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// What a refresh makes of a stored entry: size and date fields, nothing else.
+std::string refreshed(std::string entry, std::int64_t size) {
+  entry[78] = static_cast<char>(size % 128);
+  entry[79] = static_cast<char>((size / 128) & 0xFF);
+  entry[80] = static_cast<char>((size / 128) >> 8);
+  entry.replace(120, 9, std::string("\x08") + "03/07/97");
+  entry[129] = static_cast<char>(kToday & 0xFF);
+  entry[130] = static_cast<char>(kToday >> 8);
+  return entry;
+}
+
+void writeDir(const Board& board, const std::string& bytes) {
+  fixture::writeFile(board.c("BBS/DATA/NEWFILES.DIR"), bytes);
+}
+
+bool exists(const std::string& path) { return std::filesystem::exists(path); }
+
+TEST(Packing, ZipRefreshesTheEntryInPlace) {
+  Board board;
+    makePackingBoard(board, "zip -q -j", "ALLFILES.ZIP", {});
+  std::string other = storedEntry("OTHER.ZIP", "Another file");
+  std::string mine = storedEntry("ALLFILES.ZIP", "Keep this description");
+  writeDir(board, other + mine + other);
+  chmod(board.c("BBS/DATA/NEWFILES.DIR").c_str(), 0664);
+
+  fixture::RunResult result = board.runWithConfig({"/U"});
+  ASSERT_EQ(result.code, 0) << result.out;
+  std::string zip = board.dir / "ALLFILES.ZIP";
+  ASSERT_TRUE(exists(zip));
+  fixture::RunResult unzip = fixture::runProgram("/usr/bin/unzip", board.dir.path(),
+                                                 {"-p", "ALLFILES.ZIP", "ALLFILES.TXT"}, {});
+  EXPECT_EQ(unzip.out, fixture::readFile(board.dir / "ALLFILES.TXT"));  // it holds the list
+
+  std::string dir = dirBytes(board);
+  ASSERT_EQ(dir.size(), 3 * kRecord);
+  EXPECT_EQ(record(dir, 0), other);
+  EXPECT_EQ(record(dir, 1), refreshed(mine, sizeOf(zip)));
+  EXPECT_EQ(record(dir, 2), other);
+  struct stat st {};
+  stat(board.c("BBS/DATA/NEWFILES.DIR").c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0664u) << "the .DIR keeps its permissions";
+
+  EXPECT_TRUE(says(result, "Attempting to compress filelist...\n"));
+  EXPECT_TRUE(says(result, "\nAllocated "));
+  EXPECT_TRUE(says(result, " bytes on disk\n\nSwap Status: Success\n"));
+  EXPECT_TRUE(says(result, "\u25A0 Updating NEWFILES.DIR\n"
+                           "  Searching for ALLFILES.ZIP: Found!  Updating record.\n"))
+      << result.out;
+  EXPECT_FALSE(exists(board.c("BBS/DATA/NEWFILES.BKP")));
+  EXPECT_FALSE(exists(board.dir / "VORNSWAP.$$$"));
+}
+
+TEST(Packing, ArjRefreshesEveryMatchingEntry) {
+  Board board;
+    makePackingBoard(board, "arj a -y", "list.arj", {});
+  std::string first = storedEntry("LIST.ARJ", "First");
+  std::string second = storedEntry("LIST.ARJ", "Second");
+  std::string cased = storedEntry("list.arj", "Lower case does not match");
+  writeDir(board, first + cased + second);
+
+  fixture::RunResult result = board.runWithConfig({});
+  ASSERT_EQ(result.code, 0) << result.out;
+  std::string arj = board.dir / "list.arj";
+  ASSERT_TRUE(exists(arj));
+  fixture::RunResult listing = fixture::runProgram("/usr/bin/arj", board.dir.path(), {"l", "list.arj"}, {});
+  EXPECT_NE(listing.out.find("ALLFILES.TXT"), std::string::npos) << listing.out;
+
+  std::string dir = dirBytes(board);
+  ASSERT_EQ(dir.size(), 3 * kRecord);
+  EXPECT_EQ(record(dir, 0), refreshed(first, sizeOf(arj)));
+  EXPECT_EQ(record(dir, 1), cased);
+  EXPECT_EQ(record(dir, 2), refreshed(second, sizeOf(arj)));
+  std::string found = "Found!  Updating record.\n";
+  std::string both = result.out + result.err;
+  EXPECT_NE(both.find(found), both.rfind(found)) << "one Found line for each";
+  EXPECT_TRUE(says(result, "Searching for list.arj: "));  // as configured
+}
+
+TEST(Packing, NewEntryAppendedToAnEmptyDir) {
+  for (bool onlyNew : {false, true}) {
+    Board board;
+    makePackingBoard(board, "zip -q -j", "C:\\BBS\\FL.ZIP", {});
+    fixture::RunResult result = board.runWithConfig(onlyNew ? std::vector<std::string>{"/*!7"}
+                                                            : std::vector<std::string>{});
+    ASSERT_EQ(result.code, 0) << result.out;
+    std::int64_t size = sizeOf(board.c("BBS/FL.ZIP"));
+    ASSERT_GT(size, 0);
+    fixture::Bytes expected = fixture::fileRecordBytes(
+        {paddedName("FL.ZIP"),
+         std::string(onlyNew ? "New files" : "Allfiles") + " listing compiled on 03/07/97.", 0, 0,
+         static_cast<std::uint32_t>(size), "VORNList", "03/07/97", kToday, -1});
+    EXPECT_EQ(dirBytes(board), std::string(expected.begin(), expected.end()));
+    EXPECT_TRUE(says(result, "Searching for C:\\BBS\\FL.ZIP: Not Found.\n"
+                             "Writing and appending new record.\n"))
+        << result.out;
+  }
+}
+
+TEST(Packing, WithoutAnArchiverTheEntryNamesTheListItself) {
+  Board board;
+    makePackingBoard(board, "", "", {});
+  fixture::RunResult result = board.runWithConfig({});
+  ASSERT_EQ(result.code, 0);
+  EXPECT_FALSE(says(result, "compress"));
+  EXPECT_EQ(record(dirBytes(board), 0).substr(0, 13), std::string("\x0C") + "ALLFILES.TXT");
+}
+
+TEST(Packing, FailedArchiverRunsLeaveTheDirUntouched) {
+  struct Case {
+    const char* name;
+    std::string archiver;
+    std::vector<std::string> env;
+    std::string status;
+  };
+  const Case cases[] = {
+      {"the archiver fails", "zip -q -j -Z nosuchmethod", {}, "Failed: Archiver exit code 16"},
+      {"no such archiver", "nosucharchiver -a", {}, "Failed: Archiver exit code 127"},
+      {"COMSPEC names nothing", "zip -q -j", {"COMSPEC=/no/such/shell"}, "Failed: Path not found"},
+      {"COMSPEC empty", "zip -q -j", {"COMSPEC="}, "Failed: File not found"},
+  };
+  for (const Case& c : cases) {
+    Board board;
+    makePackingBoard(board, c.archiver, "ALLFILES.ZIP", {});
+    std::string before = storedEntry("ALLFILES.ZIP", "Old entry");
+    writeDir(board, before);
+    std::vector<std::string> env = c.env;
+    fixture::RunResult result = board.run({"/CC:\\BBS\\VORN.CFG"}, env);
+    EXPECT_EQ(result.code, 0) << c.name;
+    EXPECT_TRUE(says(result, "Swap Status: " + c.status + "\n")) << c.name << "\n" << result.out;
+    EXPECT_TRUE(says(result, "NEWFILES.DIR not updated due to swap error!\n")) << c.name;
+    EXPECT_FALSE(says(result, "Updating NEWFILES.DIR")) << c.name;
+    EXPECT_EQ(dirBytes(board), before) << c.name;
+    EXPECT_FALSE(exists(board.dir / "VORNSWAP.$$$")) << c.name;
+  }
+}
+
+TEST(Packing, BadDirUpdates) {
+  struct Case {
+    const char* name;
+    std::string archiver;
+    std::function<void(Board&)> damage;
+    int code;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"archive missing after a run that succeeded", "true", [](Board&) {}, 2,
+       "Searching for ALLFILES.ZIP: \nRuntime error 2."},
+      {".DIR not a multiple of 146", "zip -q -j",
+       [](Board& b) { writeDir(b, storedEntry("A.ZIP", "a") + "partial"); }, 100,
+       "Runtime error 100."},
+      {".BKP cannot be created", "zip -q -j",
+       [](Board& b) { std::filesystem::create_directory(b.c("BBS/DATA/NEWFILES.BKP")); }, 1,
+       "An error occurred writing NEWFILES.BKP ."},
+      {".DIR cannot be read", "zip -q -j",
+       [](Board& b) {
+         std::filesystem::remove(b.c("BBS/DATA/NEWFILES.DIR"));
+         std::filesystem::create_directory(b.c("BBS/DATA/NEWFILES.DIR"));
+       },
+       1, "An error occurred reading NEWFILES.DIR ."},
+  };
+  for (const Case& c : cases) {
+    Board board;
+    makePackingBoard(board, c.archiver, "ALLFILES.ZIP", {});
+    writeDir(board, storedEntry("B.ZIP", "b"));
+    c.damage(board);
+    std::string before = std::filesystem::is_regular_file(board.c("BBS/DATA/NEWFILES.DIR"))
+                             ? dirBytes(board)
+                             : "";
+    fixture::RunResult result = board.runWithConfig({});
+    EXPECT_EQ(result.code, c.code) << c.name << "\n" << result.out;
+    EXPECT_TRUE(says(result, c.message)) << c.name << "\n" << result.out;
+    if (!before.empty()) {
+      EXPECT_EQ(dirBytes(board), before) << c.name;
+    }
+    EXPECT_FALSE(exists(board.dir / "VORNSWAP.$$$")) << c.name;
+  }
+}
+
+TEST(Packing, TheChildSeesTheSwapFileWhichIsGoneAfterwards) {
+  Board board;
+  makePackingBoard(board, "cp VORNSWAP.* seen.swp; zip -q -j", "ALLFILES.ZIP", {});
+  fixture::RunResult result = board.runWithConfig({});
+  ASSERT_EQ(result.code, 0) << result.out;
+  std::string both = result.out + result.err;
+  std::size_t at = both.find("Allocated ");
+  ASSERT_NE(at, std::string::npos);
+  std::int64_t allocated = std::stoll(both.substr(at + 10));
+  EXPECT_GT(allocated, 0);
+  EXPECT_EQ(sizeOf(board.dir / "seen.swp"), allocated);  // the image really was written
+  EXPECT_FALSE(exists(board.dir / "VORNSWAP.$$$"));
+  EXPECT_TRUE(says(result, "Swap Status: Success"));
+}
+
+TEST(Packing, CtrlCDuringTheArchiverRemovesTheSwapFile) {
+  Board board;
+  makePackingBoard(board, "exec sleep 20;", "ALLFILES.ZIP", {});
+  std::string before = storedEntry("ALLFILES.ZIP", "Old entry");
+  writeDir(board, before);
+  fixture::RunResult result = fixture::runProgramInterrupted(
+      VORN_BINARY, board.dir.path(), {"/CC:\\BBS\\VORN.CFG"},
+      {"VORN_DRIVE_C=" + board.dir / "c", fixture::k7March1997}, 700, SIGINT);
+  EXPECT_EQ(result.code, 255) << result.out;
+  EXPECT_TRUE(says(result, "^C\n")) << result.out;
+  EXPECT_FALSE(exists(board.dir / "VORNSWAP.$$$"));
+  EXPECT_EQ(dirBytes(board), before);
+}
+
+TEST(Packing, NoSwapSpaceOnAFullDisk) {
+  Board board;
+    makePackingBoard(board, "zip -q -j", "ALLFILES.ZIP", {});
+  std::string before = storedEntry("ALLFILES.ZIP", "Old entry");
+  writeDir(board, before);
+  // The run's current directory on a file system far smaller than the program's image.
+  std::string small = board.dir / "small";
+  std::filesystem::create_directory(small);
+  if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=16k") != 0) {
+    GTEST_SKIP() << "no tmpfs can be mounted here";
+  }
+  board.config({"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "", "", "C:\\BBS\\AREAS.DAT", "zip -q -j",
+                "C:\\BBS\\ALLFILES.ZIP", "NEWFILES.DIR"});
+  fixture::RunResult result = fixture::runProgram(
+      VORN_BINARY, small, {"/CC:\\BBS\\VORN.CFG"},
+      {"VORN_DRIVE_C=" + board.dir / "c", fixture::k7March1997});
+  umount(small.c_str());
+  EXPECT_EQ(result.code, 0) << result.out;
+  EXPECT_TRUE(says(result, "Unable to allocate swap space\n\nSwap Status: Failed: Swap error\n"))
+      << result.out;
+  EXPECT_TRUE(says(result, "NEWFILES.DIR not updated due to swap error!"));
+  EXPECT_EQ(dirBytes(board), before);
+  EXPECT_FALSE(exists(board.c("BBS/ALLFILES.ZIP")));  // the archiver was never started
+}
+
+}  // namespace
