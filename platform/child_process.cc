@@ -10,34 +10,13 @@
 #include <vector>
 
 #include "platform/dos_path.h"
+#include "platform/files.h"
 #include "platform/process.h"
 
 extern char** environ;
 
 namespace platform {
 namespace {
-
-int dosStartError(int error) {
-  switch (error) {
-    case ENOENT:
-      return 2;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return 3;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-      return 5;
-    case ENOMEM:
-    case E2BIG:
-      return 8;
-    case ENOEXEC:
-      return 11;
-    default:
-      return 5;
-  }
-}
 
 bool plainShellWord(std::string_view word) {
   for (char c : word) {
@@ -93,7 +72,7 @@ ChildResult runChild(std::string_view program, std::string_view tail, int output
   int error = posix_spawn(&child, resolved.path.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) {
-    result.startError = dosStartError(error);
+    result.startError = dosErrorOf(error);
     return result;
   }
 

@@ -11,22 +11,6 @@
 namespace platform {
 namespace {
 
-int dosErrorOf(int error) {
-  switch (error) {
-    case ENOENT:
-      return 2;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return 3;
-    case EMFILE:
-    case ENFILE:
-      return 4;
-    default:
-      return 5;
-  }
-}
-
 // Runs a system call again after a signal, unless that signal was Ctrl-C.
 template <typename Call>
 auto retrying(Call call) {
@@ -50,6 +34,27 @@ int openFlags(Access access) {
 }
 
 }  // namespace
+
+int dosErrorOf(int error) {
+  switch (error) {
+    case ENOENT:
+      return 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case ENOMEM:
+    case E2BIG:
+      return 8;
+    case ENOEXEC:
+      return 11;
+    default:
+      return 5;  // access denied: permissions, a directory, a read-only file system
+  }
+}
 
 File::~File() { close(); }
 

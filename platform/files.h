@@ -9,6 +9,10 @@
 
 namespace platform {
 
+/// The DOS error number for an errno value: 2, 3, 4, 5, 8 (not enough memory) or 11 (not a
+/// program).
+int dosErrorOf(int error);
+
 enum class Access { read, write, readWrite };
 
 /// Permission bits of a created file: the board's files as the umask allows, or readable
