@@ -145,7 +145,7 @@ void writeSampleBoard(const std::string& root) {
                            {{1, 234, 56, 0}, {0, 0, 0, 0}, {21, 4, 100, 7}, {44, 1001, 3, 0}}}));
   writeFile(c + "/BBS/VORN.CFG",
             crlfLines({"C:\\BBS", "ALLFILES.TXT", "", "C:\\BBS\\FOOTER.TXT", "C:\\BBS\\AREAS.DAT",
-                       "", "", "NEWFILES.DIR"}));
+                       "zip -q -j", "ALLFILES.ZIP", "NEWFILES.DIR"}));
   writeFile(c + "/BBS/FOOTER.TXT",
             crlfLines({"", " Call The Lighthouse at 555-0142, 24 hours a day."}));
 
