@@ -286,3 +286,27 @@ TEST(Packing, NoSwapSpaceOnAFullDisk) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Packing, LongPathsReachTheArchiverWhole) {
+  Board board;
+  makePackingBoard(board, "zip -q -j", "C:\\BBS\\ALLFILES.ZIP", {});
+  std::string deep;  // 20 levels of directories below drive C:
+  for (int i = 0; i < 20; ++i) deep += "/DIRECTORY" + std::to_string(i);
+  std::filesystem::create_directories(board.c(deep.substr(1)));
+  std::string boardForm = deep;
+  for (char& c : boardForm) c = c == '/' ? '\\' : c;
+  board.config({"C:\\BBS", "C:" + boardForm + "\\ALLFILES.TXT", "", "", "C:\\BBS\\AREAS.DAT",
+                "zip -q -j", "C:\\BBS\\ALLFILES.ZIP", "NEWFILES.DIR"});
+  // The command line the shell gets is longer than the 255 characters of a DOS one.
+  ASSERT_GT((board.c("BBS/ALLFILES.ZIP") + board.c(deep.substr(1))).size(), 255u);
+  fixture::RunResult result = board.runWithConfig({});
+  ASSERT_EQ(result.code, 0) << result.out;
+  EXPECT_TRUE(says(result, "Swap Status: Success")) << result.out;
+  fixture::RunResult unzip = fixture::runProgram(
+      "/usr/bin/unzip", board.dir.path(), {"-p", board.c("BBS/ALLFILES.ZIP"), "ALLFILES.TXT"}, {});
+  EXPECT_EQ(unzip.out, fixture::readFile(board.c(deep.substr(1) + "/ALLFILES.TXT")));
+}
+
+}  // namespace

@@ -16,9 +16,9 @@
 #include "platform/child_process.h"
 #include "platform/memory_image.h"
 #include "platform/process.h"
+#include "platform/text_file.h"
 #include "post/dir_update.h"
 #include "post/swap.h"
-#include "platform/text_file.h"
 #include "run/config.h"
 #include "run/fatal.h"
 #include "run/run_settings.h"
@@ -41,9 +41,11 @@ void archiveList(RunSettings& settings) {
     settings.archiveName = settings.listFileName;
     return;
   }
-  Text tail = joinText({"/C ", settings.archiverCommand, " ",
-                        platform::shellPath(settings.archiveName), " ",
-                        platform::shellPath(settings.listFileName)});
+  // Not cut to 255 characters as the DOS command line was: the Linux paths of the two names
+  // can be longer, and a command cut short would pack the wrong file.
+  std::string tail = "/C " + settings.archiverCommand.str() + " " +
+                     platform::shellPath(settings.archiveName) + " " +
+                     platform::shellPath(settings.listFileName);
   console::pipeWrite("|09Attempting to compress filelist...\r\n");
   post::SwapState& swap = post::swapState();
   swap.preferExpandedMemory = true;
