@@ -1,7 +1,8 @@
 #include "console/console.h"
 
-#include <cerrno>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "console/glyphs.h"
 #include "platform/process.h"

@@ -38,14 +38,14 @@ TEST_F(ConsoleTest, PipeCodesSetColoursAndAreNeverWritten) {
   const Case cases[] = {
       {"|12red", 0x07, 0x0C, "red"},
       {"|17x", 0x07, 0x17, "x"},
-      {"end|", 0x07, 0x07, "end"},        // a bar at the end changes nothing
-      {"end|1", 0x07, 0x01, "end"},       // bar and one digit: foreground 1
+      {"end|", 0x07, 0x07, "end"},   // a bar at the end changes nothing
+      {"end|1", 0x07, 0x01, "end"},  // bar and one digit: foreground 1
       {"|24|99|0A|-1|  a", 0x07, 0x07, "a"},
-      {"| 5a", 0x07, 0x05, "a"},          // the whole-number rules apply to the two
+      {"| 5a", 0x07, 0x05, "a"},  // the whole-number rules apply to the two
       {"|+5a", 0x07, 0x05, "a"},
       {"|$Fa", 0x07, 0x0F, "a"},
-      {"|07", 0x8C, 0x07, ""},            // a foreground code clears the blink
-      {"|16|23", 0x8C, 0xFC, ""},         // background codes leave it set
+      {"|07", 0x8C, 0x07, ""},     // a foreground code clears the blink
+      {"|16|23", 0x8C, 0xFC, ""},  // background codes leave it set
   };
   for (const Case& c : cases) {
     out.clear();
@@ -76,7 +76,9 @@ TEST_F(ConsoleTest, PlainRendererWritesUtf8LinesOnly) {
   moveCursor(1, 15);
   writeString("half");
   moveCursor(7, 2);
-  writeString("\x07\x08" "done");
+  writeString(
+      "\x07\x08"
+      "done");
   renderer().finish();
   EXPECT_EQ(out,
             "Quendral Tessaline Compiler 7.0\u0393\n"
@@ -94,8 +96,7 @@ TEST_F(ConsoleTest, TerminalRendererMapsPcColoursToAnsi) {
   setAttribute(0x8C);  // blinking light red
   writeString("C");
   writeLineEnd();
-  EXPECT_EQ(out,
-            "\x1b[0;97;41mA\x1b[0;34;40mB\u250C\x1b[0;91;40;5mC\r\n");
+  EXPECT_EQ(out, "\x1b[0;97;41mA\x1b[0;34;40mB\u250C\x1b[0;91;40;5mC\r\n");
   out.clear();
   setCursorVisible(false);
   moveCursor(1, 15);

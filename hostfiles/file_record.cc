@@ -60,9 +60,7 @@ std::size_t extendedRecordSize(ExtendedForm form) {
   return form == ExtendedForm::nineLines ? kExtendedNineLineSize : kExtendedFourLineSize;
 }
 
-std::size_t extendedLineCount(ExtendedForm form) {
-  return form == ExtendedForm::nineLines ? 9 : 4;
-}
+std::size_t extendedLineCount(ExtendedForm form) { return form == ExtendedForm::nineLines ? 9 : 4; }
 
 ExtendedDescriptionRecord decodeExtendedRecord(std::span<const std::uint8_t> bytes,
                                                ExtendedForm form) {

@@ -13,15 +13,15 @@ namespace hostfiles {
 constexpr std::size_t kFileRecordSize = 146;
 
 struct FileRecord {
-  CountedString<12> FileName;     // offset 0, padded name form: NAME    .EXT
-  CountedString<60> Description;  // offset 13
-  std::int16_t Cost = 0;          // offset 74
-  std::uint16_t Downloads = 0;    // offset 76
+  CountedString<12> FileName;       // offset 0, padded name form: NAME    .EXT
+  CountedString<60> Description;    // offset 13
+  std::int16_t Cost = 0;            // offset 74
+  std::uint16_t Downloads = 0;      // offset 76
   std::uint8_t LastBlockBytes = 0;  // offset 78, size mod 128
   std::uint16_t BlockCount = 0;     // offset 79, size div 128
-  CountedString<36> Uploader;     // offset 83
-  CountedString<8> DateText;      // offset 120, MM/DD/YY
-  std::uint16_t UploadDay = 0;    // offset 129, days since 1 January 1985
+  CountedString<36> Uploader;       // offset 83
+  CountedString<8> DateText;        // offset 120, MM/DD/YY
+  std::uint16_t UploadDay = 0;      // offset 129, days since 1 January 1985
   std::int32_t ExtendedIndex = -1;  // offset 131, -1: none
 };
 

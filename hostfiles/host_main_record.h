@@ -21,10 +21,10 @@ struct NetAddress {
 };
 
 struct HostMainRecord {
-  Text DataPath;                   // offset 0, taken by its length byte alone
-  CountedString<40> BbsName;       // offset 369
-  CountedString<12> BbsPhone;      // offset 410
-  Text SysopName;                  // offset 423, taken by its length byte alone
+  Text DataPath;               // offset 0, taken by its length byte alone
+  CountedString<40> BbsName;   // offset 369
+  CountedString<12> BbsPhone;  // offset 410
+  Text SysopName;              // offset 423, taken by its length byte alone
   std::array<NetAddress, kNetAddressCount> NetAddresses;  // offset 6448, 8 bytes each
 };
 

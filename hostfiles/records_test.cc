@@ -25,9 +25,12 @@ std::array<std::uint8_t, N> asRecord(const fixture::Bytes& bytes) {
 }
 
 TEST(Records, HostMainRecordFields) {
-  fixture::Bytes bytes = fixture::hostMainBytes(
-      {"C:\\BBS\\DATA\\", "Example Board", "555-0100", "Example Sysop",
-       {{2, 341, 17, 0}, {0, 9, 9, 9}, {-1, -2, -3, -4}}});
+  fixture::Bytes bytes =
+      fixture::hostMainBytes({"C:\\BBS\\DATA\\",
+                              "Example Board",
+                              "555-0100",
+                              "Example Sysop",
+                              {{2, 341, 17, 0}, {0, 9, 9, 9}, {-1, -2, -3, -4}}});
   HostMainRecord host = decodeHostMainRecord(asRecord<kHostMainRecordSize>(bytes));
   EXPECT_EQ(host.DataPath.view(), "C:\\BBS\\DATA\\");
   EXPECT_EQ(host.BbsName.view(), "Example Board");
@@ -48,8 +51,15 @@ TEST(Records, HostMainRecordFields) {
 }
 
 TEST(Records, FileRecordAndExtendedLines) {
-  fixture::FileEntry entry{fixture::paddedName("TOOLS.ZIP"), "|14Disk tools", -5, 65535,
-                           1582 * 128 + 78, "Example User", "02/28/97", 4441, 123456};
+  fixture::FileEntry entry{fixture::paddedName("TOOLS.ZIP"),
+                           "|14Disk tools",
+                           -5,
+                           65535,
+                           1582 * 128 + 78,
+                           "Example User",
+                           "02/28/97",
+                           4441,
+                           123456};
   fixture::Bytes bytes = fixture::fileRecordBytes(entry);
   FileRecord record = decodeFileRecord(asRecord<kFileRecordSize>(bytes));
   EXPECT_EQ(record.FileName.view(), "TOOLS   .ZIP");

@@ -13,9 +13,9 @@
 
 namespace hostfiles {
 
-constexpr std::uint8_t kShareNormal = 2;         // read and write, compatibility
-constexpr std::uint8_t kShareReading = 3;        // read, others read and write
-constexpr std::uint8_t kShareWriting = 4;        // write, others read and write
+constexpr std::uint8_t kShareNormal = 2;   // read and write, compatibility
+constexpr std::uint8_t kShareReading = 3;  // read, others read and write
+constexpr std::uint8_t kShareWriting = 4;  // write, others read and write
 
 void setShareMode(std::uint8_t code);
 /// The open-mode byte in force: bits 0-2 access, bits 4-6 sharing.

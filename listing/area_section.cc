@@ -3,6 +3,7 @@
 #include <array>
 
 #include "listing/format.h"
+#include "listing/list_frame.h"
 #include "listing/status_screen.h"
 #include "platform/dos_path.h"
 #include "platform/process.h"
@@ -10,15 +11,8 @@
 namespace listing {
 namespace {
 
-constexpr std::uint8_t kRule = 196;  // ─
 constexpr std::size_t kDescriptionWidth = 47;
 constexpr std::string_view kIndent = "                               ";  // 31 spaces
-
-constexpr char ch(std::uint8_t c) { return static_cast<char>(c); }
-
-Text boxEdge(std::uint8_t left, std::uint8_t edge, std::uint8_t right) {
-  return joinText({std::string(1, ch(left)), repeated(ch(edge), 77), std::string(1, ch(right))});
-}
 
 Text cutDescription(std::string_view text) {
   return Text(stripColourCodes(text).view().substr(0, kDescriptionWidth));
@@ -46,17 +40,16 @@ void writeAreaHeading(AreaContext& context, const hostfiles::AreaEntry& area) {
   const run::SubheaderChars& box = context.settings.subheaderChars;
   platform::TextWriter& list = context.list;
   list.writeLine("");
-  list.writeLine(boxEdge(box.topLeft, box.top, box.topRight));
+  list.writeLine(boxLine(box.topLeft, box.top, box.topRight));
   Text flags = joinText({"Flags: ", area.NoRatio ? "[NR]" : "    ", " / ",
-                         area.Requestable ? "[FQ]" : "    ", " ", std::string(1, ch(box.side))});
-  list.writeLine(joinText({std::string(1, ch(box.side)), "[",
-                           rightAlign(groupThousands(context.totals.areaNumber), 5), "] ",
-                           padText(area.AreaName, ' ', 35, Side::left), rightAlign(flags, 34)}));
-  list.writeLine(boxEdge(box.bottomLeft, box.bottom, box.bottomRight));
+                         area.Requestable ? "[FQ]" : "    ", " ", charText(box.side)});
   list.writeLine(
-      "[ filename ] [size ] [ date ]  [ description...                               ]");
-  list.writeLine(joinText({repeated(ch(kRule), 12), " ", repeated(ch(kRule), 7), " ",
-                           repeated(ch(kRule), 8), "  ", repeated(ch(kRule), 48)}));
+      joinText({charText(box.side), "[", rightAlign(groupThousands(context.totals.areaNumber), 5),
+                "] ", padText(area.AreaName, ' ', 35, Side::left), rightAlign(flags, 34)}));
+  list.writeLine(boxLine(box.bottomLeft, box.bottom, box.bottomRight));
+  list.writeLine("[ filename ] [size ] [ date ]  [ description...                               ]");
+  list.writeLine(joinText({repeated(kBoxHorizontal, 12), " ", repeated(kBoxHorizontal, 7), " ",
+                           repeated(kBoxHorizontal, 8), "  ", repeated(kBoxHorizontal, 48)}));
 }
 
 void listAreaFiles(AreaContext& context, const hostfiles::AreaEntry& area,
@@ -110,8 +103,8 @@ void writeFileEntry(AreaContext& context, const hostfiles::AreaEntry& area,
   }
 
   if (settings.showDownloads) {
-    context.list.writeLine(joinText(
-        {kIndent, "[INFO] - Times DownLoaded: ", std::to_string(record.Downloads)}));
+    context.list.writeLine(
+        joinText({kIndent, "[INFO] - Times DownLoaded: ", std::to_string(record.Downloads)}));
   }
   if (settings.showUploader) {
     context.list.writeLine(joinText({kIndent, "[INFO] - Uploaded by : ", record.Uploader}));
@@ -132,10 +125,10 @@ void writeTotals(AreaContext& context, std::int32_t files, std::int32_t kilobyte
                                 groupThousands(kilobytes), "k."});
   std::size_t filling = text.size() < 73 ? 74 - text.size() : 1;
   platform::TextWriter& list = context.list;
-  list.writeLine(boxEdge(box.topLeft, box.top, box.topRight));
-  list.writeLine(joinText({std::string(1, ch(box.side)), "   ", text, std::string(filling, ' '),
-                           std::string(1, ch(box.side))}));
-  list.writeLine(boxEdge(box.bottomLeft, box.bottom, box.bottomRight));
+  list.writeLine(boxLine(box.topLeft, box.top, box.topRight));
+  list.writeLine(
+      joinText({charText(box.side), "   ", text, std::string(filling, ' '), charText(box.side)}));
+  list.writeLine(boxLine(box.bottomLeft, box.bottom, box.bottomRight));
 }
 
 }  // namespace listing

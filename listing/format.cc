@@ -122,6 +122,10 @@ Text rightAlign(std::string_view text, std::size_t width) {
   return joinText({std::string(width - text.size(), ' '), text});
 }
 
-Text repeated(char c, std::size_t count) { return Text(std::string(count, c)); }
+Text repeated(std::uint8_t c, std::size_t count) {
+  return Text(std::string(count, static_cast<char>(c)));
+}
+
+Text charText(std::uint8_t c) { return repeated(c, 1); }
 
 }  // namespace listing

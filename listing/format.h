@@ -38,6 +38,8 @@ std::uint16_t todayDayNumber();
 /// Pascal's Write(text:width): the text after enough spaces to fill width columns; a longer
 /// text is written whole.
 Text rightAlign(std::string_view text, std::size_t width);
-Text repeated(char c, std::size_t count);
+Text repeated(std::uint8_t c, std::size_t count);
+/// The one character.
+Text charText(std::uint8_t c);
 
 }  // namespace listing

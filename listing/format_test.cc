@@ -31,15 +31,20 @@ TEST(PadText, FillsToOneMoreThanTheWidthAndCutsAtIt) {
 }
 
 TEST(NumberTexts, GroupingMegabytesAndDecimal) {
-  const std::pair<std::int32_t, std::string> grouped[] = {
-      {0, "0"},           {123, "123"},         {999, "999"},
-      {1000, "1,000"},    {12345, "12,345"},    {123456, "123,456"},
-      {999999, "999,999"}, {1000000, "1,000,000"}, {1234567, "1,234,567"}};
+  const std::pair<std::int32_t, std::string> grouped[] = {{0, "0"},
+                                                          {123, "123"},
+                                                          {999, "999"},
+                                                          {1000, "1,000"},
+                                                          {12345, "12,345"},
+                                                          {123456, "123,456"},
+                                                          {999999, "999,999"},
+                                                          {1000000, "1,000,000"},
+                                                          {1234567, "1,234,567"}};
   for (const auto& [value, text] : grouped) EXPECT_EQ(groupThousands(value).view(), text);
 
-  const std::pair<std::int32_t, std::string> megs[] = {
-      {1005, "1.005"}, {123456, "123.456"}, {999, "0.999"},
-      {0, "0.000"},    {1050, "1.050"},     {1000000, "1000.000"}};
+  const std::pair<std::int32_t, std::string> megs[] = {{1005, "1.005"}, {123456, "123.456"},
+                                                       {999, "0.999"},  {0, "0.000"},
+                                                       {1050, "1.050"}, {1000000, "1000.000"}};
   for (const auto& [kilobytes, text] : megs) EXPECT_EQ(megabyteText(kilobytes).view(), text);
 
   EXPECT_EQ(intToText(0).view(), "0");
@@ -54,8 +59,8 @@ TEST(StripColourCodes, RemovesPipeAndCaretCodesOnly) {
       {"|123", "3"},
       {"", ""},
       {"^1^2^3", ""},
-      {"||12x", "|x"},      // the code after a lone bar still goes
-      {"end|1", "end|1"},   // too short to be a code
+      {"||12x", "|x"},     // the code after a lone bar still goes
+      {"end|1", "end|1"},  // too short to be a code
       {"^", "^"},
       {"|14New |15version", "New version"},
   };
@@ -84,9 +89,14 @@ TEST(Dates, DayNumbersAndTexts) {
     std::int16_t year, month, day;
     std::uint16_t number;
   };
-  const Case cases[] = {{1985, 1, 1, 0},     {1985, 12, 31, 364}, {1986, 1, 1, 365},
-                        {1988, 2, 29, 1154}, {1988, 3, 1, 1155},  {2000, 1, 1, 5478},
-                        {2000, 3, 1, 5538},  {1997, 3, 7, 4448},
+  const Case cases[] = {{1985, 1, 1, 0},
+                        {1985, 12, 31, 364},
+                        {1986, 1, 1, 365},
+                        {1988, 2, 29, 1154},
+                        {1988, 3, 1, 1155},
+                        {2000, 1, 1, 5478},
+                        {2000, 3, 1, 5538},
+                        {1997, 3, 7, 4448},
                         // before 1985 only the months count, leap day included
                         {1984, 6, 1, 152}};
   for (const Case& c : cases) {

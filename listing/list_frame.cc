@@ -7,16 +7,13 @@
 namespace listing {
 namespace {
 
-constexpr char ch(std::uint8_t c) { return static_cast<char>(c); }
-
-Text boxLine(std::uint8_t left, std::uint8_t right) {
-  return joinText({std::string(1, ch(left)), repeated(ch(kBoxHorizontal), 77),
-                   std::string(1, ch(right))});
-}
-
-Text ruleLine() { return repeated(ch(kBoxHorizontal), 79); }
+Text ruleLine() { return repeated(kBoxHorizontal, 79); }
 
 }  // namespace
+
+Text boxLine(std::uint8_t left, std::uint8_t edge, std::uint8_t right) {
+  return joinText({charText(left), repeated(edge, 77), charText(right)});
+}
 
 void copyTextFile(platform::TextWriter& list, std::string_view name) {
   platform::TextReader source;
@@ -27,9 +24,9 @@ void copyTextFile(platform::TextWriter& list, std::string_view name) {
 }
 
 Text framedLine(std::string_view text) {
-  Text line = joinText({std::string(1, ch(kBoxVertical)), text});
+  Text line = joinText({charText(kBoxVertical), text});
   std::size_t field = text.size() < 78 ? 78 - text.size() : 0;
-  return joinText({line, rightAlign(std::string(1, ch(kBoxVertical)), field)});
+  return joinText({line, rightAlign(charText(kBoxVertical), field)});
 }
 
 std::vector<Text> addressLines(const hostfiles::HostMainRecord& host) {
@@ -52,7 +49,7 @@ std::vector<Text> addressLines(const hostfiles::HostMainRecord& host) {
 }
 
 void writeDefaultHeader(platform::TextWriter& list, const hostfiles::HostMainRecord& host) {
-  list.writeLine(boxLine(kBoxTopLeft, kBoxTopRight));
+  list.writeLine(boxLine(kBoxTopLeft, kBoxHorizontal, kBoxTopRight));
   list.writeLine(framedLine(joinText({" BBS  : ", host.BbsName})));
   list.writeLine(framedLine(joinText({" Phone: ", host.BbsPhone})));
   list.writeLine(framedLine(joinText({" SysOp: ", host.SysopName})));
@@ -65,7 +62,7 @@ void writeDefaultHeader(platform::TextWriter& list, const hostfiles::HostMainRec
   list.writeLine(framedLine(""));
   list.writeLine(framedLine(" NetWork Addresses:"));
   for (const Text& line : addressLines(host)) list.writeLine(framedLine(line));
-  list.writeLine(boxLine(kBoxBottomLeft, kBoxBottomRight));
+  list.writeLine(boxLine(kBoxBottomLeft, kBoxHorizontal, kBoxBottomRight));
   list.writeLine("");
 }
 
@@ -78,8 +75,8 @@ void writeLegend(platform::TextWriter& list, const run::RunSettings& settings) {
   if (settings.markNewFiles && !settings.listOnlyNewFiles) {
     list.writeLine("");
     list.writeLine(" NewFiles:");
-    list.writeLine(joinText({"         Files uploaded within the last ", days,
-                             " days are denoted with a * "}));
+    list.writeLine(joinText(
+        {"         Files uploaded within the last ", days, " days are denoted with a * "}));
     list.writeLine("         after the date.");
   } else if (settings.listOnlyNewFiles) {
     list.writeLine("");
@@ -92,8 +89,8 @@ void writeLegend(platform::TextWriter& list, const run::RunSettings& settings) {
 
 void writeTrailer(platform::TextWriter& list) {
   list.writeLine(ruleLine());
-  list.writeLine(joinText(
-      {" List created using Quendral Tessaline (VORN) version ", run::kVersionText, "."}));
+  list.writeLine(
+      joinText({" List created using Quendral Tessaline (VORN) version ", run::kVersionText, "."}));
   list.writeLine(" Sizes are in kilobytes of 1024 bytes; totals in megabytes of 1000 kilobytes.");
   list.writeLine(" Files marked OFFLINE are listed on the board but not on line at present.");
 }

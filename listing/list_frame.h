@@ -24,6 +24,9 @@ void writeDefaultHeader(platform::TextWriter& list, const hostfiles::HostMainRec
 void writeLegend(platform::TextWriter& list, const run::RunSettings& settings);
 void writeTrailer(platform::TextWriter& list);
 
+/// A corner, 77 edge characters and a corner: the top or bottom line of a box.
+Text boxLine(std::uint8_t left, std::uint8_t edge, std::uint8_t right);
+
 /// "│", the text, filling spaces, "│": 79 characters for a text of up to 77.
 Text framedLine(std::string_view text);
 /// The address cells of the header box, four to a line.

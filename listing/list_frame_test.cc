@@ -26,9 +26,9 @@ TEST(ListFrame, AddressCellsFourToALine) {
   host.NetAddresses[19] = {7, 7, 7, 7};
   std::vector<Text> lines = addressLines(host);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0].view(), std::string(8, ' ') + "2:341/17.0" + std::string(11, ' ') +
-                                 "1:1/1.1" + std::string(10, ' ') + "-3:0/0.0" +
-                                 std::string(3, ' ') + "32767:32767/327");
+  EXPECT_EQ(lines[0].view(), std::string(8, ' ') + "2:341/17.0" + std::string(11, ' ') + "1:1/1.1" +
+                                 std::string(10, ' ') + "-3:0/0.0" + std::string(3, ' ') +
+                                 "32767:32767/327");
   EXPECT_EQ(lines[1].view(), std::string(11, ' ') + "7:7/7.7");
 
   EXPECT_TRUE(addressLines(hostfiles::HostMainRecord{}).empty());
@@ -44,11 +44,11 @@ TEST(AreaSection, OnlinePlainNamesOnly) {
       {"TOOLS   .ZIP", true},
       {"tools.zip", true},
       {"MISSING .ZIP", false},
-      {"..\\SECRET.TXT", false},    // names that lead out of the directory are offline
+      {"..\\SECRET.TXT", false},  // names that lead out of the directory are offline
       {"../secret.txt", false},
       {"C:SECRET.TXT", false},
       {"..", false},
-      {"*.*", false},               // a pattern is no name
+      {"*.*", false},  // a pattern is no name
       {"            ", false},
   };
   for (const auto& [name, online] : cases) EXPECT_EQ(isOnline(files, name), online) << name;

@@ -1,11 +1,11 @@
 #include "platform/child_process.h"
 
-#include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -66,8 +66,10 @@ ChildResult runChild(std::string_view program, std::string_view tail, int output
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (outputFd != STDOUT_FILENO) posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
-  if (outputFd != STDERR_FILENO) posix_spawn_file_actions_adddup2(&actions, outputFd, STDERR_FILENO);
+  if (outputFd != STDOUT_FILENO)
+    posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+  if (outputFd != STDERR_FILENO)
+    posix_spawn_file_actions_adddup2(&actions, outputFd, STDERR_FILENO);
   pid_t child = 0;
   int error = posix_spawn(&child, resolved.path.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);

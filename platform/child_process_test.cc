@@ -17,12 +17,12 @@ TEST(ShellPath, BoardPathsBecomeLinuxPathsOnTheCommandLine) {
   setenv("VORN_DRIVE_E", (dir / "e").c_str(), 1);
   forgetDirectoryCache();
   const std::pair<std::string, std::string> cases[] = {
-      {"ALLFILES.ZIP", "ALLFILES.ZIP"},                 // plain names as they stand
+      {"ALLFILES.ZIP", "ALLFILES.ZIP"},  // plain names as they stand
       {"/srv/bbs/list.zip", "/srv/bbs/list.zip"},
-      {"E:\\BBS\\LIST.TXT", dir / "e/BBS/list.txt"},    // case matched as the board does
+      {"E:\\BBS\\LIST.TXT", dir / "e/BBS/list.txt"},  // case matched as the board does
       {"E:\\BBS\\NEW.ZIP", dir / "e/BBS/NEW.ZIP"},
       {"C:\\BBS\\ALL FILES.TXT", "'" + dir / "c d/BBS/all files.txt" + "'"},
-      {"Q:\\LIST.ZIP", "Q:\\LIST.ZIP"},                 // no such drive: left to fail
+      {"Q:\\LIST.ZIP", "Q:\\LIST.ZIP"},  // no such drive: left to fail
   };
   for (const auto& [given, word] : cases) EXPECT_EQ(shellPath(given), word) << given;
   unsetenv("VORN_DRIVE_C");

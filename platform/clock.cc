@@ -8,7 +8,7 @@ namespace platform {
 
 Date today() {
   std::time_t now = std::time(nullptr);
-  std::tm parts {};
+  std::tm parts{};
   const char* pinned = std::getenv("SOURCE_DATE_EPOCH");
   char* end = nullptr;
   errno = 0;

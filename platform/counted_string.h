@@ -20,13 +20,15 @@ class CountedString {
   constexpr CountedString() = default;
   constexpr CountedString(std::string_view text) { assign(text); }  // NOLINT: cut on purpose
   template <std::size_t M>
-  constexpr CountedString(const CountedString<M>& other) { assign(other.view()); }
+  constexpr CountedString(const CountedString<M>& other) {
+    assign(other.view());
+  }
 
   /// Any text: cut at N.
   template <typename T>
-    requires(std::is_convertible_v<const T&, std::string_view> &&
-             !std::is_same_v<T, CountedString>)
-  constexpr CountedString& operator=(const T& text) {
+  requires(std::is_convertible_v<const T&, std::string_view> &&
+           !std::is_same_v<T, CountedString>) constexpr CountedString&
+  operator=(const T& text) {
     return assign(std::string_view(text));
   }
 

@@ -35,11 +35,11 @@ TEST_F(DosPathTest, DrivesSeparatorsAndCase) {
       {"C:\\BBS\\DATA\\", false},                // no name after the separator
       {"C:\\BBS\\DATA\\MISSING.DIR", false},
       {"C:\\NOPE\\FILES.DIR", false},
-      {"D:\\BBS\\DATA\\FILES.DIR", false},       // VORN_DRIVE_D is not set
+      {"D:\\BBS\\DATA\\FILES.DIR", false},  // VORN_DRIVE_D is not set
       {"C:\\BBS\\DATA\\*.DIR", true},
       {"C:\\BBS\\DATA\\OTH?R.*", true},
       {"C:\\BBS\\DATA\\*.TXT", false},
-      {"C:\\BBS\\*\\FILES.DIR", false},          // patterns only in the last component
+      {"C:\\BBS\\*\\FILES.DIR", false},  // patterns only in the last component
       {std::string("C:\\BBS\\DATA\\FILES.DIR\0x", 23), false},
   };
   for (const auto& [path, exists] : cases) EXPECT_EQ(fileExists(path), exists) << path;

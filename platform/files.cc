@@ -1,9 +1,10 @@
 #include "platform/files.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/dos_path.h"
 #include "platform/process.h"
@@ -89,7 +90,8 @@ int File::create(std::string_view hostPath, File& out, unsigned mode) {
   HostPath resolved = resolveHostPath(hostPath);
   if (resolved.error != 0) return resolved.error;
   int fd = retrying([&] {
-    return ::open(resolved.path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
+    return ::open(resolved.path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC,
+                  static_cast<mode_t>(mode));
   });
   if (fd < 0) return dosErrorOf(errno);
   forgetDirectoryCache();
@@ -104,8 +106,8 @@ long File::readAt(std::int64_t offset, void* buffer, std::size_t count) {
   std::size_t done = 0;
   while (done < count) {
     ssize_t got = retrying([&] {
-      return ::pread(fd_, bytes + done, count - done, static_cast<off_t>(offset) +
-                                                          static_cast<off_t>(done));
+      return ::pread(fd_, bytes + done, count - done,
+                     static_cast<off_t>(offset) + static_cast<off_t>(done));
     });
     if (got < 0) return -1;
     if (got == 0) break;
@@ -120,8 +122,8 @@ std::size_t File::writeAt(std::int64_t offset, const void* buffer, std::size_t c
   while (done < count) {
     checkBreak();
     ssize_t put = retrying([&] {
-      return ::pwrite(fd_, bytes + done, count - done, static_cast<off_t>(offset) +
-                                                           static_cast<off_t>(done));
+      return ::pwrite(fd_, bytes + done, count - done,
+                      static_cast<off_t>(offset) + static_cast<off_t>(done));
     });
     if (put <= 0) break;
     done += static_cast<std::size_t>(put);
@@ -205,7 +207,9 @@ void syncDirectoryOf(std::string_view hostPath) {
   HostPath resolved = resolveHostPath(hostPath);
   std::string path = resolved.path;
   std::size_t slash = path.rfind('/');
-  std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  std::string directory = slash == std::string::npos ? "."
+                          : slash == 0               ? "/"
+                                                     : path.substr(0, slash);
   int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   fsync(fd);

@@ -20,8 +20,7 @@ std::size_t MemoryImage::size() const {
 // The mappings hold bytes that no object of the program owns (padding, the sanitizers'
 // guard zones), so the copy is made byte by byte and kept out of the address checks.
 __attribute__((no_sanitize("address"))) static void copyBytes(const std::uint8_t* from,
-                                                               std::uint8_t* to,
-                                                               std::size_t count) {
+                                                              std::uint8_t* to, std::size_t count) {
   const volatile std::uint8_t* source = from;
   for (std::size_t i = 0; i < count; ++i) to[i] = source[i];
 }

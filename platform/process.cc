@@ -1,8 +1,8 @@
 #include "platform/process.h"
 
-#include <csignal>
 #include <unistd.h>
 
+#include <csignal>
 #include <vector>
 
 namespace platform {
@@ -46,9 +46,7 @@ void checkBreak() {
 
 void setBreakPending(bool pending) { breakFlag = pending ? 1 : 0; }
 
-void addExitHandler(std::function<void()> handler) {
-  exitHandlers().push_back(std::move(handler));
-}
+void addExitHandler(std::function<void()> handler) { exitHandlers().push_back(std::move(handler)); }
 
 void runExitHandlers() {
   auto& handlers = exitHandlers();

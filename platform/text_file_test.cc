@@ -28,11 +28,13 @@ TEST(TextReader, LineRules) {
   const Case cases[] = {
       {"", {}},
       {"A\r\nB\r\n", {"A", "B"}},
-      {"A\r\nB", {"A", "B"}},               // a last line without its end
-      {"A\rB\r", {"A", "B"}},               // CR alone ends a line
-      {"A\nB\r\n", {"A\nB"}},               // LF alone is text
+      {"A\r\nB", {"A", "B"}},  // a last line without its end
+      {"A\rB\r", {"A", "B"}},  // CR alone ends a line
+      {"A\nB\r\n", {"A\nB"}},  // LF alone is text
       {"A\r\n\r\n", {"A", ""}},
-      {"A\r\n\x1A" "B\r\n", {"A"}},         // Ctrl-Z ends the file
+      {"A\r\n\x1A"
+       "B\r\n",
+       {"A"}},  // Ctrl-Z ends the file
       {"A\x1A", {"A"}},
       {"\t|07x\r\n", {"\t|07x"}},
       {"A\r\r\nB", {"A", "", "B"}},

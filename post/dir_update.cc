@@ -32,8 +32,8 @@ std::int32_t archiveSize(std::string_view archiveName) {
 
 void updateDirEntry(run::RunSettings& settings, const hostfiles::HostMainRecord& host) {
   run::FileNameParts parts = run::splitFileName(settings.updateDirName);
-  Text workingDirectory = parts.directory.empty() ? Text(host.DataPath.view().substr(0, 50))
-                                                  : parts.directory;
+  Text workingDirectory =
+      parts.directory.empty() ? Text(host.DataPath.view().substr(0, 50)) : parts.directory;
   settings.updateDirName = joinText({parts.base, parts.extension});
   Text backupName = joinText({parts.base, ".BKP"});
 
@@ -81,10 +81,9 @@ void updateDirEntry(run::RunSettings& settings, const hostfiles::HostMainRecord&
   if (!found) {
     hostfiles::FileRecord entry;
     entry.FileName = paddedName;
-    entry.Description =
-        joinText({settings.listOnlyNewFiles ? "New files listing compiled on "
-                                            : "Allfiles listing compiled on ",
-                  dateText, "."});
+    entry.Description = joinText({settings.listOnlyNewFiles ? "New files listing compiled on "
+                                                            : "Allfiles listing compiled on ",
+                                  dateText, "."});
     entry.Uploader = "VORNList";
     entry.DateText = dateText;
     entry.UploadDay = day;

@@ -24,17 +24,21 @@ const std::uint16_t kToday = fixture::dayOf(1997, 3, 7);
 // whose NEWFILES.DIR offers the archive.
 void makePackingBoard(Board& board, const std::string& archiver, const std::string& archive,
                       const std::vector<FileEntry>& newFiles) {
-  board.config({"C:\\BBS", "ALLFILES.TXT", "", "", "C:\\BBS\\AREAS.DAT", archiver, archive,
-                "NEWFILES.DIR"});
+  board.config(
+      {"C:\\BBS", "ALLFILES.TXT", "", "", "C:\\BBS\\AREAS.DAT", archiver, archive, "NEWFILES.DIR"});
   board.areas({{"Utilities", "UTILS", "C:\\FILES\\UTILS\\", 0, 1, 0}});
   board.dirFile("UTILS.DIR", {{paddedName("TOOLS.ZIP"), "Tools", 0, 0, 2048, "U", "03/01/97",
                                fixture::dayOf(1997, 3, 1), -1}});
   board.dirFile("NEWFILES.DIR", newFiles);
 }
 
-std::string dirBytes(const Board& board) { return fixture::readFile(board.c("BBS/DATA/NEWFILES.DIR")); }
+std::string dirBytes(const Board& board) {
+  return fixture::readFile(board.c("BBS/DATA/NEWFILES.DIR"));
+}
 
-std::string record(const std::string& dir, std::size_t n) { return dir.substr(n * kRecord, kRecord); }
+std::string record(const std::string& dir, std::size_t n) {
+  return dir.substr(n * kRecord, kRecord);
+}
 
 std::int64_t sizeOf(const std::string& path) {
   struct stat st {};
@@ -72,7 +76,7 @@ bool exists(const std::string& path) { return std::filesystem::exists(path); }
 
 TEST(Packing, ZipRefreshesTheEntryInPlace) {
   Board board;
-    makePackingBoard(board, "zip -q -j", "ALLFILES.ZIP", {});
+  makePackingBoard(board, "zip -q -j", "ALLFILES.ZIP", {});
   std::string other = storedEntry("OTHER.ZIP", "Another file");
   std::string mine = storedEntry("ALLFILES.ZIP", "Keep this description");
   writeDir(board, other + mine + other);
@@ -98,8 +102,9 @@ TEST(Packing, ZipRefreshesTheEntryInPlace) {
   EXPECT_TRUE(says(result, "Attempting to compress filelist...\n"));
   EXPECT_TRUE(says(result, "\nAllocated "));
   EXPECT_TRUE(says(result, " bytes on disk\n\nSwap Status: Success\n"));
-  EXPECT_TRUE(says(result, "\u25A0 Updating NEWFILES.DIR\n"
-                           "  Searching for ALLFILES.ZIP: Found!  Updating record.\n"))
+  EXPECT_TRUE(says(result,
+                   "\u25A0 Updating NEWFILES.DIR\n"
+                   "  Searching for ALLFILES.ZIP: Found!  Updating record.\n"))
       << result.out;
   EXPECT_FALSE(exists(board.c("BBS/DATA/NEWFILES.BKP")));
   EXPECT_FALSE(exists(board.dir / "VORNSWAP.$$$"));
@@ -107,7 +112,7 @@ TEST(Packing, ZipRefreshesTheEntryInPlace) {
 
 TEST(Packing, ArjRefreshesEveryMatchingEntry) {
   Board board;
-    makePackingBoard(board, "arj a -y", "list.arj", {});
+  makePackingBoard(board, "arj a -y", "list.arj", {});
   std::string first = storedEntry("LIST.ARJ", "First");
   std::string second = storedEntry("LIST.ARJ", "Second");
   std::string cased = storedEntry("list.arj", "Lower case does not match");
@@ -117,7 +122,8 @@ TEST(Packing, ArjRefreshesEveryMatchingEntry) {
   ASSERT_EQ(result.code, 0) << result.out;
   std::string arj = board.dir / "list.arj";
   ASSERT_TRUE(exists(arj));
-  fixture::RunResult listing = fixture::runProgram("/usr/bin/arj", board.dir.path(), {"l", "list.arj"}, {});
+  fixture::RunResult listing =
+      fixture::runProgram("/usr/bin/arj", board.dir.path(), {"l", "list.arj"}, {});
   EXPECT_NE(listing.out.find("ALLFILES.TXT"), std::string::npos) << listing.out;
 
   std::string dir = dirBytes(board);
@@ -145,15 +151,16 @@ TEST(Packing, NewEntryAppendedToAnEmptyDir) {
          std::string(onlyNew ? "New files" : "Allfiles") + " listing compiled on 03/07/97.", 0, 0,
          static_cast<std::uint32_t>(size), "VORNList", "03/07/97", kToday, -1});
     EXPECT_EQ(dirBytes(board), std::string(expected.begin(), expected.end()));
-    EXPECT_TRUE(says(result, "Searching for C:\\BBS\\FL.ZIP: Not Found.\n"
-                             "Writing and appending new record.\n"))
+    EXPECT_TRUE(says(result,
+                     "Searching for C:\\BBS\\FL.ZIP: Not Found.\n"
+                     "Writing and appending new record.\n"))
         << result.out;
   }
 }
 
 TEST(Packing, WithoutAnArchiverTheEntryNamesTheListItself) {
   Board board;
-    makePackingBoard(board, "", "", {});
+  makePackingBoard(board, "", "", {});
   fixture::RunResult result = board.runWithConfig({});
   ASSERT_EQ(result.code, 0);
   EXPECT_FALSE(says(result, "compress"));
@@ -218,9 +225,8 @@ TEST(Packing, BadDirUpdates) {
     makePackingBoard(board, c.archiver, "ALLFILES.ZIP", {});
     writeDir(board, storedEntry("B.ZIP", "b"));
     c.damage(board);
-    std::string before = std::filesystem::is_regular_file(board.c("BBS/DATA/NEWFILES.DIR"))
-                             ? dirBytes(board)
-                             : "";
+    std::string before =
+        std::filesystem::is_regular_file(board.c("BBS/DATA/NEWFILES.DIR")) ? dirBytes(board) : "";
     fixture::RunResult result = board.runWithConfig({});
     EXPECT_EQ(result.code, c.code) << c.name << "\n" << result.out;
     EXPECT_TRUE(says(result, c.message)) << c.name << "\n" << result.out;
@@ -262,7 +268,7 @@ TEST(Packing, CtrlCDuringTheArchiverRemovesTheSwapFile) {
 
 TEST(Packing, NoSwapSpaceOnAFullDisk) {
   Board board;
-    makePackingBoard(board, "zip -q -j", "ALLFILES.ZIP", {});
+  makePackingBoard(board, "zip -q -j", "ALLFILES.ZIP", {});
   std::string before = storedEntry("ALLFILES.ZIP", "Old entry");
   writeDir(board, before);
   // The run's current directory on a file system far smaller than the program's image.
@@ -273,9 +279,9 @@ TEST(Packing, NoSwapSpaceOnAFullDisk) {
   }
   board.config({"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "", "", "C:\\BBS\\AREAS.DAT", "zip -q -j",
                 "C:\\BBS\\ALLFILES.ZIP", "NEWFILES.DIR"});
-  fixture::RunResult result = fixture::runProgram(
-      VORN_BINARY, small, {"/CC:\\BBS\\VORN.CFG"},
-      {"VORN_DRIVE_C=" + board.dir / "c", fixture::k7March1997});
+  fixture::RunResult result =
+      fixture::runProgram(VORN_BINARY, small, {"/CC:\\BBS\\VORN.CFG"},
+                          {"VORN_DRIVE_C=" + board.dir / "c", fixture::k7March1997});
   umount(small.c_str());
   EXPECT_EQ(result.code, 0) << result.out;
   EXPECT_TRUE(says(result, "Unable to allocate swap space\n\nSwap Status: Failed: Swap error\n"))

@@ -21,9 +21,15 @@ constexpr std::size_t kFileChunk = 32768;
 constexpr int kAbandonSwapFile = 254;
 constexpr int kAbandonExpandedMemory = 253;
 
-constexpr const char* kStatusTexts[9] = {
-    "Success", "Failed: Swap error", "Failed: File not found", "Failed: Path not found",
-    "", "", "", "", "Failed: Insufficient memory"};
+constexpr const char* kStatusTexts[9] = {"Success",
+                                         "Failed: Swap error",
+                                         "Failed: File not found",
+                                         "Failed: Path not found",
+                                         "",
+                                         "",
+                                         "",
+                                         "",
+                                         "Failed: Insufficient memory"};
 
 }  // namespace
 
@@ -124,7 +130,8 @@ void restoreFromSwapFile(SwapState& s) {
   for (std::size_t at = 0; at < size; at += kFileChunk) {
     std::size_t take = std::min(kFileChunk, size - at);
     long got = s.swapHandle.readAt(static_cast<std::int64_t>(at), chunk.data(), take);
-    if (got < 0 || static_cast<std::size_t>(got) != take) platform::abandonProcess(kAbandonSwapFile);
+    if (got < 0 || static_cast<std::size_t>(got) != take)
+      platform::abandonProcess(kAbandonSwapFile);
   }
 }
 

@@ -66,7 +66,8 @@ class SwapTest : public ::testing::Test {
     // The image in two pieces, as a process's mappings are.
     image.regions = {std::span<const std::uint8_t>(bytes.data(), 30000),
                      std::span<const std::uint8_t>(bytes.data() + 30000, 10000)};
-    useSwapServices({&ems, [this](std::string_view name) {
+    useSwapServices({&ems,
+                     [this](std::string_view name) {
                        askedFreeSpaceFor = std::string(name);
                        return freeSpace;
                      },
@@ -160,7 +161,7 @@ TEST_F(SwapTest, FreeSpaceMustExceedTheImage) {
 
   EXPECT_FALSE(prepareSwap(image, ""));  // no name and no expanded memory
   EXPECT_FALSE(prepareSwap(platform::MemoryImage{}, "VORNSWAP.$$$"));  // nothing to save
-  EXPECT_EQ(runSwapped("/bin/sh", "/C true"), kSwapError);  // nothing reserved: no child
+  EXPECT_EQ(runSwapped("/bin/sh", "/C true"), kSwapError);             // nothing reserved: no child
 
   unsetenv("VORN_DRIVE_Q");
   EXPECT_EQ(platform::freeDiskSpace("Q:\\VORNSWAP.$$$"), -1);
@@ -234,7 +235,9 @@ TEST(ProgramImage, IsThisProcessOwnMappings) {
   // Its first bytes are the executable's header as loaded.
   std::uint8_t magic[4];
   image.copyOut(0, magic, 4);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(magic), 4), "\x7f" "ELF");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(magic), 4),
+            "\x7f"
+            "ELF");
 }
 
 }  // namespace

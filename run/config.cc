@@ -27,9 +27,9 @@ FileNameParts splitFileName(std::string_view name) {
 
 bool completeConfigName(RunSettings& settings) {
   FileNameParts parts = splitFileName(settings.configFileName);
-  settings.configFileName = joinText(
-      {parts.directory, parts.base, parts.extension.empty() ? std::string_view(".CFG")
-                                                            : parts.extension.view()});
+  settings.configFileName =
+      joinText({parts.directory, parts.base,
+                parts.extension.empty() ? std::string_view(".CFG") : parts.extension.view()});
   return hostfiles::fileExists(settings.configFileName);
 }
 

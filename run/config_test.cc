@@ -20,7 +20,7 @@ TEST(Config, CompletesTheName) {
       {"", ".CFG"},
       {"c:vorn", "C:VORN.CFG"},
       {"/srv/bbs/vorn.cfg", "/SRV/BBS/VORN.CFG"},  // "/" splits like "\"
-      {"dir.d\\name", "DIR.D\\NAME.CFG"},           // the first "." after the directory
+      {"dir.d\\name", "DIR.D\\NAME.CFG"},          // the first "." after the directory
       {"a.b.c", "A.B.C"},
   };
   for (const auto& [given, completed] : cases) {
@@ -38,10 +38,10 @@ TEST(Config, CompletesTheName) {
 TEST(Config, ReadsEightLinesCutToTheirFields) {
   fixture::TempDir dir;
   fixture::writeFile(dir / "QUENDRAL.DAT", fixture::hostMainBytes({}));
-  fixture::writeFile(dir / "VORN.CFG",
-                     fixture::crlfLines({dir.path(), " list.txt ", "", "", "areas.dat",
-                                         std::string(60, 'a'), "LIST.ZIP", std::string(20, 'n'),
-                                         "ninth line"}));
+  fixture::writeFile(
+      dir / "VORN.CFG",
+      fixture::crlfLines({dir.path(), " list.txt ", "", "", "areas.dat", std::string(60, 'a'),
+                          "LIST.ZIP", std::string(20, 'n'), "ninth line"}));
   ASSERT_EQ(chdir(dir.path().c_str()), 0);
   platform::forgetDirectoryCache();
   RunSettings settings;

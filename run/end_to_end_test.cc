@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <csignal>
-
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -15,8 +14,8 @@ namespace {
 
 using fixture::Area;
 using fixture::Board;
-using fixture::FileEntry;
 using fixture::expectedFile;
+using fixture::FileEntry;
 using fixture::k7March1997;
 using fixture::kRule;
 using fixture::paddedName;
@@ -25,7 +24,10 @@ using fixture::says;
 // The examples of the document the list follows, run end to end.
 TEST(EndToEnd, HeaderBoxAndLegendOfTheExampleBoard) {
   Board board;
-  board.host({"C:\\BBS\\DATA\\", "Example Board", "555-0100", "Example Sysop",
+  board.host({"C:\\BBS\\DATA\\",
+              "Example Board",
+              "555-0100",
+              "Example Sysop",
               {{1, 100, 200, 0}, {2, 300, 400, 5}}});
   board.areas({{"Utilities", "UTILS", "C:\\FILES\\", 0, 1, 0}});
   board.dirFile("UTILS.DIR", {});
@@ -86,53 +88,86 @@ TEST(EndToEnd, FatalErrorsAndRunTimeErrors) {
       {"no configuration file", [](Board&) {}, {noConfig, "/U"}, 1, "Config file not found."},
       {"a /C naming nothing", [](Board&) {}, {noConfig, "/Cnothing"}, 1, "Config file not found."},
       {"no QUENDRAL.DAT",
-       [](Board& b) { std::filesystem::remove(b.c("BBS/QUENDRAL.DAT")); }, {}, 1,
+       [](Board& b) { std::filesystem::remove(b.c("BBS/QUENDRAL.DAT")); },
+       {},
+       1,
        "QUENDRAL.DAT not found in specified path."},
       {"QUENDRAL.DAT a directory",
        [](Board& b) {
          std::filesystem::remove(b.c("BBS/QUENDRAL.DAT"));
          std::filesystem::create_directory(b.c("BBS/QUENDRAL.DAT"));
        },
-       {}, 1, "An error occurred reading QUENDRAL.DAT."},
+       {},
+       1,
+       "An error occurred reading QUENDRAL.DAT."},
       {"QUENDRAL.DAT shorter than its record",
        [](Board& b) { fixture::writeFile(b.c("BBS/QUENDRAL.DAT"), std::string(9470, '\0')); },
-       {}, 100, "Runtime error 100."},
-      {"no areas file", [](Board& b) { std::filesystem::remove(b.c("BBS/AREAS.DAT")); }, {}, 1,
+       {},
+       100,
+       "Runtime error 100."},
+      {"no areas file",
+       [](Board& b) { std::filesystem::remove(b.c("BBS/AREAS.DAT")); },
+       {},
+       1,
        "File listing .DIRs to process does not exist."},
       {"no EXTENDED.DAT",
-       [](Board& b) { std::filesystem::remove(b.c("BBS/DATA/EXTENDED.DAT")); }, {}, 1,
+       [](Board& b) { std::filesystem::remove(b.c("BBS/DATA/EXTENDED.DAT")); },
+       {},
+       1,
        "An error occurred reading EXTENDED.DAT."},
-      {"an empty areas file", [](Board& b) { b.areas({}); }, {}, 1,
+      {"an empty areas file",
+       [](Board& b) { b.areas({}); },
+       {},
+       1,
        "No areas specified.  Use /M option!"},
       {"areas file with a partial record",
        [](Board& b) {
-         fixture::Bytes bytes = fixture::areaEntriesBytes({{"Utilities", "UTILS", "C:\\FILES\\UTILS\\", 0, 0, 0}});
+         fixture::Bytes bytes =
+             fixture::areaEntriesBytes({{"Utilities", "UTILS", "C:\\FILES\\UTILS\\", 0, 0, 0}});
          bytes.resize(98 + 40);
          fixture::writeFile(b.c("BBS/AREAS.DAT"), bytes);
        },
-       {}, 100, "Runtime error 100."},
-      {"a missing .DIR", [](Board& b) { std::filesystem::remove(b.c("BBS/DATA/UTILS.DIR")); },
-       {}, 1, "An error occurred reading UTILS.DIR."},
+       {},
+       100,
+       "Runtime error 100."},
+      {"a missing .DIR",
+       [](Board& b) { std::filesystem::remove(b.c("BBS/DATA/UTILS.DIR")); },
+       {},
+       1,
+       "An error occurred reading UTILS.DIR."},
       {".DIR with a partial record",
-       [](Board& b) {
-         std::filesystem::resize_file(b.c("BBS/DATA/UTILS.DIR"), 146 + 10);
-       },
-       {}, 100, "Runtime error 100."},
+       [](Board& b) { std::filesystem::resize_file(b.c("BBS/DATA/UTILS.DIR"), 146 + 10); },
+       {},
+       100,
+       "Runtime error 100."},
       {"header name is a directory",
        [](Board& b) {
          std::filesystem::create_directories(b.c("BBS/HEADER"));
-         b.config({"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "C:\\BBS\\HEADER", "", "C:\\BBS\\AREAS.DAT"});
+         b.config(
+             {"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "C:\\BBS\\HEADER", "", "C:\\BBS\\AREAS.DAT"});
        },
-       {}, 5, "Runtime error 5."},
+       {},
+       5,
+       "Runtime error 5."},
       {"list on a full disk",
-       [](Board& b) { b.config({"C:\\BBS", "/dev/full", "", "", "C:\\BBS\\AREAS.DAT"}); }, {},
-       101, "Runtime error 101."},
+       [](Board& b) {
+         b.config({"C:\\BBS", "/dev/full", "", "", "C:\\BBS\\AREAS.DAT"});
+       },
+       {},
+       101,
+       "Runtime error 101."},
       {"list in a directory that does not exist",
-       [](Board& b) { b.config({"C:\\BBS", "C:\\NOWHERE\\ALL.TXT", "", "", "C:\\BBS\\AREAS.DAT"}); },
-       {}, 3, "Runtime error 3."},
+       [](Board& b) {
+         b.config({"C:\\BBS", "C:\\NOWHERE\\ALL.TXT", "", "", "C:\\BBS\\AREAS.DAT"});
+       },
+       {},
+       3,
+       "Runtime error 3."},
       {"configuration file is a directory",
        [](Board& b) { std::filesystem::create_directories(b.c("BBS/DIR.CFG")); },
-       {noConfig, "/CC:\\BBS\\DIR.CFG"}, 5, "Runtime error 5."},
+       {noConfig, "/CC:\\BBS\\DIR.CFG"},
+       5,
+       "Runtime error 5."},
   };
   for (const Case& c : cases) {
     Board board;
@@ -173,7 +208,9 @@ TEST(EndToEnd, HelpScreen) {
     fixture::RunResult result = board.run(args);
     EXPECT_EQ(result.code, 2);
     EXPECT_TRUE(says(result, "Commandline Parameters -")) << result.out;
-    EXPECT_TRUE(says(result, "/Hxxxxxxx : Define a custom subheader.   IE:  /H\u250C\u2510\u2514\u2518\u2500\u2500\u2502"));
+    EXPECT_TRUE(says(result,
+                     "/Hxxxxxxx : Define a custom subheader.   IE:  "
+                     "/H\u250C\u2510\u2514\u2518\u2500\u2500\u2502"));
     EXPECT_TRUE(says(result, "VORN 7.0\u0393"));
     EXPECT_FALSE(says(result, "Invalid use"));
     EXPECT_EQ(result.out.find('\x1b'), std::string::npos);  // no terminal: no escapes
@@ -186,8 +223,15 @@ namespace {
 
 // A board with something of everything the list shows.
 void writeFullBoard(Board& board) {
-  board.host({"C:\\BBS\\DATA\\", "The |14Lighthouse", "555-0142", "Morgan Quill",
-              {{1, 234, 56, 0}, {0, 1, 1, 1}, {21, 4, 100, 7}, {44, 1001, 3, 0}, {2, 341, 17, 0},
+  board.host({"C:\\BBS\\DATA\\",
+              "The |14Lighthouse",
+              "555-0142",
+              "Morgan Quill",
+              {{1, 234, 56, 0},
+               {0, 1, 1, 1},
+               {21, 4, 100, 7},
+               {44, 1001, 3, 0},
+               {2, 341, 17, 0},
                {-1, 5, 6, 7}}});
   board.config({"C:\\BBS\\", "C:\\BBS\\ALLFILES.TXT", "C:\\BBS\\HEADER.TXT", "c:/bbs/footer.txt",
                 "C:\\BBS\\AREAS.DAT", "", "", "NEWFILES.DIR"});
@@ -200,18 +244,17 @@ void writeFullBoard(Board& board) {
                {"Nothing here", "EMPTY", "C:\\FILES\\EMPTY\\", 1, 0, 0},
                {"Old uploads", "OLD", "C:\\FILES\\OLD\\", 0, 0, 0}});
   const std::uint16_t today = fixture::dayOf(1997, 3, 7);
-  board.dirFile(
-      "UTILS.DIR",
-      {{paddedName("TOOLS.ZIP"), "|14Disk |15and file tools", -5, 65535, 1536, "Ada Wren",
-        "03/07/97", today, 0},
-       {paddedName("BIG.ARJ"), std::string(47, 'd') + "CUT AT 47.60", 10, 3,
-        8191u * 1024u, "Sam Tern", "02/05/97", static_cast<std::uint16_t>(today - 30), 1},
-       {paddedName("OLDER.TXT"), "One day too old", 0, 0, 100, "", "02/04/97",
-        static_cast<std::uint16_t>(today - 31), 2},
-       {paddedName("GONE.ZIP"), "Not on disk", 0, 1, 5000, "Ada Wren", "01/01/97",
-        fixture::dayOf(1997, 1, 1), 3},
-       {paddedName("NOEXT"), "A name without an extension", 0, 0, 1023, "x", "NOT DATE",
-        today, -2}});
+  board.dirFile("UTILS.DIR",
+                {{paddedName("TOOLS.ZIP"), "|14Disk |15and file tools", -5, 65535, 1536, "Ada Wren",
+                  "03/07/97", today, 0},
+                 {paddedName("BIG.ARJ"), std::string(47, 'd') + "CUT AT 47.60", 10, 3,
+                  8191u * 1024u, "Sam Tern", "02/05/97", static_cast<std::uint16_t>(today - 30), 1},
+                 {paddedName("OLDER.TXT"), "One day too old", 0, 0, 100, "", "02/04/97",
+                  static_cast<std::uint16_t>(today - 31), 2},
+                 {paddedName("GONE.ZIP"), "Not on disk", 0, 1, 5000, "Ada Wren", "01/01/97",
+                  fixture::dayOf(1997, 1, 1), 3},
+                 {paddedName("NOEXT"), "A name without an extension", 0, 0, 1023, "x", "NOT DATE",
+                  today, -2}});
   board.extended({{"Line one |09coloured", "Line two ^1caret", "", "Line four not shown"},
                   {"Only line", "x", "not shown"},
                   {"", "not shown either"},
@@ -221,13 +264,13 @@ void writeFullBoard(Board& board) {
   board.file("FILES/UTILS/older.txt", 100);
   board.file("FILES/UTILS/NOEXT", 1);
   fixture::writeFile(board.c("FILES/GAMES/GAMES.DIR"),
-                     fixture::fileRecordsBytes({{paddedName("LABYRNTH.ZIP"), "Door game", 0, 77,
-                                                 310000, "Sam Tern", "03/01/97",
-                                                 static_cast<std::uint16_t>(today - 6), 4}}));
+                     fixture::fileRecordsBytes(
+                         {{paddedName("LABYRNTH.ZIP"), "Door game", 0, 77, 310000, "Sam Tern",
+                           "03/01/97", static_cast<std::uint16_t>(today - 6), 4}}));
   board.file("FILES/GAMES/labyrnth.zip", 310000);
   board.dirFile("EMPTY.DIR", {});
-  board.dirFile("OLD.DIR", {{paddedName("ANCIENT.ZIP"), "From 1990", 0, 0, 4096, "x",
-                             "01/01/90", fixture::dayOf(1990, 1, 1), -1}});
+  board.dirFile("OLD.DIR", {{paddedName("ANCIENT.ZIP"), "From 1990", 0, 0, 4096, "x", "01/01/90",
+                             fixture::dayOf(1990, 1, 1), -1}});
   board.file("FILES/OLD/ancient.zip", 4096);
   board.dirFile("NEWFILES.DIR", {});
 }
@@ -247,8 +290,8 @@ TEST(EndToEnd, EverySwitchOnAFullBoard) {
     writeFullBoard(board);
     if (c.switches[0][1] == 'H') {
       // A header file that does not exist: the default box is written.
-      board.config({"C:\\BBS\\", "C:\\BBS\\ALLFILES.TXT", "C:\\BBS\\NONE.TXT", "",
-                    "C:\\BBS\\AREAS.DAT"});
+      board.config(
+          {"C:\\BBS\\", "C:\\BBS\\ALLFILES.TXT", "C:\\BBS\\NONE.TXT", "", "C:\\BBS\\AREAS.DAT"});
     }
     if (c.switches[0] == "-5") {
       // The same records in the older four-line form: other record boundaries.
@@ -292,16 +335,16 @@ TEST(EndToEnd, CtrlCEndsARunBlockedOnItsList) {
   Board board;
   std::vector<FileEntry> many;
   for (int i = 0; i < 4000; ++i) {
-    many.push_back({paddedName("F" + std::to_string(i) + ".ZIP"), "A file of the test", 0, 0,
-                    100, "U", "03/01/97", 1, -1});
+    many.push_back({paddedName("F" + std::to_string(i) + ".ZIP"), "A file of the test", 0, 0, 100,
+                    "U", "03/01/97", 1, -1});
   }
   board.areas({{"Many", "MANY", "C:\\FILES\\", 0, 0, 0}});
   board.dirFile("MANY.DIR", many);
   // A pipe that nobody reads: the run blocks once it is full, deep inside the list.
   ASSERT_EQ(mkfifo(board.c("BBS/ALLFILES.TXT").c_str(), 0600), 0);
-  fixture::RunResult result = fixture::runProgramInterrupted(
-      VORN_BINARY, board.dir.path(), {"/CC:\\BBS\\VORN.CFG"},
-      {"VORN_DRIVE_C=" + board.dir / "c", k7March1997}, 500, SIGINT);
+  fixture::RunResult result =
+      fixture::runProgramInterrupted(VORN_BINARY, board.dir.path(), {"/CC:\\BBS\\VORN.CFG"},
+                                     {"VORN_DRIVE_C=" + board.dir / "c", k7March1997}, 500, SIGINT);
   EXPECT_EQ(result.code, 255);
   EXPECT_TRUE(says(result, "^C\n")) << result.out;
 }
@@ -322,7 +365,8 @@ TEST(EndToEnd, SampleBoardShippedIsTheOneTheBuilderWrites) {
   fixture::RunResult result = fixture::runProgram(
       VORN_BINARY, dir.path(), {"/CC:\\BBS\\VORN.CFG", "/U"}, {"VORN_DRIVE_C=" + dir / "c"});
   EXPECT_EQ(result.code, 0) << result.out;
-  EXPECT_NE(fixture::readFile(dir / "ALLFILES.TXT").find("MSGPACK .ZIP     47k"), std::string::npos);
+  EXPECT_NE(fixture::readFile(dir / "ALLFILES.TXT").find("MSGPACK .ZIP     47k"),
+            std::string::npos);
 }
 
 }  // namespace

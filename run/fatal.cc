@@ -28,6 +28,7 @@ namespace {
 
 // The switch summary of the help picture, row by row. The pipe codes give the picture's
 // colours: switch names light blue, their "-" white, descriptions blue.
+// clang-format off
 constexpr const char* kHelpLines[] = {
     "|11 Commandline Parameters -",
     "|09   /? |15- |01This help screen.                |09/C<configfile>  |15- |01Specify config file.",
@@ -46,6 +47,7 @@ constexpr const char* kHelpLines[] = {
     "|11 Syntax  |15- |09VORN /C<configfile> [options...]",
     "|11 Example |15- |09VORN /Cc:\\temp\\vorn.cfg /U /N /H3 /*!30",
 };
+// clang-format on
 
 }  // namespace
 

@@ -1,9 +1,10 @@
 #include "run/run.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include "console/console.h"
 #include "hostfiles/area_entry.h"
@@ -52,8 +53,8 @@ void archiveList(RunSettings& settings) {
   if (!post::prepareSwap(platform::programImage(), "VORNSWAP.$$$")) {
     console::writeString("Unable to allocate swap space");
   } else {
-    console::writeString(joinText({"Allocated ", std::to_string(swap.swapSize), " bytes ",
-                                   post::swapLocationWord()}));
+    console::writeString(joinText(
+        {"Allocated ", std::to_string(swap.swapSize), " bytes ", post::swapLocationWord()}));
   }
   console::writeLineEnd();
   console::flush();
@@ -185,7 +186,8 @@ void runSequence(const Parameters& parameters) {
   archiveList(settings);
   if (settings.updateDir && settings.swapStatus == 0) post::updateDirEntry(settings, run.host);
   if (settings.updateDir && settings.swapStatus != 0) {
-    console::pipeWrite(joinText({"|12", settings.updateDirName, " not updated due to swap error!\r\n"}));
+    console::pipeWrite(
+        joinText({"|12", settings.updateDirName, " not updated due to swap error!\r\n"}));
   }
   console::setForeground(7);
   console::setBackground(0);

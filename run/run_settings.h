@@ -13,9 +13,9 @@ struct SubheaderChars {
 };
 
 constexpr SubheaderChars kDefaultSubheader{218, 191, 192, 217, 196, 196, 179};  // ┌┐└┘──│
-constexpr SubheaderChars kSubheaderSet1{201, 187, 200, 188, 205, 205, 186};     // ╔╗╚╝══║
-constexpr SubheaderChars kSubheaderSet2{218, 191, 192, 217, 205, 205, 186};     // ┌┐└┘══║
-constexpr SubheaderChars kSubheaderSet3{220, 220, 223, 223, 220, 223, 219};     // ▄▄▀▀▄▀█
+constexpr SubheaderChars kSubheaderSet1{201, 187, 200, 188, 205, 205, 186};  // ╔╗╚╝══║
+constexpr SubheaderChars kSubheaderSet2{218, 191, 192, 217, 205, 205, 186};  // ┌┐└┘══║
+constexpr SubheaderChars kSubheaderSet3{220, 220, 223, 223, 220, 223, 219};  // ▄▄▀▀▄▀█
 
 struct RunSettings {
   bool tenLineDescriptions = false;  // no /5: the nine-line EXTENDED.DAT form

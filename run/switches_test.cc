@@ -15,13 +15,25 @@ TEST(WholeNumber, DecimalHexSignsAndFailures) {
     std::int32_t value;
   };
   const Case cases[] = {
-      {"30", true, 30},        {"  7", true, 7},      {"+5", true, 5},
-      {"-5", true, -5},        {"$1E", true, 30},     {"$f", true, 15},
-      {"-$10", true, -16},     {"$FFFFFFFF", true, -1}, {"2147483647", true, 2147483647},
+      {"30", true, 30},
+      {"  7", true, 7},
+      {"+5", true, 5},
+      {"-5", true, -5},
+      {"$1E", true, 30},
+      {"$f", true, 15},
+      {"-$10", true, -16},
+      {"$FFFFFFFF", true, -1},
+      {"2147483647", true, 2147483647},
       {"-2147483648", true, -2147483647 - 1},
-      {"2147483648", false, 0}, {"$100000000", false, 0}, {"", false, 0},
-      {"x12", false, 0},       {"12 ", false, 0},     {"-", false, 0},
-      {"$", false, 0},         {" 5", true, 5},       {"1A", false, 0},
+      {"2147483648", false, 0},
+      {"$100000000", false, 0},
+      {"", false, 0},
+      {"x12", false, 0},
+      {"12 ", false, 0},
+      {"-", false, 0},
+      {"$", false, 0},
+      {" 5", true, 5},
+      {"1A", false, 0},
   };
   for (const Case& c : cases) {
     WholeNumber n = toWholeNumber(c.text);

@@ -38,7 +38,8 @@ WholeNumber toWholeNumber(std::string_view text) {
     value = static_cast<std::int64_t>(magnitude);
   }
   if (negative) value = -value;
-  return {true, static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)))};
+  return {true,
+          static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)))};
 }
 
 }  // namespace run

@@ -18,7 +18,8 @@ void put32(Bytes& b, std::size_t at, std::uint32_t v) {
 
 void putText(Bytes& b, std::size_t at, const std::string& text) {
   b.at(at) = static_cast<std::uint8_t>(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) b.at(at + 1 + i) = static_cast<std::uint8_t>(text[i]);
+  for (std::size_t i = 0; i < text.size(); ++i)
+    b.at(at + 1 + i) = static_cast<std::uint8_t>(text[i]);
 }
 
 void append(Bytes& to, const Bytes& more) { to.insert(to.end(), more.begin(), more.end()); }
@@ -140,7 +141,9 @@ std::string readFile(const std::string& path) {
 void writeSampleBoard(const std::string& root) {
   const std::string c = root + "/c";
   writeFile(c + "/BBS/QUENDRAL.DAT",
-            hostMainBytes({"C:\\BBS\\DATA\\", "The |14Lighthouse|07 BBS", "555-0142",
+            hostMainBytes({"C:\\BBS\\DATA\\",
+                           "The |14Lighthouse|07 BBS",
+                           "555-0142",
                            "Morgan Quill",
                            {{1, 234, 56, 0}, {0, 0, 0, 0}, {21, 4, 100, 7}, {44, 1001, 3, 0}}}));
   writeFile(c + "/BBS/VORN.CFG",
@@ -153,14 +156,13 @@ void writeSampleBoard(const std::string& root) {
             areaEntriesBytes({{"Sysop Utilities", "UTILS", "C:\\FILES\\UTILS\\", 0, 1, 0},
                               {"Games and Puzzles", "GAMES", "C:\\FILES\\GAMES\\", 1, 0, 1},
                               {"New Uploads", "NEWFILES", "C:\\FILES\\NEW\\", 0, 0, 0}}));
-  writeFile(c + "/BBS/DATA/FBASES.DAT",
-            [] {
-              Bytes all;
-              append(all, fileBaseBytes({"|11Sysop |15Utilities", "UTILS", "C:\\FILES\\UTILS\\", 0}));
-              append(all, fileBaseBytes({"Games and Puzzles", "GAMES", "C:\\FILES\\GAMES\\", 5}));
-              append(all, fileBaseBytes({"New Uploads", "NEWFILES", "C:\\FILES\\NEW\\", 0}));
-              return all;
-            }());
+  writeFile(c + "/BBS/DATA/FBASES.DAT", [] {
+    Bytes all;
+    append(all, fileBaseBytes({"|11Sysop |15Utilities", "UTILS", "C:\\FILES\\UTILS\\", 0}));
+    append(all, fileBaseBytes({"Games and Puzzles", "GAMES", "C:\\FILES\\GAMES\\", 5}));
+    append(all, fileBaseBytes({"New Uploads", "NEWFILES", "C:\\FILES\\NEW\\", 0}));
+    return all;
+  }());
 
   Bytes extended;
   append(extended, extendedRecordBytes({"Packs and unpacks the board's message bases,",
@@ -174,11 +176,11 @@ void writeSampleBoard(const std::string& root) {
                                "Morgan Quill", "11/30/26", dayOf(2026, 11, 30), 0},
                               {paddedName("NODEMON.ZIP"), "Node monitor for four lines", 5, 3,
                                20480, "Ada Wren", "12/02/26", dayOf(2026, 12, 2), -1},
-                              {paddedName("OLDTOOL.ARJ"), "Retired tool, kept for reference", 0,
-                               40, 99000, "Morgan Quill", "03/14/25", dayOf(2025, 3, 14), 7}}));
+                              {paddedName("OLDTOOL.ARJ"), "Retired tool, kept for reference", 0, 40,
+                               99000, "Morgan Quill", "03/14/25", dayOf(2025, 3, 14), 7}}));
   writeFile(c + "/FILES/GAMES/GAMES.DIR",
-            fileRecordsBytes({{paddedName("LABYRNTH.ZIP"), "Labyrinth, a door game", 10, 77,
-                               310000, "Sam Tern", "10/05/26", dayOf(2026, 10, 5), 1}}));
+            fileRecordsBytes({{paddedName("LABYRNTH.ZIP"), "Labyrinth, a door game", 10, 77, 310000,
+                               "Sam Tern", "10/05/26", dayOf(2026, 10, 5), 1}}));
   writeFile(c + "/BBS/DATA/NEWFILES.DIR", Bytes());
 
   // The files themselves, in lower case as a Linux upload directory has them.

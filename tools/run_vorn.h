@@ -8,9 +8,9 @@
 namespace fixture {
 
 struct RunResult {
-  int code = -1;      // exit code; 128 + the signal when a signal ended it
-  std::string out;    // standard output
-  std::string err;    // standard error
+  int code = -1;    // exit code; 128 + the signal when a signal ended it
+  std::string out;  // standard output
+  std::string err;  // standard error
 };
 
 /// env holds NAME=VALUE entries; PATH is passed on, nothing else of the caller's environment.

@@ -19,7 +19,8 @@ inline constexpr const char* k7March1997 = "SOURCE_DATE_EPOCH=857692800";
 inline std::string listBytes(const std::string& utf8) {
   static const std::map<char32_t, char> codes = [] {
     std::map<char32_t, char> m;
-    for (int c = 255; c >= 1; --c) m[console::glyphOf(static_cast<std::uint8_t>(c))] = static_cast<char>(c);
+    for (int c = 255; c >= 1; --c)
+      m[console::glyphOf(static_cast<std::uint8_t>(c))] = static_cast<char>(c);
     return m;
   }();
   std::string out;
@@ -56,9 +57,7 @@ class Board {
   }
 
   std::string c(const std::string& path) const { return dir / ("c/" + path); }
-  void host(const HostMain& record) {
-    writeFile(c("BBS/QUENDRAL.DAT"), hostMainBytes(record));
-  }
+  void host(const HostMain& record) { writeFile(c("BBS/QUENDRAL.DAT"), hostMainBytes(record)); }
   void config(const std::vector<std::string>& lines) {
     writeFile(c("BBS/VORN.CFG"), crlfLines(lines));
   }
