@@ -96,10 +96,12 @@ TEST_F(SectionTest, HeadingOfArea7) {
   std::vector<std::string> lines = written([&](AreaContext& c) { writeAreaHeading(c, area); });
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[0], "");
-  EXPECT_EQ(lines[2], "\xB3[    7] UPLOADS" + std::string(29 + 14, ' ') + "Flags: [NR] /      \xB3");
+  EXPECT_EQ(lines[2],
+            "\xB3[    7] UPLOADS" + std::string(29 + 14, ' ') + "Flags: [NR] /      \xB3");
   EXPECT_EQ(lines[2].size(), 79u);
   EXPECT_EQ(lines[1], "\xDA" + std::string(77, '\xC4') + "\xBF");
-  EXPECT_EQ(lines[4], "[ filename ] [size ] [ date ]  [ description...                               ]");
+  EXPECT_EQ(lines[4],
+            "[ filename ] [size ] [ date ]  [ description...                               ]");
   EXPECT_EQ(lines[5], std::string(12, '\xC4') + " " + std::string(7, '\xC4') + " " +
                           std::string(8, '\xC4') + "  " + std::string(48, '\xC4'));
 

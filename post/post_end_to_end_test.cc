@@ -316,3 +316,35 @@ TEST(Packing, LongPathsReachTheArchiverWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Packing, WhenNoDirIsUpdated) {
+  struct Case {
+    const char* name;
+    std::string dataPath;
+    std::string line8;
+  };
+  const Case cases[] = {
+      {"line 8 empty", "C:\\BBS\\DATA\\", ""},
+      {"no such .DIR", "C:\\BBS\\DATA\\", "NOSUCH.DIR"},
+      // The existence test puts DataPath as stored before line 8, with no separator between.
+      {"line 8 with a directory", "C:\\BBS\\DATA\\", "C:\\BBS\\DATA\\NEWFILES.DIR"},
+      {"DataPath without its final separator", "C:\\BBS\\DATA", "NEWFILES.DIR"},
+  };
+  for (const Case& c : cases) {
+    Board board;
+    makePackingBoard(board, "", "", {});
+    board.host({c.dataPath, "Board", "1", "Sysop", {}});
+    board.config({"C:\\BBS", "ALLFILES.TXT", "", "", "C:\\BBS\\AREAS.DAT", "", "", c.line8});
+    std::string before = storedEntry("ALLFILES.TXT", "Old");
+    writeDir(board, before);
+    fixture::RunResult result = board.runWithConfig({});
+    EXPECT_EQ(result.code, 0) << c.name << "\n" << result.out;
+    EXPECT_FALSE(says(result, "Updating")) << c.name;
+    EXPECT_FALSE(says(result, "not updated")) << c.name;
+    EXPECT_EQ(dirBytes(board), before) << c.name;
+  }
+}
+
+}  // namespace
