@@ -57,6 +57,9 @@ void listAreaFiles(AreaContext& context, const hostfiles::AreaEntry& area,
   context.totals.areaFiles = 0;
   context.totals.areaKilobytes = 0;
   std::int32_t read = 0;
+  // The bar's whole is the .DIR as it stood when its listing began: asked once per area,
+  // not once per record.
+  std::int32_t records = dir.count();
   std::array<std::uint8_t, hostfiles::kFileRecordSize> bytes{};
   while (!dir.atEnd()) {
     platform::checkBreak();
@@ -64,7 +67,7 @@ void listAreaFiles(AreaContext& context, const hostfiles::AreaEntry& area,
     hostfiles::FileRecord record = hostfiles::decodeFileRecord(bytes);
     showProcessing(area.DirName);
     ++read;
-    showProgress(38, 11, read, dir.count());
+    showProgress(38, 11, read, records);
     writeFileEntry(context, area, record);
   }
 }

@@ -85,12 +85,10 @@ void updateDirEntry(run::RunSettings& settings, const hostfiles::HostMainRecord&
                                                             : "Allfiles listing compiled on ",
                                   dateText, "."});
     entry.Uploader = "VORNList";
-    entry.DateText = dateText;
-    entry.UploadDay = day;
     entry.ExtendedIndex = -1;
     record.fill(0);
     hostfiles::encodeFileRecord(entry, record);
-    hostfiles::refreshFileRecord(record, size, dateText, day);
+    hostfiles::refreshFileRecord(record, size, dateText, day);  // size and date, as a refresh
     console::pipeWrite("|15Not Found.\r\n");
     console::pipeWrite("|09Writing and appending new record.\r\n");
     backup.writeAt(copied, record);
