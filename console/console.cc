@@ -6,7 +6,7 @@
 
 #include "console/glyphs.h"
 #include "platform/process.h"
-#include "run/whole_number.h"
+#include "base/whole_number.h"
 
 namespace console {
 namespace {
@@ -213,7 +213,7 @@ void pipeWrite(std::string_view text) {
   std::size_t position = 0;
   while (position < text.size()) {
     if (text[position] == '|') {
-      run::WholeNumber code = run::toWholeNumber(text.substr(position + 1, 2));
+      base::WholeNumber code = base::toWholeNumber(text.substr(position + 1, 2));
       if (code.ok && code.value >= 0 && code.value <= 15) {
         setForeground(static_cast<std::uint8_t>(code.value));
       } else if (code.ok && code.value >= 16 && code.value <= 23) {

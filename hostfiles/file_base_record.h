@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/counted_string.h"
+#include "base/counted_string.h"
 
 namespace hostfiles {
 

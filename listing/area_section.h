@@ -8,7 +8,7 @@
 #include "hostfiles/file_record.h"
 #include "hostfiles/record_file.h"
 #include "platform/text_file.h"
-#include "run/run_settings.h"
+#include "base/run_settings.h"
 
 namespace listing {
 

@@ -14,15 +14,6 @@ Text padText(std::string_view text, char fill, std::uint8_t width, Side side) {
   return side == Side::left ? joinText({text, padding}) : joinText({padding, text});
 }
 
-Text upperCase(std::string_view text) {
-  Text out(text);
-  std::string upper(out.view());
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return Text(upper);
-}
-
 Text groupThousands(std::int32_t value) {
   std::string digits = std::to_string(value);
   std::string out;

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/counted_string.h"
+#include "base/counted_string.h"
+#include "base/file_name.h"
 
 namespace listing {
 
@@ -15,8 +16,7 @@ Text intToText(std::int16_t value);
 /// Shorter than width: filled to width + 1 characters (one more than the width; the list's
 /// columns rest on that). Otherwise the first width characters.
 Text padText(std::string_view text, char fill, std::uint8_t width, Side side);
-/// a to z become A to Z; nothing else changes.
-Text upperCase(std::string_view text);
+using base::upperCase;
 Text groupThousands(std::int32_t value);
 /// Kilobytes as megabytes of 1000 kilobytes, with three decimals.
 Text megabyteText(std::int32_t kilobytes);

@@ -7,7 +7,7 @@
 
 #include "hostfiles/host_main_record.h"
 #include "platform/text_file.h"
-#include "run/run_settings.h"
+#include "base/run_settings.h"
 
 namespace listing {
 

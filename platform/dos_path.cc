@@ -204,8 +204,6 @@ bool existsIn(std::string_view hostPath, bool patterns) {
 
 }  // namespace
 
-bool isDirectorySeparator(char c) { return c == '\\' || c == '/'; }
-
 HostPath resolveHostPath(std::string_view hostPath) {
   HostPath result;
   if (hostPath.find('\0') != std::string_view::npos) {

@@ -10,9 +10,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/file_name.h"
+
 namespace platform {
 
-bool isDirectorySeparator(char c);
+using base::isDirectorySeparator;
 
 struct HostPath {
   /// The Linux path to use: the matching entry's real name where one exists, else the

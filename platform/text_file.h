@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/counted_string.h"
+#include "base/counted_string.h"
 #include "platform/files.h"
 
 namespace platform {

@@ -10,7 +10,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/process.h"
-#include "run/config.h"
+#include "base/file_name.h"
 #include "run/fatal.h"
 
 namespace post {
@@ -31,7 +31,7 @@ std::int32_t archiveSize(std::string_view archiveName) {
 }  // namespace
 
 void updateDirEntry(run::RunSettings& settings, const hostfiles::HostMainRecord& host) {
-  run::FileNameParts parts = run::splitFileName(settings.updateDirName);
+  base::FileNameParts parts = base::splitFileName(settings.updateDirName);
   Text workingDirectory =
       parts.directory.empty() ? Text(host.DataPath.view().substr(0, 50)) : parts.directory;
   settings.updateDirName = joinText({parts.base, parts.extension});
@@ -52,7 +52,7 @@ void updateDirEntry(run::RunSettings& settings, const hostfiles::HostMainRecord&
   console::pipeWrite(joinText({"  |11Searching for ", settings.archiveName, ": "}));
 
   std::int32_t size = archiveSize(settings.archiveName);
-  run::FileNameParts archive = run::splitFileName(settings.archiveName);
+  base::FileNameParts archive = base::splitFileName(settings.archiveName);
   std::string base(archive.base.view());
   base.resize(8, ' ');  // the name part is at most 8 characters: filled to exactly 8
   CountedString<12> paddedName(joinText({base, archive.extension}));

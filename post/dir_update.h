@@ -1,7 +1,7 @@
 #pragma once
 
 #include "hostfiles/host_main_record.h"
-#include "run/run_settings.h"
+#include "base/run_settings.h"
 
 namespace post {
 

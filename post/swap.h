@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/counted_string.h"
+#include "base/counted_string.h"
 #include "platform/expanded_memory.h"
 #include "platform/files.h"
 #include "platform/memory_image.h"

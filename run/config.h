@@ -3,19 +3,10 @@
 
 #include <string_view>
 
-#include "platform/counted_string.h"
-#include "run/run_settings.h"
+#include "base/counted_string.h"
+#include "base/run_settings.h"
 
 namespace run {
-
-struct FileNameParts {
-  Text directory;  // up to and including the last "\", "/" or ":", at most 67 characters
-  Text base;       // up to the first ".", at most 8
-  Text extension;  // from that "." on, at most 4
-};
-
-/// Upper-cases the name (a to z), takes at most its first 79 characters and splits it.
-FileNameParts splitFileName(std::string_view name);
 
 /// Completes configFileName (upper case, 8.3, ".CFG" when there is no extension) and
 /// tells whether a file of that name exists.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "base/file_name.h"
 #include "platform/dos_path.h"
 #include "platform/process.h"
 #include "tools/board_fixture.h"
@@ -29,7 +30,7 @@ TEST(Config, CompletesTheName) {
     completeConfigName(settings);
     EXPECT_EQ(settings.configFileName.view(), completed) << given;
   }
-  FileNameParts parts = splitFileName(std::string(70, 'd') + "\\" + "name.ext");
+  base::FileNameParts parts = base::splitFileName(std::string(70, 'd') + "\\" + "name.ext");
   EXPECT_EQ(parts.directory.size(), 67u);
   EXPECT_EQ(parts.base.view(), "NAME");
   EXPECT_EQ(parts.extension.view(), ".EXT");

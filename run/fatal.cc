@@ -1,9 +1,9 @@
 #include "run/fatal.h"
 
 #include "console/console.h"
-#include "platform/counted_string.h"
+#include "base/counted_string.h"
 #include "platform/process.h"
-#include "run/run_settings.h"
+#include "base/run_settings.h"
 
 namespace run {
 

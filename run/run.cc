@@ -22,7 +22,7 @@
 #include "post/swap.h"
 #include "run/config.h"
 #include "run/fatal.h"
-#include "run/run_settings.h"
+#include "base/run_settings.h"
 
 namespace run {
 namespace {

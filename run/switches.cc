@@ -65,7 +65,7 @@ Text switchValue(const Parameters& parameters, char letter) {
 
 #include "listing/format.h"
 #include "run/fatal.h"
-#include "run/whole_number.h"
+#include "base/whole_number.h"
 
 namespace run {
 
@@ -83,7 +83,7 @@ void applySwitches(const Parameters& parameters, RunSettings& settings) {
       settings.listOnlyNewFiles = true;
       days.remove_prefix(1);
     }
-    WholeNumber number = toWholeNumber(days);
+    base::WholeNumber number = base::toWholeNumber(days);
     auto count = static_cast<std::uint16_t>(static_cast<std::uint32_t>(number.value) & 0xFFFF);
     if (!number.ok || count == 0) fatalError("Invalid use of /* option.");
     settings.markNewFiles = true;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/counted_string.h"
+#include "base/counted_string.h"
 
 namespace run {
 
@@ -20,7 +20,7 @@ Text switchValue(const Parameters& parameters, char letter);
 
 }  // namespace run
 
-#include "run/run_settings.h"
+#include "base/run_settings.h"
 
 namespace run {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/process.h"
-#include "run/whole_number.h"
+#include "base/whole_number.h"
 
 namespace run {
 namespace {
@@ -36,7 +36,7 @@ TEST(WholeNumber, DecimalHexSignsAndFailures) {
       {"1A", false, 0},
   };
   for (const Case& c : cases) {
-    WholeNumber n = toWholeNumber(c.text);
+    base::WholeNumber n = base::toWholeNumber(c.text);
     EXPECT_EQ(n.ok, c.ok) << "'" << c.text << "'";
     EXPECT_EQ(n.value, c.value) << "'" << c.text << "'";
   }

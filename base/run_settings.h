@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/counted_string.h"
+#include "base/counted_string.h"
 
 namespace run {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace run {
+namespace base {
 
 struct WholeNumber {
   bool ok;
@@ -14,4 +14,4 @@ struct WholeNumber {
 /// running to the end of the text and fitting in 32 bits.
 WholeNumber toWholeNumber(std::string_view text);
 
-}  // namespace run
+}  // namespace base

@@ -1,6 +1,6 @@
-#include "run/whole_number.h"
+#include "base/whole_number.h"
 
-namespace run {
+namespace base {
 namespace {
 
 int hexDigit(char c) {
@@ -42,4 +42,4 @@ WholeNumber toWholeNumber(std::string_view text) {
           static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)))};
 }
 
-}  // namespace run
+}  // namespace base
