@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-
-#include "console/glyphs.h"
-#include "platform/process.h"
 #include "base/whole_number.h"
+#include "console/cell_buffer.h"
+#include "console/cursor.h"
+#include "console/direct_writer.h"
+#include "console/frame_throttle.h"
+#include "console/terminal_renderer.h"
+#include "platform/process.h"
 
 namespace console {
 namespace {
@@ -17,182 +19,150 @@ constexpr std::uint8_t kBackspace = 8;
 constexpr std::uint8_t kBell = 7;
 constexpr std::uint8_t kBlink = 0x80;
 
-class FdSink : public ByteSink {
- public:
-  explicit FdSink(int fd) : fd_(fd) {}
-  void write(std::string_view bytes) override {
-    // Nothing can be reported about a console that does not take its output.
-    while (!bytes.empty()) {
-      ssize_t put = ::write(fd_, bytes.data(), bytes.size());
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) return;
-      bytes.remove_prefix(static_cast<std::size_t>(put));
-    }
-  }
-
- private:
-  int fd_;
-};
-
-// PC colour numbers in ANSI order: the PC counts blue as 1 and red as 4, ANSI the reverse.
-constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-class TerminalRenderer : public Renderer {
- public:
-  explicit TerminalRenderer(std::unique_ptr<ByteSink> sink) : sink_(std::move(sink)) {}
-
-  void put(std::uint8_t ch, std::uint8_t attribute) override {
-    switch (ch) {
-      case kCarriageReturn:
-        out_ += '\r';
-        return;
-      case kLineFeed:
-        out_ += '\n';
-        flush();
-        return;
-      case kBackspace:
-        out_ += '\b';
-        return;
-      case kBell:
-        out_ += '\a';
-        return;
-      default:
-        selectAttribute(attribute);
-        appendGlyph(out_, ch);
-    }
-  }
-
-  void clearScreen(std::uint8_t attribute) override {
-    selectAttribute(attribute);
-    out_ += "\x1b[2J\x1b[H";
-  }
-
-  void moveCursor(int column, int row) override {
-    out_ += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
-  }
-
-  void setCursorVisible(bool visible) override { out_ += visible ? "\x1b[?25h" : "\x1b[?25l"; }
-
-  void flush() override {
-    if (!out_.empty()) sink_->write(out_);
-    out_.clear();
-  }
-
-  void finish() override {
-    out_ += "\x1b[0m\x1b[?25h";
-    flush();
-  }
-
- private:
-  void selectAttribute(std::uint8_t attribute) {
-    if (attribute == shown_) return;
-    shown_ = attribute;
-    int foreground = attribute & 0x0F;
-    int background = (attribute >> 4) & 0x07;
-    out_ += "\x1b[0;";
-    out_ += std::to_string(foreground < 8 ? 30 + kAnsiColour[foreground]
-                                          : 90 + kAnsiColour[foreground - 8]);
-    out_ += ";" + std::to_string(40 + kAnsiColour[background]);
-    if ((attribute & kBlink) != 0) out_ += ";5";
-    out_ += "m";
-  }
-
-  std::unique_ptr<ByteSink> sink_;
-  std::string out_;
-  int shown_ = -1;
-};
-
-// Without a terminal: text lines only. CR LF ends a line; cursor moves and clearing the
-// screen only make sure that what follows starts a line of its own.
-class PlainRenderer : public Renderer {
- public:
-  explicit PlainRenderer(std::unique_ptr<ByteSink> sink) : sink_(std::move(sink)) {}
-
-  void put(std::uint8_t ch, std::uint8_t) override {
-    switch (ch) {
-      case kCarriageReturn:
-      case kBackspace:
-      case kBell:
-        return;
-      case kLineFeed:
-        endLine();
-        return;
-      default:
-        appendGlyph(out_, ch);
-        midLine_ = true;
-    }
-  }
-
-  void clearScreen(std::uint8_t) override { startLine(); }
-  void moveCursor(int, int) override { startLine(); }
-  void setCursorVisible(bool) override {}
-
-  void flush() override {
-    if (!out_.empty()) sink_->write(out_);
-    out_.clear();
-  }
-
-  void finish() override {
-    startLine();
-    flush();
-  }
-
- private:
-  void endLine() {
-    out_ += '\n';
-    midLine_ = false;
-    flush();
-  }
-  void startLine() {
-    if (midLine_) endLine();
-  }
-
-  std::unique_ptr<ByteSink> sink_;
-  std::string out_;
-  bool midLine_ = false;
-};
-
 struct ConsoleState {
-  std::unique_ptr<Renderer> renderer;
   std::uint8_t attribute = 0x07;
+  // Exactly one of the two is set.
+  std::unique_ptr<PlainLog> log = std::make_unique<PlainLog>(makeFdSink(STDOUT_FILENO));
+  std::unique_ptr<platform::Terminal> terminal;
+  std::unique_ptr<TerminalRenderer> renderer;
+  platform::TerminalSize size;
+  FrameThrottle throttle;
+  bool dirty = false;
 };
 
 ConsoleState& state() {
   static ConsoleState console;
-  if (!console.renderer) console.renderer = makeRendererFor(STDOUT_FILENO);
   return console;
+}
+
+void present() {
+  ConsoleState& console = state();
+  if (!console.terminal) return;
+  if (console.terminal->takeResize()) {
+    console.size = console.terminal->size();
+    console.renderer->invalidate();
+  }
+  const Cursor& c = cursor();
+  std::string frame =
+      console.renderer->frame(screenBuffer(), CursorView{c.column, c.row, c.visible}, console.size);
+  if (!frame.empty()) console.terminal->writeAll(frame);
+  console.throttle.sent(FrameThrottle::Clock::now());
+  console.dirty = false;
+}
+
+// Called after every console operation: the terminal sees the change at once, or with the
+// next frame when frames came too fast.
+void presentSoon() {
+  ConsoleState& console = state();
+  if (!console.terminal) return;
+  console.dirty = true;
+  if (console.throttle.due(FrameThrottle::Clock::now())) present();
+}
+
+void scrollWindowUp(const Window& w, std::uint8_t attribute) {
+  CellBuffer& screen = screenBuffer();
+  for (int row = w.top; row < w.bottom; ++row) {
+    for (int column = w.left; column <= w.right; ++column) {
+      screen.put(column, row, screen.at(column, row + 1));
+    }
+  }
+  for (int column = w.left; column <= w.right; ++column) {
+    screen.put(column, w.bottom, Cell{' ', attribute});
+  }
+}
+
+void lineFeed(Cursor& c, std::uint8_t attribute) {
+  if (c.row < c.window.bottom) {
+    ++c.row;
+  } else {
+    scrollWindowUp(c.window, attribute);
+  }
+}
+
+void putOnScreen(std::uint8_t ch, std::uint8_t attribute) {
+  Cursor& c = cursor();
+  switch (ch) {
+    case kCarriageReturn:
+      c.column = c.window.left;
+      return;
+    case kLineFeed:
+      lineFeed(c, attribute);
+      return;
+    case kBackspace:
+      if (c.column > c.window.left) --c.column;
+      return;
+    case kBell:
+      state().renderer->ringBell();
+      return;
+    default:
+      screenBuffer().put(c.column, c.row, Cell{ch, attribute});
+      if (++c.column > c.window.right) {
+        c.column = c.window.left;
+        lineFeed(c, attribute);
+      }
+  }
 }
 
 void putChar(std::uint8_t ch) {
   platform::checkBreak();
   ConsoleState& console = state();
-  console.renderer->put(ch, console.attribute);
+  if (console.terminal) {
+    putOnScreen(ch, console.attribute);
+  } else {
+    console.log->put(ch);
+  }
+}
+
+void finishCurrent() {
+  ConsoleState& console = state();
+  if (console.terminal) {
+    present();
+    console.terminal->restore();
+  } else {
+    console.log->startLine();
+    console.log->flush();
+  }
+}
+
+void restoreForAbandon() {
+  if (state().terminal) state().terminal->restore();
 }
 
 }  // namespace
 
-std::unique_ptr<ByteSink> makeFdSink(int fd) { return std::make_unique<FdSink>(fd); }
-
-std::unique_ptr<Renderer> makeTerminalRenderer(std::unique_ptr<ByteSink> sink) {
-  return std::make_unique<TerminalRenderer>(std::move(sink));
+void startOn(int fd) {
+  std::unique_ptr<platform::Terminal> terminal = platform::openTerminal(fd, STDIN_FILENO);
+  if (terminal) {
+    startScreen(std::move(terminal));
+  } else {
+    startPlain(makeFdSink(fd));
+  }
 }
 
-std::unique_ptr<Renderer> makePlainRenderer(std::unique_ptr<ByteSink> sink) {
-  return std::make_unique<PlainRenderer>(std::move(sink));
-}
-
-std::unique_ptr<Renderer> makeRendererFor(int fd) {
-  if (isatty(fd)) return makeTerminalRenderer(makeFdSink(fd));
-  return makePlainRenderer(makeFdSink(fd));
-}
-
-void useRenderer(std::unique_ptr<Renderer> renderer) {
+void startScreen(std::unique_ptr<platform::Terminal> terminal) {
+  finishCurrent();
   ConsoleState& console = state();
-  console.renderer->flush();
-  console.renderer = std::move(renderer);
+  // The restore is known before the terminal is changed in any way.
+  platform::setTerminalRestore(restoreForAbandon);
+  console.log.reset();
+  console.terminal = std::move(terminal);
+  console.size = console.terminal->size();
+  initScreenWriter();
+  if (!console.renderer) initCursorPositioning(console.size.rows);
+  console.renderer = std::make_unique<TerminalRenderer>(colourDisplay());
+  console.throttle = FrameThrottle{};
 }
 
-Renderer& renderer() { return *state().renderer; }
+void startPlain(std::unique_ptr<ByteSink> sink) {
+  finishCurrent();
+  ConsoleState& console = state();
+  console.terminal.reset();
+  console.renderer.reset();
+  console.log = std::make_unique<PlainLog>(std::move(sink));
+}
+
+bool screensDrawn() { return state().terminal != nullptr; }
+platform::Terminal* terminal() { return state().terminal.get(); }
 
 std::uint8_t currentAttribute() { return state().attribute; }
 void setAttribute(std::uint8_t attribute) { state().attribute = attribute; }
@@ -225,20 +195,77 @@ void pipeWrite(std::string_view text) {
       ++position;
     }
   }
+  presentSoon();
 }
 
 void writeString(std::string_view text) {
   for (char c : text) putChar(static_cast<std::uint8_t>(c));
+  presentSoon();
 }
 
 void writeLineEnd() {
   putChar(kCarriageReturn);
   putChar(kLineFeed);
+  presentSoon();
 }
 
-void clearScreen() { state().renderer->clearScreen(state().attribute); }
-void moveCursor(int column, int row) { state().renderer->moveCursor(column, row); }
-void setCursorVisible(bool visible) { state().renderer->setCursorVisible(visible); }
-void flush() { state().renderer->flush(); }
+void clearScreen() {
+  ConsoleState& console = state();
+  if (!console.terminal) {
+    console.log->startLine();
+    return;
+  }
+  Cursor& c = cursor();
+  for (int row = c.window.top; row <= c.window.bottom; ++row) {
+    for (int column = c.window.left; column <= c.window.right; ++column) {
+      screenBuffer().put(column, row, Cell{' ', console.attribute});
+    }
+  }
+  c.column = c.window.left;
+  c.row = c.window.top;
+  presentSoon();
+}
+
+void moveCursor(std::uint8_t column, std::uint8_t row) {
+  ConsoleState& console = state();
+  if (!console.terminal) {
+    console.log->startLine();
+    return;
+  }
+  Cursor& c = cursor();
+  int atColumn = c.window.left + column - 1;
+  int atRow = c.window.top + row - 1;
+  if (column < 1 || row < 1 || atColumn > c.window.right || atRow > c.window.bottom) return;
+  c.column = atColumn;
+  c.row = atRow;
+  presentSoon();
+}
+
+void setCursorVisible(bool visible) {
+  cursor().visible = visible;
+  presentSoon();
+}
+
+void setWindow(int left, int top, int right, int bottom) {
+  Cursor& c = cursor();
+  c.window = Window{left, top, right, bottom};
+  c.column = left;
+  c.row = top;
+}
+
+void flush() {
+  ConsoleState& console = state();
+  if (console.terminal) {
+    present();
+  } else {
+    console.log->flush();
+  }
+}
+
+void terminalTouched() {
+  if (state().renderer) state().renderer->invalidate();
+}
+
+void finish() { finishCurrent(); }
 
 }  // namespace console

@@ -1,45 +1,27 @@
-// The console: character output in a current attribute, with pipe colour codes.
-//
-// Output goes to a Renderer. On a terminal colours become ANSI sequences and every
-// character its glyph; without one (a nightly job) the messages are plain UTF-8 lines.
-// A later screen cell buffer takes the Renderer's place without changing the callers.
+// The console: character output in a current attribute at the cursor, with pipe colour
+// codes. On a terminal it writes into the screen's cells and a renderer shows them; without
+// one (a nightly job, a pipe) it writes plain UTF-8 lines and no screen at all.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <string_view>
+
+#include "console/plain_log.h"
+#include "platform/terminal.h"
 
 namespace console {
 
-/// Where console output finally goes: a file descriptor, or a string in tests.
-class ByteSink {
- public:
-  virtual ~ByteSink() = default;
-  virtual void write(std::string_view bytes) = 0;
-};
+/// The console stream: screens on fd when it is a terminal that can draw them, else plain
+/// lines. Whatever the console showed before is finished first.
+void startOn(int fd);
+void startScreen(std::unique_ptr<platform::Terminal> terminal);
+void startPlain(std::unique_ptr<ByteSink> sink);
 
-class Renderer {
- public:
-  virtual ~Renderer() = default;
-  /// One character of code page 437 in the given attribute; CR, LF, BS and BEL act.
-  virtual void put(std::uint8_t ch, std::uint8_t attribute) = 0;
-  virtual void clearScreen(std::uint8_t attribute) = 0;
-  virtual void moveCursor(int column, int row) = 0;
-  virtual void setCursorVisible(bool visible) = 0;
-  virtual void flush() = 0;
-  /// The end of the process: leave the terminal as the shell expects it.
-  virtual void finish() = 0;
-};
-
-std::unique_ptr<ByteSink> makeFdSink(int fd);
-std::unique_ptr<Renderer> makeTerminalRenderer(std::unique_ptr<ByteSink> sink);
-std::unique_ptr<Renderer> makePlainRenderer(std::unique_ptr<ByteSink> sink);
-/// The terminal renderer when fd is a terminal, else the plain one.
-std::unique_ptr<Renderer> makeRendererFor(int fd);
-
-void useRenderer(std::unique_ptr<Renderer> renderer);
-Renderer& renderer();
+/// Whether the screens (status, help, fatal error, tagger) are drawn: a terminal is there.
+bool screensDrawn();
+/// The terminal the screens are drawn on, for reading keys; null without one.
+platform::Terminal* terminal();
 
 /// Bits 0-3 foreground, 4-6 background, 7 blink.
 std::uint8_t currentAttribute();
@@ -56,9 +38,21 @@ void pipeWrite(std::string_view text);
 void writeString(std::string_view text);
 void writeLineEnd();
 
+/// Clears the console's window in the current attribute; the cursor goes to its top left.
 void clearScreen();
-void moveCursor(int column, int row);
+/// To (column, row) of the console's window; a place outside the window is ignored.
+void moveCursor(std::uint8_t column, std::uint8_t row);
+/// The normal cursor shape, or none.
 void setCursorVisible(bool visible);
+/// The console writes and scrolls inside these screen columns and rows from now on; the
+/// cursor goes to the window's top left.
+void setWindow(int left, int top, int right, int bottom);
+
+/// Brings the terminal up to date now: before a key wait, before another program runs.
 void flush();
+/// Another program wrote to the terminal: what it shows is no longer known.
+void terminalTouched();
+/// The end of the process: the terminal shows the last frame and is left as it was found.
+void finish();
 
 }  // namespace console

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "console/cell_buffer.h"
+#include "console/cursor.h"
 #include "console/glyphs.h"
+#include "platform/fake_terminal.h"
 #include "platform/process.h"
 
 namespace console {
@@ -19,14 +22,26 @@ class StringSink : public ByteSink {
 
 class ConsoleTest : public ::testing::Test {
  protected:
-  void usePlain() { useRenderer(makePlainRenderer(std::make_unique<StringSink>(&out))); }
-  void useTerminal() { useRenderer(makeTerminalRenderer(std::make_unique<StringSink>(&out))); }
+  void usePlain() { startPlain(std::make_unique<StringSink>(&out)); }
+  void useScreen(platform::TerminalSize size = {25, 80}) {
+    terminal.size = size;
+    startScreen(std::make_unique<platform::FakeTerminal>(&terminal));
+    clearScreen();
+  }
   void SetUp() override {
     usePlain();
     setAttribute(0x07);
   }
-  void TearDown() override { useRenderer(makeRendererFor(1)); }
+  void TearDown() override { startPlain(makeFdSink(1)); }
+  static std::string rowText(int row) {
+    std::string text;
+    for (int column = 1; column <= 80; ++column) {
+      text += static_cast<char>(screenBuffer().at(column, row).character);
+    }
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
   std::string out;
+  platform::FakeTerminal::Log terminal;
 };
 
 TEST_F(ConsoleTest, PipeCodesSetColoursAndAreNeverWritten) {
@@ -79,7 +94,7 @@ TEST_F(ConsoleTest, PlainRendererWritesUtf8LinesOnly) {
   writeString(
       "\x07\x08"
       "done");
-  renderer().finish();
+  finish();
   EXPECT_EQ(out,
             "Quendral Tessaline Compiler 7.0\u0393\n"
             "\u25A0 Updating X\u2190[2J\n"
@@ -87,22 +102,57 @@ TEST_F(ConsoleTest, PlainRendererWritesUtf8LinesOnly) {
             "done\n");
 }
 
-TEST_F(ConsoleTest, TerminalRendererMapsPcColoursToAnsi) {
-  useTerminal();
-  setAttribute(0x4F);  // white on red
-  writeString("A");
-  setAttribute(0x01);  // blue on black
-  writeString("B\xDA");
-  setAttribute(0x8C);  // blinking light red
-  writeString("C");
+TEST_F(ConsoleTest, OnAScreenCharactersGoToTheCursorAndScrollTheWindow) {
+  useScreen();
+  setAttribute(0x1E);
+  writeString("abc\bX\rY");
+  EXPECT_EQ(rowText(1), "YbX");
+  EXPECT_EQ(screenBuffer().at(2, 1), (Cell{'b', 0x1E}));
   writeLineEnd();
-  EXPECT_EQ(out, "\x1b[0;97;41mA\x1b[0;34;40mB\u250C\x1b[0;91;40;5mC\r\n");
-  out.clear();
+  writeString(std::string(82, 'w'));  // past column 80: column 1 of the next row
+  EXPECT_EQ(rowText(2), std::string(80, 'w'));
+  EXPECT_EQ(rowText(3), "ww");
+  EXPECT_EQ(cursor().column, 3);
+
+  moveCursor(1, 25);
+  setAttribute(0x4F);
+  writeString("bottom");
+  writeLineEnd();  // at the bottom row the screen scrolls up, the new row in the attribute
+  EXPECT_EQ(rowText(24), "bottom");
+  EXPECT_EQ(rowText(1), std::string(80, 'w'));
+  EXPECT_EQ(screenBuffer().at(40, 25), (Cell{' ', 0x4F}));
+  EXPECT_EQ(cursor().row, 25);
+
+  moveCursor(81, 1);  // outside the window: ignored
+  EXPECT_EQ(cursor().row, 25);
+  writeString("\x07");  // the bell does not move the cursor
+  EXPECT_EQ(cursor().column, 1);
+  EXPECT_TRUE(out.empty());  // nothing of a screen reaches the plain lines
+}
+
+TEST_F(ConsoleTest, AWindowKeepsTheOutputInsideIt) {
+  useScreen();
+  setAttribute(0x07);
+  setWindow(50, 9, 73, 10);
+  writeString("Q1?");
+  moveCursor(1, 2);
+  writeString(std::string(25, 'x'));  // wraps inside the window, then scrolls it
+  EXPECT_EQ(screenBuffer().at(50, 9).character, 'x');
+  EXPECT_EQ(screenBuffer().at(73, 9).character, 'x');
+  EXPECT_EQ(screenBuffer().at(50, 10).character, 'x');  // the 25th, after the scroll
+  EXPECT_EQ(screenBuffer().at(51, 10).character, ' ');
+  EXPECT_EQ(screenBuffer().at(49, 9).character, ' ');
+  EXPECT_EQ(screenBuffer().at(74, 10).character, ' ');
+  setWindow(1, 1, 80, 25);
+}
+
+TEST_F(ConsoleTest, TheTerminalIsRestoredOnceAtTheEnd) {
+  useScreen();
   setCursorVisible(false);
-  moveCursor(1, 15);
-  clearScreen();
-  renderer().finish();
-  EXPECT_EQ(out, "\x1b[?25l\x1b[15;1H\x1b[2J\x1b[H\x1b[0m\x1b[?25h");
+  writeString("x");
+  finish();
+  EXPECT_EQ(terminal.restores, 1);
+  EXPECT_NE(terminal.output.find("x"), std::string::npos);
 }
 
 TEST(Glyphs, CodePage437ToUnicode) {

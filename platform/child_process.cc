@@ -85,7 +85,7 @@ ChildResult runChild(std::string_view program, std::string_view tail, int output
     // alone is passed on, so that the run ends promptly either way. The run looks at the
     // flag once the child is gone.
     if (breakPending() && !passedOn) {
-      kill(child, SIGINT);
+      kill(child, pendingSignal());
       passedOn = true;
     }
   }

@@ -15,7 +15,12 @@ std::vector<std::function<void()>>& exitHandlers() {
   return handlers;
 }
 
-void onInterrupt(int) { breakFlag = 1; }
+void (*terminalRestore)() = nullptr;
+
+// The first signal decides how the run ends; one that follows does not overwrite it.
+void onInterrupt(int signal) {
+  if (breakFlag == 0) breakFlag = signal;
+}
 
 }  // namespace
 
@@ -31,20 +36,24 @@ void installBreakHandler() {
   // Ctrl-C ends the run promptly instead of at the end of the list.
   action.sa_flags = 0;
   sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
   // A closed pipe on the list or the console is a failed write, not a silent death.
   std::signal(SIGPIPE, SIG_IGN);
 }
 
 bool breakPending() { return breakFlag != 0; }
+int pendingSignal() { return breakFlag; }
 
 void checkBreak() {
   if (breakFlag != 0) {
+    int signal = breakFlag;
     breakFlag = 0;
-    throw BreakRequest{};
+    throw BreakRequest{signal};
   }
 }
 
-void setBreakPending(bool pending) { breakFlag = pending ? 1 : 0; }
+void setBreakPending(bool pending) { breakFlag = pending ? SIGINT : 0; }
 
 void addExitHandler(std::function<void()> handler) { exitHandlers().push_back(std::move(handler)); }
 
@@ -57,6 +66,11 @@ void runExitHandlers() {
   }
 }
 
-void abandonProcess(int code) { _exit(code); }
+void abandonProcess(int code) {
+  if (terminalRestore != nullptr) terminalRestore();
+  _exit(code);
+}
+
+void setTerminalRestore(void (*restore)()) { terminalRestore = restore; }
 
 }  // namespace platform

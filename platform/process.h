@@ -18,18 +18,23 @@ struct IoError {
 };
 
 /// Ctrl-C (Ctrl-Break) was pressed: main() writes ^C and a line end and ends with 255.
-struct BreakRequest {};
+/// SIGTERM and SIGHUP end the run the same way, silently, with 128 + the signal number.
+struct BreakRequest {
+  int signal = 2;  // SIGINT
+};
 
 [[noreturn]] void endProcess(int code);
 [[noreturn]] void ioFailure(int code);
 
-/// Installs the Ctrl-C handler. The handler only raises a flag: the run looks at it at every
-/// console output, every file record and every interrupted system call.
+/// Installs the handler of Ctrl-C, SIGTERM and SIGHUP. It only notes the signal: the run
+/// looks at it at every console output, every file record and every interrupted system call.
 void installBreakHandler();
 bool breakPending();
+/// The signal that is pending, 0 when none.
+int pendingSignal();
 /// Throws BreakRequest when Ctrl-C was pressed since the last call.
 void checkBreak();
-/// For tests: raise or clear the flag as the signal handler would.
+/// For tests: raise (SIGINT) or clear the flag as the signal handler would.
 void setBreakPending(bool pending);
 
 /// Exit handlers run, last installed first, at every orderly end of the process.
@@ -37,7 +42,11 @@ void addExitHandler(std::function<void()> handler);
 void runExitHandlers();
 
 /// Ends the process at once, without exit handlers and without a message: for the cases in
-/// which the program's own state can no longer be trusted.
+/// which the program's own state can no longer be trusted. The terminal is still restored.
 [[noreturn]] void abandonProcess(int code);
+
+/// What leaves the terminal as it was found, for abandonProcess; set before the terminal is
+/// changed in any way.
+void setTerminalRestore(void (*restore)());
 
 }  // namespace platform

@@ -11,7 +11,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "base/file_name.h"
-#include "run/fatal.h"
+#include "console/screens.h"
 
 namespace post {
 namespace {
@@ -40,12 +40,12 @@ void updateDirEntry(run::RunSettings& settings, const hostfiles::HostMainRecord&
   hostfiles::RecordFile dir;
   if (hostfiles::openHostFile(dir, workingDirectory, settings.updateDirName,
                               hostfiles::kFileRecordSize, hostfiles::kShareReading) != 0) {
-    run::fatalError(joinText({"An error occurred reading ", settings.updateDirName, " ."}));
+    console::fatalError(joinText({"An error occurred reading ", settings.updateDirName, " ."}));
   }
   hostfiles::RecordFile backup;
   if (hostfiles::createHostFile(backup, workingDirectory, backupName, hostfiles::kFileRecordSize,
                                 hostfiles::kShareWriting) != 0) {
-    run::fatalError(joinText({"An error occurred writing ", backupName, " ."}));
+    console::fatalError(joinText({"An error occurred writing ", backupName, " ."}));
   }
 
   console::pipeWrite(joinText({"|12\xFE |10Updating ", settings.updateDirName, "\r\n"}));

@@ -1,11 +1,11 @@
 #include "run/config.h"
 
-#include "hostfiles/share_mode.h"
 #include "base/file_name.h"
+#include "console/screens.h"
+#include "hostfiles/share_mode.h"
 #include "platform/dos_path.h"
 #include "platform/process.h"
 #include "platform/text_file.h"
-#include "run/fatal.h"
 
 namespace run {
 
@@ -33,7 +33,8 @@ void readConfig(RunSettings& settings) {
   settings.updateDirName = nextLine();
 
   Text hostMain = joinText({hostfiles::joinDirectory(settings.hostPath), "QUENDRAL.DAT"});
-  if (!hostfiles::fileExists(hostMain)) fatalError("QUENDRAL.DAT not found in specified path.");
+  if (!hostfiles::fileExists(hostMain))
+    console::fatalError("QUENDRAL.DAT not found in specified path.");
   settings.compressList = !settings.archiverCommand.empty();
   config.close();
 }

@@ -3,10 +3,14 @@
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "base/run_settings.h"
 #include "console/console.h"
+#include "console/screens.h"
 #include "hostfiles/area_entry.h"
 #include "hostfiles/host_main_record.h"
 #include "hostfiles/record_file.h"
@@ -21,8 +25,7 @@
 #include "post/dir_update.h"
 #include "post/swap.h"
 #include "run/config.h"
-#include "run/fatal.h"
-#include "base/run_settings.h"
+#include "run/switches.h"
 
 namespace run {
 namespace {
@@ -61,6 +64,8 @@ void archiveList(RunSettings& settings) {
   // COMSPEC names the command interpreter; where it is not set at all, the system's shell.
   const char* comspec = std::getenv("COMSPEC");
   settings.swapStatus = post::runSwapped(comspec != nullptr ? comspec : "/bin/sh", tail);
+  // The archiver wrote to the terminal too: the next frame shows the whole screen again.
+  console::terminalTouched();
   console::writeLineEnd();
   console::writeString(joinText({"Swap Status: ", post::swapStatusText(settings.swapStatus)}));
   console::writeLineEnd();
@@ -70,16 +75,16 @@ void archiveList(RunSettings& settings) {
 void readHostMainRecord(Run& run, hostfiles::RecordFile& hostMain) {
   int error = hostfiles::openHostFile(hostMain, run.settings.hostPath, "QUENDRAL.DAT",
                                       hostfiles::kHostMainRecordSize, hostfiles::kShareReading);
-  if (error != 0) fatalError("An error occurred reading QUENDRAL.DAT.");
+  if (error != 0) console::fatalError("An error occurred reading QUENDRAL.DAT.");
   std::array<std::uint8_t, hostfiles::kHostMainRecordSize> bytes{};
   hostMain.readAt(0, bytes);
   run.host = hostfiles::decodeHostMainRecord(bytes);
 }
 
-void compileList(Run& run, hostfiles::RecordFile& hostMain) {
+void compileList(Run& run, hostfiles::RecordFile& hostMain, const Parameters& parameters) {
   RunSettings& settings = run.settings;
   if (!hostfiles::fileExists(settings.areasFileName)) {
-    fatalError("File listing .DIRs to process does not exist.");
+    console::fatalError("File listing .DIRs to process does not exist.");
   }
 
   listing::ExtendedFile extended;
@@ -88,13 +93,13 @@ void compileList(Run& run, hostfiles::RecordFile& hostMain) {
   if (hostfiles::openHostFile(extended.file, run.host.DataPath, "EXTendED.DAT",
                               hostfiles::extendedRecordSize(extended.form),
                               hostfiles::kShareReading) != 0) {
-    fatalError("An error occurred reading EXTENDED.DAT.");
+    console::fatalError("An error occurred reading EXTENDED.DAT.");
   }
 
   platform::TextWriter list;
   if (settings.listFileName.empty()) {
     // Standard output now holds exactly the list: every console message goes elsewhere.
-    console::useRenderer(console::makeRendererFor(STDERR_FILENO));
+    console::startOn(STDERR_FILENO);
     post::swapServices().childOutputFd = STDERR_FILENO;
     list.toStandardOutput();
   } else if (int error = list.create(settings.listFileName); error != 0) {
@@ -109,14 +114,16 @@ void compileList(Run& run, hostfiles::RecordFile& hostMain) {
   listing::writeLegend(list, settings);
 
   listing::drawStatusScreen();
-  listing::fillStatusScreen(settings);
+  std::optional<Text> subheaderSwitch;
+  if (hasSwitch(parameters, 'H')) subheaderSwitch = switchValue(parameters, 'H');
+  listing::fillStatusScreen(settings, subheaderSwitch);
 
   hostfiles::RecordFile areas;
   hostfiles::setShareMode(hostfiles::kShareReading);
   if (int error = areas.open(settings.areasFileName, hostfiles::kAreaEntrySize); error != 0) {
     platform::ioFailure(error);
   }
-  if (areas.count() == 0) fatalError("No areas specified.  Use /M option!");
+  if (areas.count() == 0) console::fatalError("No areas specified.  Use /M option!");
 
   listing::AreaContext context{list, settings, run.totals, extended};
   RunTotals& totals = run.totals;
@@ -133,7 +140,7 @@ void compileList(Run& run, hostfiles::RecordFile& hostMain) {
         area.DirInDownloadPath ? area.DownloadPath.view() : run.host.DataPath.view();
     if (hostfiles::openHostFile(dir, directory, dirName, hostfiles::kFileRecordSize,
                                 hostfiles::kShareReading) != 0) {
-      fatalError(joinText({"An error occurred reading ", area.DirName, ".DIR."}));
+      console::fatalError(joinText({"An error occurred reading ", area.DirName, ".DIR."}));
     }
     if (dir.count() > 0) {
       listing::listAreaFiles(context, area, dir);
@@ -163,12 +170,12 @@ void compileList(Run& run, hostfiles::RecordFile& hostMain) {
 void runSequence(const Parameters& parameters) {
   post::installSwapExitHandler();
   console::clearScreen();
-  if (parameters.empty() || hasSwitch(parameters, '?')) showHelp();
+  if (parameters.empty() || hasSwitch(parameters, '?')) console::showHelp();
 
   Run run;
   RunSettings& settings = run.settings;
   applySwitches(parameters, settings);
-  if (!completeConfigName(settings)) fatalError("Config file not found.");
+  if (!completeConfigName(settings)) console::fatalError("Config file not found.");
   readConfig(settings);
 
   hostfiles::RecordFile hostMain;
@@ -179,7 +186,7 @@ void runSequence(const Parameters& parameters) {
   console::setCursorVisible(false);
   if (hasSwitch(parameters, 'M')) runAreaTagger(run);
 
-  compileList(run, hostMain);
+  compileList(run, hostMain, parameters);
 
   console::setCursorVisible(true);
   console::moveCursor(1, 15);
@@ -201,10 +208,14 @@ int mainProgram(const Parameters& parameters) {
   try {
     try {
       runSequence(parameters);
-    } catch (const platform::BreakRequest&) {
-      console::writeString("^C");
-      console::writeLineEnd();
-      code = 255;
+    } catch (const platform::BreakRequest& request) {
+      if (request.signal == SIGINT) {
+        console::writeString("^C");
+        console::writeLineEnd();
+        code = 255;
+      } else {
+        code = 128 + request.signal;
+      }
     }
   } catch (const platform::ProcessEnd& end) {
     code = end.code;
@@ -214,11 +225,11 @@ int mainProgram(const Parameters& parameters) {
     console::writeLineEnd();
     console::writeString("Runtime error " + std::to_string(error.code) + ".");
     console::writeLineEnd();
-  } catch (const platform::BreakRequest&) {
-    code = 255;
+  } catch (const platform::BreakRequest& request) {
+    code = request.signal == SIGINT ? 255 : 128 + request.signal;
   }
   platform::runExitHandlers();
-  console::renderer().finish();
+  console::finish();
   return code;
 }
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/process.h"
 #include "base/whole_number.h"
+#include "platform/process.h"
 
 namespace run {
 namespace {

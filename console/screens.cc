@@ -1,33 +1,35 @@
-#include "run/fatal.h"
+#include "console/screens.h"
 
-#include "console/console.h"
 #include "base/counted_string.h"
-#include "platform/process.h"
 #include "base/run_settings.h"
+#include "console/console.h"
+#include "console/crunched_image.h"
+#include "console/pictures.h"
+#include "platform/process.h"
 
-namespace run {
+namespace console {
 
 void fatalError(std::string_view message) {
   Text text(message);
-  console::clearScreen();
-  console::pipeWrite(joinText({"|09Quendral Tessaline Compiler ", kVersionText, "\r\n"}));
-  console::pipeWrite("  |09A file list compiler for the sysop of a Quendral board.\r\n\r\n");
-  console::pipeWrite("  |11Type VORN /? for help. \r\n\r\n");
-  console::setForeground(140);  // light red, blinking
-  console::writeString("Error:");
-  console::writeLineEnd();
-  console::setForeground(12);
-  console::writeString("       ");
-  console::writeString(text.view());
-  console::writeLineEnd();
-  console::setCursorVisible(true);
+  clearScreen();
+  pipeWrite(joinText({"|09Quendral Tessaline Compiler ", run::kVersionText, "\r\n"}));
+  pipeWrite("  |09A file list compiler for the sysop of a Quendral board.\r\n\r\n");
+  pipeWrite("  |11Type VORN /? for help. \r\n\r\n");
+  setForeground(140);  // light red, blinking
+  writeString("Error:");
+  writeLineEnd();
+  setForeground(12);
+  writeString("       ");
+  writeString(text.view());
+  writeLineEnd();
+  setCursorVisible(true);
   platform::endProcess(1);
 }
 
 namespace {
 
-// The switch summary of the help picture, row by row. The pipe codes give the picture's
-// colours: switch names light blue, their "-" white, descriptions blue.
+// Without a terminal the help picture is these lines of text. The pipe codes give the
+// picture's colours, should the lines ever reach a terminal.
 // clang-format off
 constexpr const char* kHelpLines[] = {
     "|11 Commandline Parameters -",
@@ -49,20 +51,31 @@ constexpr const char* kHelpLines[] = {
 };
 // clang-format on
 
+void writeHelpLines() {
+  pipeWrite(joinText({"|09 VORN |17|13", run::kVersionText, "|16|11 Tessaline Compiler"}));
+  writeLineEnd();
+  writeLineEnd();
+  for (const char* line : kHelpLines) {
+    pipeWrite(line);
+    setForeground(7);
+    writeLineEnd();
+  }
+}
+
 }  // namespace
 
 void showHelp() {
-  console::clearScreen();
-  console::pipeWrite(joinText({"|09 VORN |17|13", kVersionText, "|16|11 Tessaline Compiler"}));
-  console::writeLineEnd();
-  console::writeLineEnd();
-  for (const char* line : kHelpLines) {
-    console::pipeWrite(line);
-    console::setForeground(7);
-    console::writeLineEnd();
+  clearScreen();
+  if (screensDrawn()) {
+    drawCrunchedImage(helpScreen(), 0);
+    moveCursor(7, 2);
+    pipeWrite(joinText({"|17|13", run::kVersionText, "|16"}));
+    moveCursor(1, 24);
+  } else {
+    writeHelpLines();
   }
-  console::setCursorVisible(true);
+  setCursorVisible(true);
   platform::endProcess(2);
 }
 
-}  // namespace run
+}  // namespace console

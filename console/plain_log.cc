@@ -1,0 +1,63 @@
+#include "console/plain_log.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/glyphs.h"
+
+namespace console {
+namespace {
+
+class FdSink : public ByteSink {
+ public:
+  explicit FdSink(int fd) : fd_(fd) {}
+  void write(std::string_view bytes) override {
+    // Nothing can be reported about a console that does not take its output.
+    while (!bytes.empty()) {
+      ssize_t put = ::write(fd_, bytes.data(), bytes.size());
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) return;
+      bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+std::unique_ptr<ByteSink> makeFdSink(int fd) { return std::make_unique<FdSink>(fd); }
+
+void PlainLog::put(std::uint8_t ch) {
+  switch (ch) {
+    case 13:  // CR
+    case 8:   // BS
+    case 7:   // BEL
+      return;
+    case 10:  // LF
+      endLine();
+      return;
+    default:
+      appendGlyph(out_, ch);
+      midLine_ = true;
+  }
+}
+
+void PlainLog::startLine() {
+  if (midLine_) endLine();
+}
+
+void PlainLog::flush() {
+  if (!out_.empty()) sink_->write(out_);
+  out_.clear();
+}
+
+void PlainLog::endLine() {
+  out_ += '\n';
+  midLine_ = false;
+  flush();
+}
+
+}  // namespace console

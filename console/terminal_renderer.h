@@ -1,0 +1,51 @@
+// Shows the cell buffer on a terminal, sending only what differs from what the terminal
+// shows already: absolute cursor moves, one complete SGR where the attribute changes,
+// every character as its glyph.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/cell_buffer.h"
+#include "platform/terminal.h"
+
+namespace console {
+
+struct CursorView {
+  int column = 1;
+  int row = 1;
+  bool visible = true;
+};
+
+class TerminalRenderer {
+ public:
+  /// Without colour (NO_COLOR): no colour SGR; bright foregrounds bold, blink as blink.
+  explicit TerminalRenderer(bool colour) : colour_(colour) {}
+
+  /// The bytes of one frame; empty when the terminal shows the buffer and cursor already.
+  /// Cells beyond the terminal's size are left out, never wrapped.
+  std::string frame(const CellBuffer& screen, CursorView cursor, platform::TerminalSize size);
+  /// The terminal's contents are unknown (first frame, resize, another program wrote to
+  /// it): the next frame clears it and sends every cell.
+  void invalidate() { valid_ = false; }
+  void ringBell() { bell_ = true; }
+
+  /// The complete SGR sequence for a PC attribute.
+  std::string sgr(std::uint8_t attribute) const;
+
+ private:
+  void moveTo(std::string& out, int column, int row);
+
+  bool colour_;
+  bool valid_ = false;
+  bool bell_ = false;
+  std::vector<Cell> shown_;
+  int shownRows_ = 0;
+  int attribute_ = -1;  // the attribute the terminal writes in; -1 unknown
+  int column_ = 0;      // where the terminal's cursor stands; 0 unknown
+  int row_ = 0;
+  int cursorShown_ = -1;  // -1 unknown, else 0 hidden, 1 shown
+};
+
+}  // namespace console

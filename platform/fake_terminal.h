@@ -1,0 +1,55 @@
+// A terminal for tests: scripted input, recorded output, a size of the test's choosing.
+#pragma once
+
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <utility>
+
+#include "platform/terminal.h"
+
+namespace platform {
+
+class FakeTerminal : public Terminal {
+ public:
+  struct Log {
+    std::string output;
+    std::deque<std::string> input;  // each entry arrives as one read
+    TerminalSize size{25, 80};
+    bool resized = false;
+    bool raw = false;
+    bool inputIsTerminal = true;
+    int restores = 0;
+    int writes = 0;
+  };
+
+  explicit FakeTerminal(Log* log) : log_(log) {}
+
+  bool writeAll(std::string_view bytes) override {
+    log_->output.append(bytes);
+    ++log_->writes;
+    return true;
+  }
+  TerminalSize size() override { return log_->size; }
+  bool takeResize() override { return std::exchange(log_->resized, false); }
+  bool inputIsTerminal() override { return log_->inputIsTerminal; }
+  void setRawInput(bool on) override { log_->raw = on; }
+  int read(std::span<char> buffer, int) override {
+    if (log_->input.empty()) return 0;
+    std::string& next = log_->input.front();
+    std::size_t n = std::min(next.size(), buffer.size());
+    std::copy_n(next.begin(), n, buffer.begin());
+    next.erase(0, n);
+    if (next.empty()) log_->input.pop_front();
+    return static_cast<int>(n);
+  }
+  void restore() override {
+    log_->raw = false;
+    ++log_->restores;
+  }
+
+ private:
+  Log* log_;
+};
+
+}  // namespace platform

@@ -1,0 +1,123 @@
+#include "platform/terminal.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+volatile std::sig_atomic_t resized = 0;
+
+// The handler only notes the resize; the frame is sent again by the console's next present.
+void onResize(int) { resized = 1; }
+
+class PosixTerminal : public Terminal {
+ public:
+  PosixTerminal(int outFd, int inFd) : out_(outFd), in_(inFd) {
+    inputIsTerminal_ = isatty(in_) != 0;
+    struct sigaction action {};
+    action.sa_handler = onResize;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGWINCH, &action, nullptr);
+  }
+
+  bool writeAll(std::string_view bytes) override {
+    if (gone_) return false;
+    while (!bytes.empty()) {
+      ssize_t put = ::write(out_, bytes.data(), bytes.size());
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) {
+        gone_ = true;
+        return false;
+      }
+      bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+    return true;
+  }
+
+  TerminalSize size() override {
+    struct winsize ws {};
+    if (ioctl(out_, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return {25, 80};
+    return {ws.ws_row, ws.ws_col};
+  }
+
+  bool takeResize() override {
+    if (resized == 0) return false;
+    resized = 0;
+    return true;
+  }
+
+  bool inputIsTerminal() override { return inputIsTerminal_; }
+
+  void setRawInput(bool on) override {
+    if (!inputIsTerminal_) return;
+    if (on) {
+      if (!saved_) {
+        if (tcgetattr(in_, &found_) != 0) return;
+        saved_ = true;
+      }
+      struct termios raw = found_;
+      // Keys one at a time, unechoed; Ctrl-C arrives as byte 3 so that the run decides
+      // how to end, and CR is not turned into LF so that Enter reads as 13.
+      raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+      raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | IXON);
+      raw.c_cc[VMIN] = 1;
+      raw.c_cc[VTIME] = 0;
+      tcsetattr(in_, TCSANOW, &raw);
+      raw_ = true;
+    } else if (raw_) {
+      tcsetattr(in_, TCSANOW, &found_);
+      raw_ = false;
+    }
+  }
+
+  int read(std::span<char> buffer, int timeoutMs) override {
+    struct pollfd wait {
+      in_, POLLIN, 0
+    };
+    for (;;) {
+      int ready = poll(&wait, 1, timeoutMs);
+      if (ready < 0 && errno == EINTR) return 0;  // the caller looks at its flags again
+      if (ready < 0) return -1;
+      if (ready == 0) return 0;
+      ssize_t got = ::read(in_, buffer.data(), buffer.size());
+      if (got < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
+      return got <= 0 ? -1 : static_cast<int>(got);
+    }
+  }
+
+  void restore() override {
+    setRawInput(false);
+    // Mouse reporting off, colours reset, cursor shown: whatever the run left switched on.
+    static constexpr std::string_view kRestore = "\x1b[?1006l\x1b[?1003l\x1b[0m\x1b[?25h";
+    if (!gone_) writeAll(kRestore);
+  }
+
+ private:
+  int out_;
+  int in_;
+  bool inputIsTerminal_ = false;
+  bool gone_ = false;
+  bool saved_ = false;
+  bool raw_ = false;
+  struct termios found_ {};
+};
+
+}  // namespace
+
+std::unique_ptr<Terminal> openTerminal(int outFd, int inFd) {
+  if (isatty(outFd) == 0) return nullptr;
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) return nullptr;
+  return std::make_unique<PosixTerminal>(outFd, inFd);
+}
+
+}  // namespace platform
