@@ -33,14 +33,7 @@ RunResult run(const std::string& program, const std::string& cwd,
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    execve(program.c_str(), argv.data(), envp.data());
-    _exit(121);
+    execProgram(program, args, environment);
   }
   int status = 0;
   if (signal != 0) {
@@ -67,6 +60,18 @@ RunResult run(const std::string& program, const std::string& cwd,
 }
 
 }  // namespace
+
+void execProgram(const std::string& program, const std::vector<std::string>& args,
+                 const std::vector<std::string>& env) {
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  execve(program.c_str(), argv.data(), envp.data());
+  _exit(121);
+}
 
 RunResult runProgram(const std::string& program, const std::string& cwd,
                      const std::vector<std::string>& args, const std::vector<std::string>& env) {

@@ -13,6 +13,10 @@ struct RunResult {
   std::string err;  // standard error
 };
 
+/// In a child process: becomes the program, with exactly the environment given.
+[[noreturn]] void execProgram(const std::string& program, const std::vector<std::string>& args,
+                              const std::vector<std::string>& env);
+
 /// env holds NAME=VALUE entries; PATH is passed on, nothing else of the caller's environment.
 RunResult runProgram(const std::string& program, const std::string& cwd,
                      const std::vector<std::string>& args, const std::vector<std::string>& env);

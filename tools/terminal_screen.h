@@ -1,0 +1,57 @@
+// Runs the vorn program on a pseudo-terminal and reads the screen back the way a terminal
+// shows it, through a real terminal emulator (libvterm): every cell's glyph, colours and
+// blink, the cursor, and the terminal's modes after the program ended.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fixture {
+
+struct ScreenCell {
+  char32_t glyph = U' ';
+  /// The PC attribute the cell's colours stand for: ANSI colours turned back into PC
+  /// numbers, blink as bit 7. Cells in the terminal's own default colours read 0x07.
+  std::uint8_t attribute = 0x07;
+  bool bold = false;
+  bool defaultColours = true;  // neither colour was ever set on the cell
+};
+
+struct TerminalRun {
+  int code = -1;  // exit code; 128 + the signal when a signal ended it
+  std::vector<std::vector<ScreenCell>> rows;
+  int cursorRow = 0;  // from 1
+  int cursorColumn = 0;
+  bool cursorVisible = false;
+  bool modesRestored = false;  // the terminal's input modes are those it had at the start
+  bool penReset = false;       // what follows the program is written in default colours
+  std::string output;          // every byte the program wrote to the terminal
+  int pid = 0;                 // the program's process, while it runs
+
+  /// The glyphs of one row (from 1), trailing blanks cut.
+  std::u32string text(int row) const;
+  const ScreenCell& at(int column, int row) const { return rows[row - 1][column - 1]; }
+};
+
+struct TerminalOptions {
+  int rows = 25;
+  int columns = 80;
+  std::string term = "xterm-256color";
+  /// Called with a writer of keys each time new output arrived; it sends keys when the
+  /// screen shows what it waits for. The screen so far is handed over as text.
+  std::function<void(const TerminalRun& screen, const std::function<void(std::string)>& type)>
+      onOutput;
+  int timeoutMs = 20000;
+};
+
+/// env holds NAME=VALUE entries; PATH and TERM are set, nothing else of the caller's.
+TerminalRun runOnTerminal(const std::string& program, const std::string& cwd,
+                          const std::vector<std::string>& args, const std::vector<std::string>& env,
+                          const TerminalOptions& options = {});
+
+/// UTF-32 to UTF-8, for messages.
+std::string utf8(const std::u32string& text);
+
+}  // namespace fixture
