@@ -7,6 +7,7 @@
 #include "console/cursor.h"
 #include "console/direct_writer.h"
 #include "console/frame_throttle.h"
+#include "console/mouse.h"
 #include "console/terminal_renderer.h"
 #include "platform/process.h"
 
@@ -151,6 +152,7 @@ void startScreen(std::unique_ptr<platform::Terminal> terminal) {
   if (!console.renderer) initCursorPositioning(console.size.rows);
   console.renderer = std::make_unique<TerminalRenderer>(colourDisplay());
   console.throttle = FrameThrottle{};
+  initMouse();
 }
 
 void startPlain(std::unique_ptr<ByteSink> sink) {
@@ -159,6 +161,7 @@ void startPlain(std::unique_ptr<ByteSink> sink) {
   console.terminal.reset();
   console.renderer.reset();
   console.log = std::make_unique<PlainLog>(std::move(sink));
+  initMouse();
 }
 
 bool screensDrawn() { return state().terminal != nullptr; }

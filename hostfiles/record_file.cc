@@ -27,6 +27,17 @@ int RecordFile::create(std::string_view path, std::size_t recordSize) {
   return platform::File::create(path, file_);
 }
 
+int RecordFile::createReplacement(std::string_view path, std::size_t recordSize) {
+  recordSize_ = recordSize;
+  position_ = 0;
+  ahead_.clear();
+  return replacement_.begin(path, file_);
+}
+
+void RecordFile::commit() {
+  if (int error = replacement_.commit(file_); error != 0) platform::ioFailure(error);
+}
+
 std::int64_t RecordFile::fileLength() {
   std::int64_t length = file_.length();
   if (length < 0) platform::ioFailure(100);

@@ -19,6 +19,12 @@ class RecordFile {
   int open(std::string_view path, std::size_t recordSize);
   /// Creates the file, or empties it; open for reading and writing.
   int create(std::string_view path, std::size_t recordSize);
+  /// A new file that replaces the one at path only at commit(), when it is whole; until
+  /// then, and when the run ends before, the old file stays as it was.
+  int createReplacement(std::string_view path, std::size_t recordSize);
+  /// The replacement takes the old file's place; a failure ends the run as a run-time
+  /// input/output error, with the old file still in place.
+  void commit();
 
   bool isOpen() const { return file_.isOpen(); }
   std::size_t recordSize() const { return recordSize_; }
@@ -44,6 +50,7 @@ class RecordFile {
   std::int64_t fileLength();
 
   platform::File file_;
+  platform::Replacement replacement_;
   std::size_t recordSize_ = 1;
   std::int64_t position_ = 0;
   // Read-ahead for sequential reading: a .DIR of a quarter of a million records is read

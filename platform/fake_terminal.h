@@ -34,8 +34,9 @@ class FakeTerminal : public Terminal {
   bool takeResize() override { return std::exchange(log_->resized, false); }
   bool inputIsTerminal() override { return log_->inputIsTerminal; }
   void setRawInput(bool on) override { log_->raw = on; }
-  int read(std::span<char> buffer, int) override {
-    if (log_->input.empty()) return 0;
+  /// With the script used up, a wait without limit is the end of input: a test never hangs.
+  int read(std::span<char> buffer, int timeoutMs) override {
+    if (log_->input.empty()) return timeoutMs < 0 ? -1 : 0;
     std::string& next = log_->input.front();
     std::size_t n = std::min(next.size(), buffer.size());
     std::copy_n(next.begin(), n, buffer.begin());

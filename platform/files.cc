@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <string>
 
 #include "platform/dos_path.h"
 #include "platform/process.h"
@@ -183,6 +185,98 @@ bool File::close() {
   return ::close(fd) == 0;
 }
 
+namespace {
+
+std::string directoryOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void syncDirectory(const std::string& directory) {
+  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+int Replacement::begin(std::string_view hostPath, File& out, unsigned mode) {
+  abandon();
+  HostPath resolved = resolveHostPath(hostPath);
+  if (resolved.error != 0) return resolved.error;
+  std::string target = resolved.path;
+  struct stat old {};
+  bool replacing = false;
+  if (lstat(target.c_str(), &old) == 0) {
+    if (S_ISLNK(old.st_mode)) {
+      // The link stays; what it leads to is replaced, in the directory it lies in.
+      char* real = realpath(target.c_str(), nullptr);
+      if (real != nullptr) {
+        target = real;
+        std::free(real);
+      } else {
+        return dosErrorOf(errno);
+      }
+      if (stat(target.c_str(), &old) != 0) return dosErrorOf(errno);
+    }
+    if (!S_ISREG(old.st_mode)) return 5;
+    replacing = true;
+  }
+  std::string base = target.substr(target.rfind('/') + 1);
+  std::string directory = directoryOf(target);
+  // A fresh name each time, created exclusively: nothing planted at it is ever followed.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = directory + "/." + base + ".vorn-" + std::to_string(getpid()) + "-" +
+                       std::to_string(attempt);
+    int fd = retrying([&] {
+      return ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    static_cast<mode_t>(mode));
+    });
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return dosErrorOf(errno);
+    if (replacing) {
+      int owned = fchown(fd, old.st_uid, old.st_gid);
+      int moded = fchmod(fd, old.st_mode & 07777);
+      (void)owned;
+      (void)moded;
+    }
+    temporary_ = name;
+    target_ = target;
+    forgetDirectoryCache();
+    out = File(fd, true);
+    return 0;
+  }
+  return 5;
+}
+
+int Replacement::commit(File& file) {
+  if (!pending()) return 5;
+  bool whole = file.sync();
+  whole = file.close() && whole;
+  if (!whole) {
+    abandon();
+    return 101;
+  }
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    int error = dosErrorOf(errno);
+    abandon();
+    return error;
+  }
+  temporary_.clear();
+  forgetDirectoryCache();
+  syncDirectory(directoryOf(target_));
+  return 0;
+}
+
+void Replacement::abandon() {
+  if (temporary_.empty()) return;
+  ::unlink(temporary_.c_str());
+  temporary_.clear();
+  forgetDirectoryCache();
+}
+
 int deleteFile(std::string_view hostPath) {
   HostPath resolved = resolveHostPath(hostPath);
   if (resolved.error != 0) return resolved.error;
@@ -204,16 +298,7 @@ int renameFile(std::string_view from, std::string_view to) {
 }
 
 void syncDirectoryOf(std::string_view hostPath) {
-  HostPath resolved = resolveHostPath(hostPath);
-  std::string path = resolved.path;
-  std::size_t slash = path.rfind('/');
-  std::string directory = slash == std::string::npos ? "."
-                          : slash == 0               ? "/"
-                                                     : path.substr(0, slash);
-  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  ::close(fd);
+  syncDirectory(directoryOf(resolveHostPath(hostPath).path));
 }
 
 }  // namespace platform

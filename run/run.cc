@@ -26,6 +26,7 @@
 #include "post/swap.h"
 #include "run/config.h"
 #include "run/switches.h"
+#include "tagger/tagger.h"
 
 namespace run {
 namespace {
@@ -35,9 +36,6 @@ struct Run {
   RunTotals totals;
   hostfiles::HostMainRecord host;
 };
-
-// The area tagger (/M) comes with the screen work; its place in the run is kept.
-void runAreaTagger(Run&) {}
 
 void archiveList(RunSettings& settings) {
   if (!settings.compressList) {
@@ -184,7 +182,7 @@ void runSequence(const Parameters& parameters) {
                        hostfiles::fileExists(joinText({run.host.DataPath, settings.updateDirName}));
 
   console::setCursorVisible(false);
-  if (hasSwitch(parameters, 'M')) runAreaTagger(run);
+  if (hasSwitch(parameters, 'M')) tagger::runAreaTagger(run.settings, run.host);
 
   compileList(run, hostMain, parameters);
 

@@ -1,0 +1,20 @@
+// Keys from the terminal, as the PC's keyboard gave them: a character, or 0 followed by a
+// scan code for an extended key. Mouse reports that arrive among the keys go to the mouse.
+#pragma once
+
+#include <cstdint>
+
+namespace console {
+
+/// Keys as typed, unechoed, one at a time, until off again.
+void setKeyMode(bool on);
+/// Whether a key can be read without waiting; reads what has arrived.
+bool keyWaiting();
+/// The next key, waiting for one. Ctrl-C ends the run as at a console output.
+std::uint8_t readKey();
+/// Waits until input arrives, at most timeoutMs; the terminal shows the frame first.
+void waitForInput(int timeoutMs);
+/// Waits the time, reading what arrives meanwhile.
+void delay(int milliseconds);
+
+}  // namespace console

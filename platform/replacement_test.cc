@@ -1,0 +1,72 @@
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/files.h"
+#include "tools/board_fixture.h"
+
+namespace platform {
+namespace {
+
+int entries(const std::string& directory) {
+  int n = 0;
+  DIR* dir = opendir(directory.c_str());
+  while (dirent* e = readdir(dir)) n += e->d_name[0] != '.' || std::string(e->d_name).size() > 2;
+  closedir(dir);
+  return n;
+}
+
+void put(File& file, const std::string& text) { file.writeAt(0, text.data(), text.size()); }
+
+TEST(Replacement, TheOldFileStaysUntilTheNewOneIsWhole) {
+  fixture::TempDir dir;
+  std::string target = dir / "AREAS.DAT";
+  fixture::writeFile(target, std::string("old"));
+  chmod(target.c_str(), 0640);
+  {
+    Replacement replacement;
+    File file;
+    ASSERT_EQ(replacement.begin(target, file), 0);
+    put(file, "new, not yet whole");
+    EXPECT_EQ(fixture::readFile(target), "old");
+    EXPECT_EQ(entries(dir.path()), 2);
+  }  // ended before the commit: the new file is gone
+  EXPECT_EQ(fixture::readFile(target), "old");
+  EXPECT_EQ(entries(dir.path()), 1);
+
+  Replacement replacement;
+  File file;
+  ASSERT_EQ(replacement.begin(target, file), 0);
+  put(file, "new");
+  ASSERT_EQ(replacement.commit(file), 0);
+  EXPECT_EQ(fixture::readFile(target), "new");
+  EXPECT_EQ(entries(dir.path()), 1);
+  struct stat st {};
+  stat(target.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);  // the board keeps the access it had
+}
+
+TEST(Replacement, ALinkStaysALinkAndItsTargetIsReplaced) {
+  fixture::TempDir dir;
+  mkdir((dir / "real").c_str(), 0755);
+  fixture::writeFile(dir / "real/AREAS.DAT", std::string("old"));
+  ASSERT_EQ(symlink((dir / "real/AREAS.DAT").c_str(), (dir / "AREAS.DAT").c_str()), 0);
+  Replacement replacement;
+  File file;
+  ASSERT_EQ(replacement.begin(dir / "AREAS.DAT", file), 0);
+  put(file, "new");
+  ASSERT_EQ(replacement.commit(file), 0);
+  struct stat st {};
+  lstat((dir / "AREAS.DAT").c_str(), &st);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(fixture::readFile(dir / "real/AREAS.DAT"), "new");
+  EXPECT_EQ(entries(dir / "real"), 1);
+
+  mkdir((dir / "ADIR").c_str(), 0755);
+  EXPECT_EQ(replacement.begin(dir / "ADIR", file), 5);  // only a file is replaced
+  EXPECT_EQ(replacement.begin(dir / "nowhere/X", file), 3);
+}
+
+}  // namespace
+}  // namespace platform

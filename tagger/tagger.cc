@@ -1,0 +1,103 @@
+#include "tagger/tagger.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/crunched_image.h"
+#include "console/cursor.h"
+#include "console/keyboard.h"
+#include "console/mouse.h"
+#include "console/pictures.h"
+#include "console/screens.h"
+#include "hostfiles/area_entry.h"
+#include "hostfiles/file_base_record.h"
+#include "hostfiles/record_file.h"
+#include "hostfiles/share_mode.h"
+#include "listing/format.h"
+#include "platform/process.h"
+#include "tagger/tag_list.h"
+
+namespace tagger {
+namespace {
+
+hostfiles::FileBaseRecord readFileBase(hostfiles::RecordFile& bases, int number) {
+  std::array<std::uint8_t, hostfiles::kFileBaseRecordSize> bytes{};
+  bases.readAt(number, bytes);
+  return hostfiles::decodeFileBaseRecord(bytes);
+}
+
+// Y or N, in either case; every other key, an extended key's two codes included, is
+// passed over without echo.
+char askYesOrNo() {
+  for (;;) {
+    auto key = static_cast<char>(console::readKey());
+    char upper = key >= 'a' && key <= 'z' ? static_cast<char>(key - 32) : key;
+    if (upper == 'Y' || upper == 'N') return key;
+  }
+}
+
+}  // namespace
+
+void runAreaTagger(const run::RunSettings& settings, const hostfiles::HostMainRecord& host) {
+  hostfiles::RecordFile bases;
+  if (hostfiles::openHostFile(bases, host.DataPath, "FBASES.DAT", hostfiles::kFileBaseRecordSize,
+                              hostfiles::kShareReading) != 0) {
+    console::fatalError("Error reading FBASES.DAT");
+  }
+  std::int32_t count = bases.count();
+  if (count > kMaxAreas) {
+    console::fatalError(joinText(
+        {"FBASES.DAT holds ", std::to_string(count), " areas; the tagger takes at most 1024."}));
+  }
+  platform::Terminal* terminal = console::terminal();
+  if (terminal == nullptr || !terminal->inputIsTerminal()) {
+    console::fatalError("The area tagger (/M) needs a terminal: run it at the console.");
+  }
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) names.emplace_back(readFileBase(bases, i).DirName.view());
+
+  console::clearScreen();
+  console::drawCrunchedImage(console::taggerScreen(), 0);
+  console::setKeyMode(true);
+  console::setMouseReporting(true);
+  std::vector<bool> tags = runTagList(names, 8, readInputEvent);
+  console::setMouseReporting(false);
+
+  hostfiles::RecordFile areas;
+  hostfiles::setShareMode(hostfiles::kShareReading);
+  if (int error = areas.createReplacement(settings.areasFileName, hostfiles::kAreaEntrySize);
+      error != 0) {
+    platform::ioFailure(error);
+  }
+  console::setWindow(50, 9, 73, 10);
+  std::array<std::uint8_t, hostfiles::kAreaEntrySize> bytes{};
+  for (int i = 0; i < count; ++i) {
+    if (!tags[static_cast<std::size_t>(i)]) continue;
+    hostfiles::FileBaseRecord base = readFileBase(bases, i);
+    hostfiles::AreaEntry entry;
+    entry.AreaName = listing::stripColourCodes(base.AreaName);
+    entry.DirName = base.DirName;
+    entry.DownloadPath = base.DownloadPath;
+    entry.NoRatio = hostfiles::isNoRatio(base.AreaFlags);
+    entry.DirInDownloadPath = hostfiles::isDirInDownloadPath(base.AreaFlags);
+    console::clearScreen();
+    console::pipeWrite(joinText({"|10 ", entry.DirName, ".DIR ? "}));
+    char answer = askYesOrNo();
+    console::writeString(std::string(1, answer));
+    console::writeLineEnd();
+    entry.Requestable = answer == 'Y' || answer == 'y';
+    bytes.fill(0);
+    hostfiles::encodeAreaEntry(entry, bytes);
+    areas.writeNext(bytes);
+  }
+  console::setKeyMode(false);
+  console::setWindow(1, 1, 80, console::screenRows());
+  console::clearScreen();
+  areas.commit();
+  areas.close();
+  bases.close();
+}
+
+}  // namespace tagger

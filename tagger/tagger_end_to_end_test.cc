@@ -1,0 +1,151 @@
+// The tagger as a sysop uses it: vorn /M on a pseudo-terminal, keys and the wheel typed as a
+// terminal sends them, the screen read back through a terminal emulator.
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include "tools/terminal_screen.h"
+#include "tools/test_board.h"
+
+namespace {
+
+using fixture::Board;
+using fixture::TerminalRun;
+
+const char* const kNames[] = {"ART",   "BASIC", "CDROM", "DOS",  "EMU",  "FONTS",
+                              "GAMES", "HAM",   "IBM",   "JAVA", "KIDS", "LINUX"};
+
+void writeTwelveAreas(Board& board) {
+  fixture::Bytes all;
+  for (const char* name : kNames) {
+    fixture::FileBase base{std::string(name) + " files", name,
+                           "C:\\FILES\\" + std::string(name) + "\\", 0};
+    if (std::string(name) == "BASIC") base.areaFlags = 1;
+    if (std::string(name) == "GAMES") {
+      base.areaFlags = 5;
+      base.areaName = "|14Games |03& fun";
+    }
+    fixture::Bytes one = fixture::fileBaseBytes(base);
+    all.insert(all.end(), one.begin(), one.end());
+  }
+  fixture::writeFile(board.c("BBS/DATA/FBASES.DAT"), all);
+  auto file = [](const std::string& name) {
+    return std::vector<fixture::FileEntry>{{fixture::paddedName(name), "A file", 0, 0, 1024, "U",
+                                            "03/01/97", fixture::dayOf(1997, 3, 1), -1}};
+  };
+  board.dirFile("BASIC.DIR", file("QB.ZIP"));
+  board.dirFile("LINUX.DIR", file("TUX.ZIP"));
+  fixture::writeFile(board.c("FILES/GAMES/GAMES.DIR"), fixture::fileRecordsBytes(file("DOOM.ZIP")));
+  // The areas file of an earlier run, which the tagger replaces.
+  board.areas({{"Old", "OLD", "C:\\OLD\\", 0, 0, 0}});
+}
+
+bool shows(const TerminalRun& screen, const std::string& text) {
+  for (std::size_t r = 1; r <= screen.rows.size(); ++r) {
+    if (fixture::utf8(screen.text(static_cast<int>(r))).find(text) != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
+TerminalRun runTagger(const Board& board,
+                      const std::vector<std::pair<std::string, std::string>>& script) {
+  fixture::TerminalOptions options;
+  std::size_t step = 0;
+  options.onOutput = [&](const TerminalRun& screen, const std::function<void(std::string)>& type) {
+    // Each step waits for its text on the screen, then types.
+    while (step < script.size() && shows(screen, script[step].first)) type(script[step++].second);
+  };
+  std::vector<std::string> env{"VORN_DRIVE_C=" + board.dir / "c", fixture::k7March1997};
+  TerminalRun run = fixture::runOnTerminal(VORN_BINARY, board.dir.path(),
+                                           {"/CC:\\BBS\\VORN.CFG", "/M"}, env, options);
+  EXPECT_EQ(step, script.size()) << "the screen never showed "
+                                 << script[std::min(step, script.size() - 1)].first;
+  return run;
+}
+
+std::vector<std::string> leftovers(const Board& board) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(board.c("BBS").c_str());
+  while (dirent* entry = readdir(dir)) {
+    if (std::string(entry->d_name).find("vorn-") != std::string::npos)
+      names.push_back(entry->d_name);
+  }
+  closedir(dir);
+  return names;
+}
+
+TEST(TaggerEndToEnd, TagThreeAnswerAndCompileThem) {
+  Board board;
+  writeTwelveAreas(board);
+  TerminalRun run = runTagger(
+      board, {{"\u2502\u25BA  ART",
+               "\x1b[<65;40;13M \x1b[<35;40;13MG \x1b[F \r"},  // wheel down, tag, G, tag, End, tag
+              {"BASIC.DIR ?", "x\x1b[Ay"},  // keys other than Y and N are passed over
+              {"GAMES.DIR ?", "N"},
+              {"LINUX.DIR ?", "Y"}});
+  ASSERT_EQ(run.code, 0) << run.output;
+  // Requestable y, N, Y; flags 1 (no ratio) and 5 (.DIR in the download path); no pipe codes.
+  fixture::Bytes expected =
+      fixture::areaEntriesBytes({{"BASIC files", "BASIC", "C:\\FILES\\BASIC\\", 1, 1, 0},
+                                 {"Games & fun", "GAMES", "C:\\FILES\\GAMES\\", 0, 0, 1},
+                                 {"LINUX files", "LINUX", "C:\\FILES\\LINUX\\", 0, 1, 0}});
+  EXPECT_EQ(fixture::readFile(board.c("BBS/AREAS.DAT")),
+            std::string(expected.begin(), expected.end()));
+  std::string list = board.list();
+  std::size_t basic = list.find("BASIC files"), games = list.find("Games & fun"),
+              linux = list.find("LINUX files");
+  EXPECT_TRUE(basic < games && games < linux) << list;
+  EXPECT_NE(list.find("TUX     .ZIP"), std::string::npos);
+  EXPECT_EQ(list.find("Old"), std::string::npos);
+  // The status screen followed in the same run.
+  EXPECT_TRUE(shows(run, "Processing: [   LINUX]"));
+  std::size_t on = run.output.find("\x1b[?1003h\x1b[?1006h");
+  ASSERT_NE(on, std::string::npos);
+  EXPECT_NE(run.output.find("\x1b[?1006l\x1b[?1003l", on), std::string::npos);
+  EXPECT_TRUE(run.modesRestored);
+  EXPECT_TRUE(run.cursorVisible);
+  EXPECT_TRUE(run.penReset);
+  EXPECT_TRUE(leftovers(board).empty());
+}
+
+TEST(TaggerEndToEnd, CtrlCDuringAQuestionKeepsTheOldAreasFile) {
+  Board board;
+  writeTwelveAreas(board);
+  std::string before = fixture::readFile(board.c("BBS/AREAS.DAT"));
+  TerminalRun run = runTagger(board, {{"\u2502\u25BA  ART", " \r"}, {"ART.DIR ?", "\x03"}});
+  EXPECT_EQ(run.code, 255);
+  EXPECT_EQ(fixture::readFile(board.c("BBS/AREAS.DAT")), before);
+  EXPECT_TRUE(leftovers(board).empty());
+  EXPECT_TRUE(shows(run, "^C"));
+  EXPECT_TRUE(run.modesRestored);
+  EXPECT_TRUE(run.cursorVisible);
+  EXPECT_NE(run.output.rfind("\x1b[?1003l"), std::string::npos);
+}
+
+TEST(TaggerEndToEnd, FatalWithoutATerminalOrWithTooManyAreas) {
+  struct Case {
+    std::function<void(Board&)> prepare;
+    std::string message;
+  };
+  const Case cases[] = {
+      {[](Board&) {}, "The area tagger (/M) needs a terminal"},
+      {[](Board& b) { std::remove(b.c("BBS/DATA/FBASES.DAT").c_str()); },
+       "Error reading FBASES.DAT"},
+      {[](Board& b) {
+         fixture::writeFile(b.c("BBS/DATA/FBASES.DAT"), std::string(1025 * 237, '\0'));
+       },
+       "FBASES.DAT holds 1025 areas; the tagger takes at most 1024."},
+  };
+  for (const Case& c : cases) {
+    Board board;
+    writeTwelveAreas(board);
+    c.prepare(board);
+    std::string before = fixture::readFile(board.c("BBS/AREAS.DAT"));
+    fixture::RunResult result = board.runWithConfig({"/M"});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_TRUE(fixture::says(result, c.message)) << result.out;
+    EXPECT_EQ(fixture::readFile(board.c("BBS/AREAS.DAT")), before);
+  }
+}
+
+}  // namespace
