@@ -23,6 +23,9 @@ struct BreakRequest {
   int signal = 2;  // SIGINT
 };
 
+/// Opens /dev/null on any of descriptors 0 to 2 that is closed.
+void openStandardStreams();
+
 [[noreturn]] void endProcess(int code);
 [[noreturn]] void ioFailure(int code);
 

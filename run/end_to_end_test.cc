@@ -204,7 +204,7 @@ TEST(EndToEnd, HelpScreen) {
   Board board;
   writeSmallBoard(board);
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, {"/U", "-?", "/*x"}, {"/?"}}) {
+       {std::vector<std::string>{}, {"/U", "-?", "/*x"}, {"/?"}, {"--help"}, {"/*x", "--help"}}) {
     fixture::RunResult result = board.run(args);
     EXPECT_EQ(result.code, 2);
     EXPECT_TRUE(says(result, "Commandline Parameters -")) << result.out;
@@ -215,6 +215,21 @@ TEST(EndToEnd, HelpScreen) {
     EXPECT_FALSE(says(result, "Invalid use"));
     EXPECT_EQ(result.out.find('\x1b'), std::string::npos);  // no terminal: no escapes
   }
+}
+
+TEST(EndToEnd, VersionAndTheLongOptions) {
+  Board board;
+  writeSmallBoard(board);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version"}, {"/CNONE", "/*x", "--version"}}) {
+    fixture::RunResult result = board.run(args);
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.out, "vorn 7.0\u0393\n");
+    EXPECT_EQ(result.err, "");
+  }
+  // Only the exact words: anything else is a parameter as before, ignored.
+  fixture::RunResult result = board.runWithConfig({"--helpme", "--Version", "-help"});
+  EXPECT_EQ(result.code, 0) << result.out;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "base/run_settings.h"
 #include "console/console.h"
+#include "console/glyphs.h"
 #include "console/screens.h"
 #include "hostfiles/area_entry.h"
 #include "hostfiles/host_main_record.h"
@@ -168,7 +169,9 @@ void compileList(Run& run, hostfiles::RecordFile& hostMain, const Parameters& pa
 void runSequence(const Parameters& parameters) {
   post::installSwapExitHandler();
   console::clearScreen();
-  if (parameters.empty() || hasSwitch(parameters, '?')) console::showHelp();
+  if (parameters.empty() || hasSwitch(parameters, '?') || hasParameter(parameters, "--help")) {
+    console::showHelp();
+  }
 
   Run run;
   RunSettings& settings = run.settings;
@@ -200,6 +203,10 @@ void runSequence(const Parameters& parameters) {
 }
 
 }  // namespace
+
+bool asksForVersion(const Parameters& parameters) { return hasParameter(parameters, "--version"); }
+
+std::string versionLine() { return console::toUtf8(joinText({"vorn ", kVersionText})) + "\n"; }
 
 int mainProgram(const Parameters& parameters) {
   int code = 0;

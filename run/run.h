@@ -1,6 +1,8 @@
 // One run, from process start to exit code.
 #pragma once
 
+#include <string>
+
 #include "run/switches.h"
 
 namespace run {
@@ -8,5 +10,10 @@ namespace run {
 /// Runs the program and returns its exit code. Every orderly end (normal, fatal error, help,
 /// run-time error, Ctrl-C) comes back here and runs the exit handlers.
 int mainProgram(const Parameters& parameters);
+
+/// --version: answered before the console starts, so that nothing on a terminal changes.
+bool asksForVersion(const Parameters& parameters);
+/// "vorn 7.0Γ" and a line end, in UTF-8.
+std::string versionLine();
 
 }  // namespace run

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/counted_string.h"
@@ -17,6 +18,8 @@ int findSwitch(const Parameters& parameters, char letter);
 bool hasSwitch(const Parameters& parameters, char letter);
 /// The switch's value; empty when the switch is absent or has none.
 Text switchValue(const Parameters& parameters, char letter);
+/// A parameter that is exactly this text, as the Linux tools' --help and --version are.
+bool hasParameter(const Parameters& parameters, std::string_view exact);
 
 }  // namespace run
 
