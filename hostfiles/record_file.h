@@ -45,6 +45,15 @@ class RecordFile {
   void takePermissionsOf(RecordFile& other);
   void close();
 
+  /// The open file itself, for locking it and asking its state.
+  platform::File& file() { return file_; }
+  /// Back to record 0, read from the file again rather than from what was read ahead: for
+  /// a file that another process may have changed since.
+  void rewind() {
+    position_ = 0;
+    ahead_.clear();
+  }
+
  private:
   void readAtOffset(std::int64_t offset, MutableBytes record);
   std::int64_t fileLength();

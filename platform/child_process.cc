@@ -31,9 +31,12 @@ bool plainShellWord(std::string_view word) {
 
 std::string shellPath(std::string_view hostPath) {
   bool hasDrive = hostPath.size() >= 2 && hostPath[1] == ':';
-  if (!hasDrive && hostPath.find('\\') == std::string_view::npos) return std::string(hostPath);
-  std::string path = resolveHostPath(hostPath).path;
-  if (path.empty()) return std::string(hostPath);  // a drive not mapped: as it stands
+  std::string path(hostPath);
+  if (hasDrive || hostPath.find('\\') != std::string_view::npos) {
+    path = resolveHostPath(hostPath).path;
+    if (path.empty()) path = hostPath;  // a drive not mapped: as it stands
+  }
+  // A name is one word to the shell, whatever it holds: never a command of its own.
   if (plainShellWord(path)) return path;
   std::string quoted = "'";
   for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -80,6 +83,12 @@ ChildResult runChild(std::string_view program, std::string_view tail, int output
 
   int status = 0;
   bool passedOn = false;
+  // A Ctrl-C that came while the child was being started is acted on now, not when the
+  // child has ended by itself.
+  if (breakPending()) {
+    kill(child, pendingSignal());
+    passedOn = true;
+  }
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     // Ctrl-C typed on the terminal reaches the child by itself; one sent to this process
     // alone is passed on, so that the run ends promptly either way. The run looks at the

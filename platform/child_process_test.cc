@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+
 #include "platform/dos_path.h"
+#include "platform/process.h"
 #include "tools/board_fixture.h"
 
 namespace platform {
@@ -22,7 +26,12 @@ TEST(ShellPath, BoardPathsBecomeLinuxPathsOnTheCommandLine) {
       {"E:\\BBS\\LIST.TXT", dir / "e/BBS/list.txt"},  // case matched as the board does
       {"E:\\BBS\\NEW.ZIP", dir / "e/BBS/NEW.ZIP"},
       {"C:\\BBS\\ALL FILES.TXT", "'" + dir / "c d/BBS/all files.txt" + "'"},
-      {"Q:\\LIST.ZIP", "Q:\\LIST.ZIP"},  // no such drive: left to fail
+      {"Q:\\LIST.ZIP", "'Q:\\LIST.ZIP'"},  // no such drive: left to fail, one word still
+      // Names without a drive are one word too: never a command of their own.
+      {"ALL FILES.ZIP", "'ALL FILES.ZIP'"},
+      {"x.zip;touch owned", "'x.zip;touch owned'"},
+      {"$(touch owned).zip", "'$(touch owned).zip'"},
+      {"it's.zip", "'it'\\''s.zip'"},
   };
   for (const auto& [given, word] : cases) EXPECT_EQ(shellPath(given), word) << given;
   unsetenv("VORN_DRIVE_C");
@@ -38,6 +47,20 @@ TEST(RunChild, InterpreterSwitchBecomesDashC) {
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(fixture::readFile(out), "one two\n");
+}
+
+// A Ctrl-C that came while the archiver was being started ends it at once, not when it
+// has run its course.
+TEST(RunChild, BreakPendingAtTheStartEndsTheChild) {
+  setBreakPending(true);
+  auto started = std::chrono::steady_clock::now();
+  ChildResult result = runChild("/bin/sleep", "5", STDOUT_FILENO);
+  auto took = std::chrono::steady_clock::now() - started;
+  setBreakPending(false);
+  EXPECT_EQ(result.startError, 0);
+  EXPECT_FALSE(result.exited);
+  EXPECT_EQ(result.signal, SIGINT);
+  EXPECT_LT(took, std::chrono::seconds(2));
 }
 
 }  // namespace

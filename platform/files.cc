@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,13 +78,18 @@ int File::open(std::string_view hostPath, Access access, File& out) {
   HostPath resolved = resolveHostPath(hostPath);
   if (resolved.error != 0) return resolved.error;
   if (!resolved.exists) return 2;
-  int fd = retrying([&] { return ::open(resolved.path.c_str(), openFlags(access) | O_CLOEXEC); });
+  // Without blocking: a FIFO would otherwise hold the run in open() until a writer came.
+  int fd = retrying(
+      [&] { return ::open(resolved.path.c_str(), openFlags(access) | O_NONBLOCK | O_CLOEXEC); });
   if (fd < 0) return dosErrorOf(errno);
   struct stat st {};
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  // Only a regular file is a file of the board's: a directory, FIFO or device is refused
+  // as DOS refused a directory.
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return 5;
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   out = File(fd, true);
   return 0;
 }
@@ -91,8 +97,16 @@ int File::open(std::string_view hostPath, Access access, File& out) {
 int File::create(std::string_view hostPath, File& out, unsigned mode) {
   HostPath resolved = resolveHostPath(hostPath);
   if (resolved.error != 0) return resolved.error;
+  // A stale file or link at the name is removed first (a link, never its target) and the
+  // file is created anew, exclusively: no planted link or second writer is ever written
+  // through. A directory, FIFO or device is nothing of ours to remove: refused.
+  struct stat st {};
+  if (lstat(resolved.path.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return 5;
+    if (::unlink(resolved.path.c_str()) != 0 && errno != ENOENT) return dosErrorOf(errno);
+  }
   int fd = retrying([&] {
-    return ::open(resolved.path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC,
+    return ::open(resolved.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                   static_cast<mode_t>(mode));
   });
   if (fd < 0) return dosErrorOf(errno);
@@ -175,6 +189,29 @@ void File::takePermissionsOf(const File& other) {
   int moded = fchmod(fd_, st.st_mode & 07777);
   (void)owned;
   (void)moded;
+}
+
+bool File::tryLockExclusive() {
+  return retrying([&] { return flock(fd_, LOCK_EX | LOCK_NB); }) == 0;
+}
+
+namespace {
+
+FileStamp stampFrom(const struct stat& st) {
+  FileStamp stamp;
+  stamp.device = st.st_dev;
+  stamp.inode = st.st_ino;
+  stamp.size = st.st_size;
+  stamp.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return stamp;
+}
+
+}  // namespace
+
+FileStamp File::stamp() const {
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) return FileStamp{};
+  return stampFrom(st);
 }
 
 bool File::close() {
@@ -275,6 +312,20 @@ void Replacement::abandon() {
   ::unlink(temporary_.c_str());
   temporary_.clear();
   forgetDirectoryCache();
+}
+
+FileStamp stampOf(std::string_view hostPath) {
+  HostPath resolved = resolveHostPath(hostPath);
+  struct stat st {};
+  if (resolved.error != 0 || stat(resolved.path.c_str(), &st) != 0) return FileStamp{};
+  return stampFrom(st);
+}
+
+bool writableFile(std::string_view hostPath) {
+  HostPath resolved = resolveHostPath(hostPath);
+  struct stat st {};
+  if (resolved.error != 0 || stat(resolved.path.c_str(), &st) != 0) return false;
+  return (st.st_mode & 0222) != 0 && access(resolved.path.c_str(), W_OK) == 0;
 }
 
 int deleteFile(std::string_view hostPath) {

@@ -21,8 +21,21 @@ enum class Access { read, write, readWrite };
 constexpr unsigned kSharedFile = 0666;
 constexpr unsigned kPrivateFile = 0600;
 
-/// An open file. Nothing is locked: other processes (the board itself) may go on reading
-/// and writing the same file.
+/// What tells one state of a file from another: which file a name leads to, how long it
+/// is and when it was last written.
+struct FileStamp {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = -1;
+  std::int64_t modifiedNs = 0;
+  bool sameFile(const FileStamp& other) const {
+    return device == other.device && inode == other.inode;
+  }
+  bool operator==(const FileStamp&) const = default;
+};
+
+/// An open file. Nothing is locked unless asked for: other processes (the board itself) may
+/// go on reading and writing the same file.
 class File {
  public:
   File() = default;
@@ -32,9 +45,12 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
-  /// Opens an existing file; a directory is refused with 5, as DOS does.
+  /// Opens an existing regular file; a directory, FIFO or device is refused with 5, as DOS
+  /// refused a directory.
   static int open(std::string_view hostPath, Access access, File& out);
-  /// Creates the file, or empties it when it exists, open for reading and writing.
+  /// Creates the file anew, open for reading and writing: a file or link that stood at the
+  /// name before is removed (a link's target is left alone), and the new file is made
+  /// exclusively with the mode given. A directory, FIFO or device at the name is refused (5).
   static int create(std::string_view hostPath, File& out, unsigned mode = kSharedFile);
   /// The process's standard output, which close() leaves open.
   static File standardOutput();
@@ -55,6 +71,11 @@ class File {
   bool sync();
   /// Copies the other file's permission bits and, where allowed, its owner and group.
   void takePermissionsOf(const File& other);
+  /// Takes the advisory lock that runs updating this file hold, without waiting: false
+  /// while another process holds it. Closing the file lets it go.
+  bool tryLockExclusive();
+  /// The state of the open file; size -1 on failure.
+  FileStamp stamp() const;
   bool close();
 
  private:
@@ -90,6 +111,12 @@ class Replacement {
   std::string temporary_;
   std::string target_;
 };
+
+/// The state of the file the name leads to now; size -1 when there is none.
+FileStamp stampOf(std::string_view hostPath);
+/// The sysop let this file be written: this user may, and it has a write permission bit
+/// (the superuser may write anything, but a file made read-only is not to be replaced).
+bool writableFile(std::string_view hostPath);
 
 /// 0, or the DOS error number of the failure.
 int deleteFile(std::string_view hostPath);

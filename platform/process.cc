@@ -51,8 +51,10 @@ void installBreakHandler() {
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGHUP, &action, nullptr);
-  // A closed pipe on the list or the console is a failed write, not a silent death.
+  // A closed pipe on the list or the console is a failed write, not a silent death; so is
+  // a write past the file size limit.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool breakPending() { return breakFlag != 0; }

@@ -50,11 +50,12 @@ Text TextReader::readLine() {
   return line;
 }
 
-// Reached without close() only when the run ends early: what was written so far reaches
-// the file, as the sysop would want for finding out where the run stopped. A second Ctrl-C
-// ends even this write at once.
+// Reached without close() only when the run ends early. A replacement is dropped with the
+// old file left in place. Any other file (standard output) gets what was written so far, as
+// the sysop would want for finding out where the run stopped; a second Ctrl-C ends even
+// this write at once.
 TextWriter::~TextWriter() {
-  if (!failed_ && file_.isOpen() && !pending_.empty()) {
+  if (!replacement_.pending() && !failed_ && file_.isOpen() && !pending_.empty()) {
     file_.writeUnlessInterrupted(pending_.data(), pending_.size());
   }
 }
@@ -63,6 +64,12 @@ int TextWriter::create(std::string_view hostPath) {
   pending_.clear();
   failed_ = false;
   return File::create(hostPath, file_);
+}
+
+int TextWriter::createReplacement(std::string_view hostPath) {
+  pending_.clear();
+  failed_ = false;
+  return replacement_.begin(hostPath, file_);
 }
 
 void TextWriter::toStandardOutput() {
@@ -100,6 +107,13 @@ void TextWriter::flush() {
 
 void TextWriter::close() {
   flush();
+  if (replacement_.pending()) {
+    if (int error = replacement_.commit(file_); error != 0) {
+      failed_ = true;
+      ioFailure(error);
+    }
+    return;
+  }
   if (!file_.close()) {
     failed_ = true;
     ioFailure(101);

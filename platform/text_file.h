@@ -44,17 +44,24 @@ class TextWriter {
 
   /// Creates the file (an existing one is replaced); 0 or the DOS error number.
   int create(std::string_view hostPath);
+  /// A new file that takes the place of the one at hostPath when close() finds it whole; a
+  /// run that ends before leaves the old file as it was. The target must be a regular file
+  /// or not exist yet; a link stays a link, its target replaced.
+  int createReplacement(std::string_view hostPath);
   void toStandardOutput();
 
   /// A write that does not reach the file is run-time error 101.
   void write(std::string_view text);
   void writeLine(std::string_view text);
+  /// Writes what is left; a replacement then takes the old file's place. A failure is
+  /// run-time error 101 (or the error of the rename), the old file still in place.
   void close();
 
  private:
   void flush();
 
   File file_;
+  Replacement replacement_;
   std::string pending_;
   bool failed_ = false;
 };

@@ -1,6 +1,9 @@
 #include "platform/text_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <vector>
 
@@ -75,15 +78,24 @@ TEST(TextWriter, CrLfLinesAndAFullDisk) {
   }
   EXPECT_EQ(fixture::readFile(dir / "out.txt"), "one\r\ntwo\r\n");
 
+  // A disk that takes no more: the file size limit stands in for it.
+  std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit was {};
+  getrlimit(RLIMIT_FSIZE, &was);
+  struct rlimit small = was;
+  small.rlim_cur = 4096;
+  setrlimit(RLIMIT_FSIZE, &small);
   TextWriter full;
-  ASSERT_EQ(full.create("/dev/full"), 0);
-  full.writeLine("lost");
+  ASSERT_EQ(full.create(dir / "full.txt"), 0);
+  int code = 0;
   try {
+    full.writeLine(std::string(200000, 'x'));
     full.close();
-    FAIL() << "a write to a full disk must fail";
   } catch (const IoError& error) {
-    EXPECT_EQ(error.code, 101);
+    code = error.code;
   }
+  setrlimit(RLIMIT_FSIZE, &was);
+  EXPECT_EQ(code, 101) << "a write to a full disk must fail";
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "post/dir_update.h"
 
+#include <time.h>
+
 #include <array>
+#include <chrono>
+#include <string>
 
 #include "console/console.h"
 #include "hostfiles/file_record.h"
@@ -16,6 +20,11 @@
 namespace post {
 namespace {
 
+// How long a run waits for another one updating the same .DIR, and how many times it copies
+// a .DIR that the board keeps changing under it before it leaves the .DIR alone.
+constexpr std::chrono::milliseconds kLockWait{5000};
+constexpr int kCopyAttempts = 3;
+
 std::int32_t archiveSize(std::string_view archiveName) {
   platform::File archive;
   if (int error = platform::File::open(archiveName, hostfiles::openModeAccess(), archive);
@@ -28,25 +37,137 @@ std::int32_t archiveSize(std::string_view archiveName) {
   return static_cast<std::int32_t>(length);
 }
 
+// A .BKP that did not take the .DIR's place is removed whatever ended the update: nothing
+// half-written is left beside the board's .DIR.
+class BackupCleanup {
+ public:
+  explicit BackupCleanup(std::string path) : path_(std::move(path)) {}
+  ~BackupCleanup() {
+    if (path_.empty()) return;
+    try {
+      platform::deleteFile(path_);
+    } catch (...) {
+    }
+  }
+  BackupCleanup(const BackupCleanup&) = delete;
+  BackupCleanup& operator=(const BackupCleanup&) = delete;
+  void keep() { path_.clear(); }
+
+ private:
+  std::string path_;
+};
+
+void sleepBriefly() {
+  timespec pause{0, 50 * 1000 * 1000};
+  nanosleep(&pause, nullptr);  // a signal ends it early, and is looked at by the caller
+}
+
+struct DirFiles {
+  Text workingDirectory;
+  Text dirName;
+  Text backupName;
+  std::string dirPath;
+  std::string backupPath;
+};
+
+void openDir(hostfiles::RecordFile& dir, const DirFiles& names) {
+  if (hostfiles::openHostFile(dir, names.workingDirectory, names.dirName,
+                              hostfiles::kFileRecordSize, hostfiles::kShareReading) != 0) {
+    console::fatalError(joinText({"An error occurred reading ", names.dirName, " ."}));
+  }
+}
+
+void createBackup(hostfiles::RecordFile& backup, const DirFiles& names) {
+  if (hostfiles::createHostFile(backup, names.workingDirectory, names.backupName,
+                                hostfiles::kFileRecordSize, hostfiles::kShareWriting) != 0) {
+    console::fatalError(joinText({"An error occurred writing ", names.backupName, " ."}));
+  }
+}
+
+// Runs updating the same .DIR take turns: each holds the lock from before its .BKP is made
+// until the .BKP has taken the .DIR's place. By the time a waiting run gets the lock, the
+// run before it may have put a new .DIR in place: the lock that counts is the one on the
+// file the name leads to now.
+void lockDir(hostfiles::RecordFile& dir, const DirFiles& names) {
+  auto deadline = std::chrono::steady_clock::now() + kLockWait;
+  for (;;) {
+    if (dir.file().tryLockExclusive()) {
+      if (dir.file().stamp().sameFile(platform::stampOf(names.dirPath))) return;
+      dir.close();
+      openDir(dir, names);
+      continue;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      console::fatalError(joinText({names.dirName, " is being updated by another run."}));
+    }
+    sleepBriefly();
+    platform::checkBreak();
+  }
+}
+
+struct Copy {
+  std::int32_t records = 0;  // records of the .DIR copied
+  int found = 0;             // of which refreshed
+};
+
+// The .DIR into the .BKP record by record, every entry of the archive refreshed on the
+// way, and a new entry appended when there was none.
+Copy copyRefreshing(hostfiles::RecordFile& dir, hostfiles::RecordFile& backup,
+                    const run::RunSettings& settings, const CountedString<12>& paddedName,
+                    std::int32_t size, const CountedString<8>& dateText, std::uint16_t day) {
+  std::array<std::uint8_t, hostfiles::kFileRecordSize> record{};
+  Copy copy;
+  while (!dir.atEnd()) {
+    dir.readAt(copy.records, record);
+    if (hostfiles::decodeFileRecord(record).FileName == paddedName) {
+      hostfiles::refreshFileRecord(record, size, dateText, day);
+      ++copy.found;
+    }
+    backup.writeAt(copy.records, record);
+    ++copy.records;
+  }
+  if (copy.found == 0) {
+    hostfiles::FileRecord entry;
+    entry.FileName = paddedName;
+    entry.Description = joinText({settings.listOnlyNewFiles ? "New files listing compiled on "
+                                                            : "Allfiles listing compiled on ",
+                                  dateText, "."});
+    entry.Uploader = "VORNList";
+    entry.ExtendedIndex = -1;
+    record.fill(0);
+    hostfiles::encodeFileRecord(entry, record);
+    hostfiles::refreshFileRecord(record, size, dateText, day);  // size and date, as a refresh
+    backup.writeAt(copy.records, record);
+  }
+  return copy;
+}
+
 }  // namespace
 
 void updateDirEntry(run::RunSettings& settings, const hostfiles::HostMainRecord& host) {
   base::FileNameParts parts = base::splitFileName(settings.updateDirName);
-  Text workingDirectory =
+  DirFiles names;
+  names.workingDirectory =
       parts.directory.empty() ? Text(host.DataPath.view().substr(0, 50)) : parts.directory;
   settings.updateDirName = joinText({parts.base, parts.extension});
-  Text backupName = joinText({parts.base, ".BKP"});
+  names.dirName = settings.updateDirName;
+  names.backupName = joinText({parts.base, ".BKP"});
+  names.dirPath =
+      joinText({hostfiles::joinDirectory(names.workingDirectory), names.dirName}).str();
+  names.backupPath =
+      joinText({hostfiles::joinDirectory(names.workingDirectory), names.backupName}).str();
 
   hostfiles::RecordFile dir;
-  if (hostfiles::openHostFile(dir, workingDirectory, settings.updateDirName,
-                              hostfiles::kFileRecordSize, hostfiles::kShareReading) != 0) {
-    console::fatalError(joinText({"An error occurred reading ", settings.updateDirName, " ."}));
+  openDir(dir, names);
+  // A rename needs only the directory's permission; a .DIR the sysop made read-only is
+  // respected all the same.
+  if (!platform::writableFile(names.dirPath)) {
+    console::fatalError(joinText({"An error occurred writing ", names.dirName, " ."}));
   }
+  lockDir(dir, names);
   hostfiles::RecordFile backup;
-  if (hostfiles::createHostFile(backup, workingDirectory, backupName, hostfiles::kFileRecordSize,
-                                hostfiles::kShareWriting) != 0) {
-    console::fatalError(joinText({"An error occurred writing ", backupName, " ."}));
-  }
+  createBackup(backup, names);
+  BackupCleanup cleanup(names.backupPath);
 
   console::pipeWrite(joinText({"|12\xFE |10Updating ", settings.updateDirName, "\r\n"}));
   console::pipeWrite(joinText({"  |11Searching for ", settings.archiveName, ": "}));
@@ -64,48 +185,47 @@ void updateDirEntry(run::RunSettings& settings, const hostfiles::HostMainRecord&
                                                  static_cast<std::int16_t>(date.year)));
   std::uint16_t day = listing::todayDayNumber();
 
-  std::array<std::uint8_t, hostfiles::kFileRecordSize> record{};
-  std::int32_t copied = 0;
-  bool found = false;
-  while (!dir.atEnd()) {
-    dir.readAt(copied, record);
-    if (hostfiles::decodeFileRecord(record).FileName == paddedName) {
-      hostfiles::refreshFileRecord(record, size, dateText, day);
-      found = true;
-      console::pipeWrite("|15Found!  |09Updating record.\r\n");
+  // The board takes no lock: a record it appends while the .DIR is copied would be lost by
+  // the rename. The .DIR is copied again when, just before the rename, it is no longer the
+  // one that was copied.
+  Copy copy;
+  for (int attempt = 1;; ++attempt) {
+    platform::FileStamp copied = dir.file().stamp();
+    copy = copyRefreshing(dir, backup, settings, paddedName, size, dateText, day);
+    backup.takePermissionsOf(dir);
+    backup.sync();
+    platform::FileStamp now = platform::stampOf(names.dirPath);
+    if (now == copied && dir.file().stamp() == copied) break;
+    if (attempt == kCopyAttempts) {
+      console::fatalError(joinText({names.dirName, " kept changing while it was copied."}));
     }
-    backup.writeAt(copied, record);
-    ++copied;
+    backup.close();
+    createBackup(backup, names);
+    if (!now.sameFile(copied)) {
+      // The board put a new .DIR in place: that one is copied, under the lock again.
+      dir.close();
+      openDir(dir, names);
+      lockDir(dir, names);
+    }
+    dir.rewind();
   }
 
-  if (!found) {
-    hostfiles::FileRecord entry;
-    entry.FileName = paddedName;
-    entry.Description = joinText({settings.listOnlyNewFiles ? "New files listing compiled on "
-                                                            : "Allfiles listing compiled on ",
-                                  dateText, "."});
-    entry.Uploader = "VORNList";
-    entry.ExtendedIndex = -1;
-    record.fill(0);
-    hostfiles::encodeFileRecord(entry, record);
-    hostfiles::refreshFileRecord(record, size, dateText, day);  // size and date, as a refresh
+  for (int n = 0; n < copy.found; ++n) console::pipeWrite("|15Found!  |09Updating record.\r\n");
+  if (copy.found == 0) {
     console::pipeWrite("|15Not Found.\r\n");
     console::pipeWrite("|09Writing and appending new record.\r\n");
-    backup.writeAt(copied, record);
   }
 
-  // The .BKP reaches the disk before it takes the .DIR's place in one rename, so that the
-  // .DIR is at every moment either the old one or the whole new one.
-  backup.takePermissionsOf(dir);
-  backup.sync();
-  dir.close();
+  // The .BKP reached the disk before it takes the .DIR's place in one rename, so that the
+  // .DIR is at every moment either the old one or the whole new one. The lock goes with
+  // the old .DIR, once the new one is in place.
   backup.close();
-  Text dirPath = joinText({hostfiles::joinDirectory(workingDirectory), settings.updateDirName});
-  Text backupPath = joinText({hostfiles::joinDirectory(workingDirectory), backupName});
-  if (int error = platform::renameFile(backupPath, dirPath); error != 0) {
+  if (int error = platform::renameFile(names.backupPath, names.dirPath); error != 0) {
     platform::ioFailure(error);
   }
-  platform::syncDirectoryOf(dirPath);
+  cleanup.keep();
+  dir.close();
+  platform::syncDirectoryOf(names.dirPath);
 }
 
 }  // namespace post

@@ -1,12 +1,17 @@
 // Whole runs that pack the list with the real archivers through the real /bin/sh and then
 // refresh or append the list's entry in a .DIR.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <random>
+#include <set>
+#include <thread>
 
 #include "tools/test_board.h"
 
@@ -213,6 +218,9 @@ TEST(Packing, BadDirUpdates) {
       {".BKP cannot be created", "zip -q -j",
        [](Board& b) { std::filesystem::create_directory(b.c("BBS/DATA/NEWFILES.BKP")); }, 1,
        "An error occurred writing NEWFILES.BKP ."},
+      {".DIR made read-only", "zip -q -j",
+       [](Board& b) { chmod(b.c("BBS/DATA/NEWFILES.DIR").c_str(), 0444); }, 1,
+       "An error occurred writing NEWFILES.DIR ."},
       {".DIR cannot be read", "zip -q -j",
        [](Board& b) {
          std::filesystem::remove(b.c("BBS/DATA/NEWFILES.DIR"));
@@ -234,6 +242,7 @@ TEST(Packing, BadDirUpdates) {
       EXPECT_EQ(dirBytes(board), before) << c.name;
     }
     EXPECT_FALSE(exists(board.dir / "VORNSWAP.$$$")) << c.name;
+    EXPECT_FALSE(std::filesystem::is_regular_file(board.c("BBS/DATA/NEWFILES.BKP"))) << c.name;
   }
 }
 
@@ -345,6 +354,144 @@ TEST(Packing, WhenNoDirIsUpdated) {
     EXPECT_FALSE(says(result, "not updated")) << c.name;
     EXPECT_EQ(dirBytes(board), before) << c.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Names planted where vorn writes its .BKP and its swap file: whatever they lead to is left
+// alone, and the files vorn makes are its own.
+TEST(Packing, PlantedLinksAreNeverWrittenThrough) {
+  Board board;
+  makePackingBoard(board, "stat -c %a VORNSWAP.* > swapmode; zip -q -j", "ALLFILES.ZIP", {});
+  std::string before = storedEntry("ALLFILES.ZIP", "Old entry");
+  writeDir(board, before);
+  fixture::writeFile(board.dir / "victim", std::string("precious"));
+  chmod((board.dir / "victim").c_str(), 0640);
+  ASSERT_EQ(symlink((board.dir / "victim").c_str(), board.c("BBS/DATA/NEWFILES.BKP").c_str()), 0);
+  ASSERT_EQ(symlink((board.dir / "victim").c_str(), (board.dir / "VORNSWAP.$$$").c_str()), 0);
+  fixture::RunResult result = board.runWithConfig({});
+  ASSERT_EQ(result.code, 0) << result.out;
+  EXPECT_TRUE(says(result, "Found!")) << result.out;
+  EXPECT_EQ(fixture::readFile(board.dir / "victim"), "precious");
+  struct stat st {};
+  stat((board.dir / "victim").c_str(), &st);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  lstat(board.c("BBS/DATA/NEWFILES.DIR").c_str(), &st);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(dirBytes(board).size(), kRecord);
+  EXPECT_EQ(fixture::readFile(board.dir / "swapmode"), "600\n");
+  EXPECT_FALSE(exists(board.c("BBS/DATA/NEWFILES.BKP")));
+}
+
+// A second run updating the same .DIR waits for the first one's lock; one that does not get
+// it in time changes nothing.
+TEST(Packing, RunsUpdatingOneDirTakeTurns) {
+  for (bool released : {true, false}) {
+    Board board;
+    makePackingBoard(board, "", "", {});
+    std::string before = storedEntry("B.ZIP", "b");
+    writeDir(board, before);
+    int held = open(board.c("BBS/DATA/NEWFILES.DIR").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    std::thread other([&] {
+      if (released) usleep(800 * 1000);
+      else usleep(6500 * 1000);
+      close(held);
+    });
+    fixture::RunResult result = board.runWithConfig({});
+    other.join();
+    if (released) {
+      EXPECT_EQ(result.code, 0) << result.out;
+      EXPECT_EQ(dirBytes(board).size(), 2 * kRecord);
+      EXPECT_EQ(record(dirBytes(board), 0), before);
+    } else {
+      EXPECT_EQ(result.code, 1) << result.out;
+      EXPECT_TRUE(says(result, "NEWFILES.DIR is being updated by another run.")) << result.out;
+      EXPECT_EQ(dirBytes(board), before);
+    }
+    EXPECT_FALSE(exists(board.c("BBS/DATA/NEWFILES.BKP")));
+  }
+}
+
+// Overlapping runs on one .DIR: each appends its entry, none is lost, and no record is ever
+// mixed or zero-filled.
+TEST(Packing, OverlappingRunsKeepEveryUpdate) {
+  Board board;
+  board.areas({{"Utilities", "UTILS", "C:\\FILES\\UTILS\\", 0, 1, 0}});
+  board.dirFile("UTILS.DIR", {});
+  writeDir(board, "");
+  constexpr int kRuns = 6;
+  for (int i = 0; i < kRuns; ++i) {
+    std::string name = "LIST" + std::to_string(i) + ".TXT";
+    fixture::writeFile(board.c("BBS/RUN" + std::to_string(i) + ".CFG"),
+                       fixture::crlfLines({"C:\\BBS", "C:\\BBS\\" + name, "", "",
+                                           "C:\\BBS\\AREAS.DAT", "", "", "NEWFILES.DIR"}));
+  }
+  std::vector<std::thread> runs;
+  std::vector<fixture::RunResult> results(kRuns);
+  for (int i = 0; i < kRuns; ++i) {
+    runs.emplace_back([&, i] {
+      results[i] = board.run({"/CC:\\BBS\\RUN" + std::to_string(i) + ".CFG"});
+    });
+  }
+  for (std::thread& t : runs) t.join();
+  std::string dir = dirBytes(board);
+  ASSERT_EQ(dir.size(), kRuns * kRecord);
+  std::set<std::string> names;
+  for (int i = 0; i < kRuns; ++i) {
+    EXPECT_EQ(results[i].code, 0) << results[i].out;
+    names.insert(record(dir, static_cast<std::size_t>(i)).substr(1, 12));
+  }
+  EXPECT_EQ(names.size(), static_cast<std::size_t>(kRuns));
+  EXPECT_EQ(names.count("LIST0   .TXT"), 1u);
+}
+
+// The board appends to the .DIR while vorn copies it: the appended record is in the .DIR
+// afterwards, whenever it came.
+TEST(Packing, ARecordTheBoardAppendsIsNeverLost) {
+  std::mt19937 random(20261222);
+  for (int round = 0; round < 12; ++round) {
+    Board board;
+    makePackingBoard(board, "", "", {});
+    std::string existing;
+    for (int i = 0; i < 30000; ++i) existing += storedEntry("F" + std::to_string(i) + ".ZIP", "x");
+    writeDir(board, existing);
+    std::string appended = storedEntry("UPLOAD.ZIP", "Uploaded during the update");
+    int delayUs = std::uniform_int_distribution<int>(0, 40000)(random);
+    std::thread boardProcess([&] {
+      usleep(static_cast<useconds_t>(delayUs));
+      int fd = open(board.c("BBS/DATA/NEWFILES.DIR").c_str(), O_WRONLY | O_APPEND);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(write(fd, appended.data(), appended.size()),
+                static_cast<ssize_t>(appended.size()));
+      close(fd);
+    });
+    fixture::RunResult result = board.runWithConfig({});
+    boardProcess.join();
+    ASSERT_EQ(result.code, 0) << result.out;
+    std::string dir = dirBytes(board);
+    ASSERT_EQ(dir.size() % kRecord, 0u);
+    EXPECT_TRUE(dir.substr(0, existing.size()) == existing) << "round " << round << " " << dir.size() << " " << existing.size() << result.out;
+    EXPECT_NE(dir.find(appended), std::string::npos) << "round " << round << ", " << delayUs;
+    EXPECT_NE(dir.find("ALLFILES.TXT"), std::string::npos);
+  }
+}
+
+TEST(Packing, AListOnStandardOutputIsNoFileToOffer) {
+  Board board;
+  makePackingBoard(board, "", "", {});
+  board.config({"C:\\BBS", "", "", "", "C:\\BBS\\AREAS.DAT", "", "", "NEWFILES.DIR"});
+  std::string before = storedEntry("B.ZIP", "b");
+  writeDir(board, before);
+  fixture::RunResult result = board.runWithConfig({});
+  EXPECT_EQ(result.code, 0) << result.err;
+  EXPECT_TRUE(says(result, "NEWFILES.DIR not updated: the list went to standard output."))
+      << result.err;
+  EXPECT_EQ(result.out.find("NEWFILES"), std::string::npos);  // the list stays the list
+  EXPECT_EQ(dirBytes(board), before);
+  EXPECT_FALSE(exists(board.c("BBS/DATA/NEWFILES.BKP")));
 }
 
 }  // namespace

@@ -64,6 +64,17 @@ TEST(EndToEnd, AreaSectionAndGrandTotalsOfTheExampleArea) {
 namespace {
 
 // A board that compiles: two areas, one of them empty.
+// The names in the board's directory that vorn left besides the board's own files.
+std::vector<std::string> leftoversIn(const std::string& directory) {
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    std::string name = entry.path().filename();
+    if (name.find("vorn") != std::string::npos || name.find(".BKP") != std::string::npos)
+      left.push_back(name);
+  }
+  return left;
+}
+
 void writeSmallBoard(Board& board) {
   board.areas({{"Utilities", "UTILS", "C:\\FILES\\UTILS\\", 0, 1, 0},
                {"Empty", "EMPTY", "C:\\FILES\\EMPTY\\", 1, 0, 0}});
@@ -149,13 +160,6 @@ TEST(EndToEnd, FatalErrorsAndRunTimeErrors) {
        {},
        5,
        "Runtime error 5."},
-      {"list on a full disk",
-       [](Board& b) {
-         b.config({"C:\\BBS", "/dev/full", "", "", "C:\\BBS\\AREAS.DAT"});
-       },
-       {},
-       101,
-       "Runtime error 101."},
       {"list in a directory that does not exist",
        [](Board& b) {
          b.config({"C:\\BBS", "C:\\NOWHERE\\ALL.TXT", "", "", "C:\\BBS\\AREAS.DAT"});
@@ -190,14 +194,72 @@ TEST(EndToEnd, FatalErrorsAndRunTimeErrors) {
   }
 }
 
+// A FIFO where a file of the board belongs would hold the run in open() for ever, and one
+// at the list's name would swallow the list: each is refused as a directory would be.
+TEST(EndToEnd, FifosAreNotFilesOfTheBoard) {
+  const struct {
+    const char* path;
+    int code;
+    const char* message;
+  } cases[] = {
+      {"BBS/VORN.CFG", 5, "Runtime error 5."},
+      {"BBS/QUENDRAL.DAT", 1, "An error occurred reading QUENDRAL.DAT."},
+      {"BBS/DATA/EXTENDED.DAT", 1, "An error occurred reading EXTENDED.DAT."},
+      {"BBS/AREAS.DAT", 5, "Runtime error 5."},
+      {"BBS/DATA/UTILS.DIR", 1, "An error occurred reading UTILS.DIR."},
+      {"BBS/HEADER", 5, "Runtime error 5."},
+      {"BBS/ALLFILES.TXT", 5, "Runtime error 5."},
+  };
+  for (const auto& c : cases) {
+    Board board;
+    writeSmallBoard(board);
+    board.config({"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "C:\\BBS\\HEADER", "",
+                  "C:\\BBS\\AREAS.DAT", "", "", ""});
+    fixture::writeFile(board.c("BBS/HEADER"), "Our header");
+    std::filesystem::remove(board.c(c.path));
+    ASSERT_EQ(mkfifo(board.c(c.path).c_str(), 0600), 0);
+    // A run that blocks is killed after five seconds rather than holding the tests.
+    fixture::RunResult result = fixture::runProgram(
+        "/usr/bin/timeout", board.dir.path(),
+        {"-s", "KILL", "5", VORN_BINARY, "/CC:\\BBS\\VORN.CFG"},
+        {"VORN_DRIVE_C=" + board.dir / "c", k7March1997});
+    EXPECT_EQ(result.code, c.code) << c.path << "\n" << result.out;
+    EXPECT_TRUE(says(result, c.message)) << c.path << "\n" << result.out;
+  }
+}
+
 TEST(EndToEnd, FatalErrorAfterTheListWasCreated) {
   Board board;
   writeSmallBoard(board);
   board.areas({});
+  fixture::writeFile(board.c("BBS/ALLFILES.TXT"), "last night's list");
   fixture::RunResult result = board.runWithConfig({});
   EXPECT_EQ(result.code, 1);
-  // The list was created, and holds the header and legend written before the test failed.
-  EXPECT_NE(board.list().find(" Flags:"), std::string::npos);
+  // The header and legend were written before the run failed, but they never take the place
+  // of the list the callers can download now.
+  EXPECT_EQ(board.list(), "last night's list");
+  EXPECT_EQ(leftoversIn(board.c("BBS")), std::vector<std::string>{});
+}
+
+TEST(EndToEnd, ListOnAFullDiskLeavesTheOldListWhole) {
+  Board board;
+  std::vector<FileEntry> many;
+  for (int i = 0; i < 400; ++i) {
+    many.push_back({paddedName("F" + std::to_string(i) + ".ZIP"), "A file of the test", 0, 0, 100,
+                    "U", "03/01/97", 1, -1});
+  }
+  board.areas({{"Many", "MANY", "C:\\FILES\\", 0, 0, 0}});
+  board.dirFile("MANY.DIR", many);
+  fixture::writeFile(board.c("BBS/ALLFILES.TXT"), "last night's list");
+  // The file size limit stands in for a disk that takes no more after 16 KiB.
+  fixture::RunResult result = fixture::runProgram(
+      "/bin/sh", board.dir.path(),
+      {"-c", "ulimit -f 32 && exec \"$0\" \"$@\"", VORN_BINARY, "/CC:\\BBS\\VORN.CFG"},
+      {"VORN_DRIVE_C=" + board.dir / "c", k7March1997});
+  EXPECT_EQ(result.code, 101) << result.out;
+  EXPECT_TRUE(says(result, "Runtime error 101.")) << result.out;
+  EXPECT_EQ(board.list(), "last night's list");
+  EXPECT_EQ(leftoversIn(board.c("BBS")), std::vector<std::string>{});
 }
 
 TEST(EndToEnd, HelpScreen) {
@@ -355,11 +417,14 @@ TEST(EndToEnd, CtrlCEndsARunBlockedOnItsList) {
   }
   board.areas({{"Many", "MANY", "C:\\FILES\\", 0, 0, 0}});
   board.dirFile("MANY.DIR", many);
-  // A pipe that nobody reads: the run blocks once it is full, deep inside the list.
-  ASSERT_EQ(mkfifo(board.c("BBS/ALLFILES.TXT").c_str(), 0600), 0);
-  fixture::RunResult result =
-      fixture::runProgramInterrupted(VORN_BINARY, board.dir.path(), {"/CC:\\BBS\\VORN.CFG"},
-                                     {"VORN_DRIVE_C=" + board.dir / "c", k7March1997}, 500, SIGINT);
+  // The list on standard output, a pipe that nobody reads: the run blocks once it is full,
+  // deep inside the list.
+  board.config({"C:\\BBS", "", "", "", "C:\\BBS\\AREAS.DAT", "", "", ""});
+  fixture::RunResult result = fixture::runProgramInterrupted(
+      "/bin/sh", board.dir.path(),
+      {"-c", "mkfifo pipe && exec 3<>pipe && exec \"$0\" \"$@\" >pipe", VORN_BINARY,
+       "/CC:\\BBS\\VORN.CFG"},
+      {"VORN_DRIVE_C=" + board.dir / "c", k7March1997}, 500, SIGINT);
   EXPECT_EQ(result.code, 255);
   EXPECT_TRUE(says(result, "^C\n")) << result.out;
 }

@@ -101,7 +101,7 @@ void compileList(Run& run, hostfiles::RecordFile& hostMain, const Parameters& pa
     console::startOn(STDERR_FILENO);
     post::swapServices().childOutputFd = STDERR_FILENO;
     list.toStandardOutput();
-  } else if (int error = list.create(settings.listFileName); error != 0) {
+  } else if (int error = list.createReplacement(settings.listFileName); error != 0) {
     platform::ioFailure(error);
   }
 
@@ -192,8 +192,13 @@ void runSequence(const Parameters& parameters) {
   console::setCursorVisible(true);
   console::moveCursor(1, 15);
   archiveList(settings);
-  if (settings.updateDir && settings.swapStatus == 0) post::updateDirEntry(settings, run.host);
-  if (settings.updateDir && settings.swapStatus != 0) {
+  if (settings.updateDir && settings.listFileName.empty()) {
+    // A list written to standard output is no file the callers could download.
+    console::pipeWrite(joinText(
+        {"|12", settings.updateDirName, " not updated: the list went to standard output.\r\n"}));
+  } else if (settings.updateDir && settings.swapStatus == 0) {
+    post::updateDirEntry(settings, run.host);
+  } else if (settings.updateDir) {
     console::pipeWrite(
         joinText({"|12", settings.updateDirName, " not updated due to swap error!\r\n"}));
   }
