@@ -43,10 +43,11 @@ struct RunSettings {
 
 struct RunTotals {
   std::int32_t areaNumber = 0;  // AreaEntry records read so far
-  std::int32_t areaFiles = 0;
-  std::int32_t areaKilobytes = 0;
-  std::int32_t totalFiles = 0;
-  std::int32_t totalKilobytes = 0;
+  // A board's totals pass 2^31 kilobytes long before its files run out: 64 bits.
+  std::int64_t areaFiles = 0;
+  std::int64_t areaKilobytes = 0;
+  std::int64_t totalFiles = 0;
+  std::int64_t totalKilobytes = 0;
 };
 
 /// "7.0" and code page 437 character 226.

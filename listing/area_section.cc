@@ -118,7 +118,7 @@ void writeFileEntry(AreaContext& context, const hostfiles::AreaEntry& area,
   }
 }
 
-void writeTotals(AreaContext& context, std::int32_t files, std::int32_t kilobytes,
+void writeTotals(AreaContext& context, std::int64_t files, std::int64_t kilobytes,
                  std::string_view label, bool grand) {
   const run::SubheaderChars& box = context.settings.subheaderChars;
   Text text = grand ? joinText({label, " : ", groupThousands(files), " files in ",

@@ -31,7 +31,7 @@ void listAreaFiles(AreaContext& context, const hostfiles::AreaEntry& area,
                    hostfiles::RecordFile& dir);
 void writeFileEntry(AreaContext& context, const hostfiles::AreaEntry& area,
                     const hostfiles::FileRecord& record);
-void writeTotals(AreaContext& context, std::int32_t files, std::int32_t kilobytes,
+void writeTotals(AreaContext& context, std::int64_t files, std::int64_t kilobytes,
                  std::string_view label, bool grand);
 
 /// Whether the file a record names is present in the area's download directory. The name

@@ -14,9 +14,10 @@ Text padText(std::string_view text, char fill, std::uint8_t width, Side side) {
   return side == Side::left ? joinText({text, padding}) : joinText({padding, text});
 }
 
-Text groupThousands(std::int32_t value) {
-  std::string digits = std::to_string(value);
-  std::string out;
+Text groupThousands(std::int64_t value) {
+  std::string digits = std::to_string(value < 0 ? -static_cast<std::uint64_t>(value)
+                                                : static_cast<std::uint64_t>(value));
+  std::string out = value < 0 ? "-" : "";
   for (std::size_t i = 0; i < digits.size(); ++i) {
     if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
     out += digits[i];
@@ -24,10 +25,12 @@ Text groupThousands(std::int32_t value) {
   return Text(out);
 }
 
-Text megabyteText(std::int32_t kilobytes) {
-  std::string fraction = std::to_string(kilobytes % 1000);
+Text megabyteText(std::int64_t kilobytes) {
+  std::uint64_t magnitude = kilobytes < 0 ? -static_cast<std::uint64_t>(kilobytes)
+                                          : static_cast<std::uint64_t>(kilobytes);
+  std::string fraction = std::to_string(magnitude % 1000);
   fraction.insert(0, 3 - fraction.size(), '0');
-  return Text(std::to_string(kilobytes / 1000) + "." + fraction);
+  return Text((kilobytes < 0 ? "-" : "") + std::to_string(magnitude / 1000) + "." + fraction);
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }

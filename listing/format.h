@@ -17,9 +17,9 @@ Text intToText(std::int16_t value);
 /// columns rest on that). Otherwise the first width characters.
 Text padText(std::string_view text, char fill, std::uint8_t width, Side side);
 using base::upperCase;
-Text groupThousands(std::int32_t value);
+Text groupThousands(std::int64_t value);
 /// Kilobytes as megabytes of 1000 kilobytes, with three decimals.
-Text megabyteText(std::int32_t kilobytes);
+Text megabyteText(std::int64_t kilobytes);
 bool isDigit(char c);
 /// Removes "|" with two digits and "^" with one digit.
 Text stripColourCodes(std::string_view text);

@@ -31,7 +31,7 @@ TEST(PadText, FillsToOneMoreThanTheWidthAndCutsAtIt) {
 }
 
 TEST(NumberTexts, GroupingMegabytesAndDecimal) {
-  const std::pair<std::int32_t, std::string> grouped[] = {{0, "0"},
+  const std::pair<std::int64_t, std::string> grouped[] = {{0, "0"},
                                                           {123, "123"},
                                                           {999, "999"},
                                                           {1000, "1,000"},
@@ -39,12 +39,15 @@ TEST(NumberTexts, GroupingMegabytesAndDecimal) {
                                                           {123456, "123,456"},
                                                           {999999, "999,999"},
                                                           {1000000, "1,000,000"},
-                                                          {1234567, "1,234,567"}};
+                                                          {1234567, "1,234,567"},
+                                                          {2211840000, "2,211,840,000"},
+                                                          {-1234, "-1,234"}};
   for (const auto& [value, text] : grouped) EXPECT_EQ(groupThousands(value).view(), text);
 
-  const std::pair<std::int32_t, std::string> megs[] = {{1005, "1.005"}, {123456, "123.456"},
-                                                       {999, "0.999"},  {0, "0.000"},
-                                                       {1050, "1.050"}, {1000000, "1000.000"}};
+  const std::pair<std::int64_t, std::string> megs[] = {
+      {1005, "1.005"}, {123456, "123.456"},  {999, "0.999"},
+      {0, "0.000"},    {1050, "1.050"},      {1000000, "1000.000"},
+      {2211840000, "2211840.000"},           {-1005, "-1.005"}};
   for (const auto& [kilobytes, text] : megs) EXPECT_EQ(megabyteText(kilobytes).view(), text);
 
   EXPECT_EQ(intToText(0).view(), "0");

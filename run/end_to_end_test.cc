@@ -228,6 +228,27 @@ TEST(EndToEnd, FifosAreNotFilesOfTheBoard) {
   }
 }
 
+// 270,000 files of 8,191k: the totals pass 2^31 kilobytes. Every record names the one file
+// on disk, so that the board stays small.
+TEST(EndToEnd, TotalsPastTwoToTheThirtyOneKilobytes) {
+  Board board;
+  board.areas({{"Big", "BIG", "C:\\FILES\\", 0, 0, 0}});
+  fixture::Bytes one = fixture::fileRecordBytes(
+      {paddedName("BIG.ZIP"), "Big", 0, 0, 65535 * 128, "U", "03/01/97", 1, -1});
+  fixture::Bytes all;
+  all.reserve(one.size() * 270000);
+  for (int i = 0; i < 270000; ++i) all.insert(all.end(), one.begin(), one.end());
+  fixture::writeFile(board.c("BBS/DATA/BIG.DIR"), all);
+  board.file("FILES/BIG.ZIP", 1);
+  fixture::RunResult result = board.runWithConfig({});
+  ASSERT_EQ(result.code, 0) << result.out;
+  std::string list = board.list();
+  EXPECT_NE(list.find("Directory Totals : 270,000 files totaling 2,211,570,000k."),
+            std::string::npos);
+  EXPECT_NE(list.find("Total Files : 270,000 files in 1 file areas totaling 2211570.000 megs."),
+            std::string::npos);
+}
+
 TEST(EndToEnd, FatalErrorAfterTheListWasCreated) {
   Board board;
   writeSmallBoard(board);
