@@ -3,11 +3,16 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <cstdlib>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include "platform/files.h"
+#include "platform/process.h"
 
 namespace platform {
 namespace {
@@ -48,10 +53,20 @@ const Listing& listingOf(const std::string& dir) {
   auto found = cache.find(dir);
   if (found != cache.end()) return found->second;
   Listing listing;
-  if (DIR* d = opendir(dir.c_str())) {
+  DIR* d = opendir(dir.c_str());
+  // Only a directory that may be searched but not read is judged by exact names; one that
+  // could not be read for want of descriptors or memory would make present files look
+  // absent: the run ends instead, and nothing of it is kept.
+  if (d == nullptr && (errno == EMFILE || errno == ENFILE || errno == ENOMEM)) {
+    ioFailure(dosErrorOf(errno));
+  }
+  if (d != nullptr) {
     listing.readable = true;
     std::map<std::string, std::string> smallest;
-    while (dirent* entry = readdir(d)) {
+    for (;;) {
+      errno = 0;
+      dirent* entry = readdir(d);
+      if (entry == nullptr) break;
       std::string name = entry->d_name;
       if (name == "." || name == "..") continue;
       listing.names.insert(name);
@@ -59,7 +74,9 @@ const Listing& listingOf(const std::string& dir) {
       auto it = smallest.find(key);
       if (it == smallest.end() || name < it->second) smallest[key] = name;
     }
+    int failure = errno;
     closedir(d);
+    if (failure != 0) ioFailure(dosErrorOf(failure));
     listing.folded.insert(smallest.begin(), smallest.end());
   }
   return cache.emplace(dir, std::move(listing)).first->second;

@@ -249,6 +249,32 @@ TEST(EndToEnd, TotalsPastTwoToTheThirtyOneKilobytes) {
             std::string::npos);
 }
 
+// With too few file descriptors the download directory cannot be listed: the run ends as
+// a run-time error rather than listing the files on disk as OFFLINE.
+TEST(EndToEnd, NoDescriptorLeftForTheDownloadDirectory) {
+  int endedForWantOfDescriptors = 0;
+  // Descriptors the test itself inherited count against the limit too: every limit from
+  // too few to start the program to enough for the whole run is tried.
+  for (int limit = 4; limit <= 64; ++limit) {
+    Board board;
+    writeSmallBoard(board);
+    fixture::RunResult result = fixture::runProgram(
+        "/bin/sh", board.dir.path(),
+        {"-c", "ulimit -n " + std::to_string(limit) + " && exec \"$0\" \"$@\"", VORN_BINARY,
+         "/CC:\\BBS\\VORN.CFG"},
+        {"VORN_DRIVE_C=" + board.dir / "c", k7March1997});
+    if (result.code == 127) continue;  // the shell could not start the program at all
+    if (result.code == 0) {
+      EXPECT_EQ(board.list().find("OFFLINE 03/01/97"), std::string::npos) << "limit " << limit;
+      break;
+    }
+    EXPECT_EQ(result.code, 4) << "limit " << limit << "\n" << result.out;
+    EXPECT_TRUE(says(result, "Runtime error 4.")) << "limit " << limit;
+    ++endedForWantOfDescriptors;
+  }
+  EXPECT_GT(endedForWantOfDescriptors, 0);
+}
+
 TEST(EndToEnd, FatalErrorAfterTheListWasCreated) {
   Board board;
   writeSmallBoard(board);
