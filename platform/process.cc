@@ -60,8 +60,17 @@ void installBreakHandler() {
 bool breakPending() { return breakFlag != 0; }
 int pendingSignal() { return breakFlag; }
 
+namespace {
+
+int masking = 0;
+
+}  // namespace
+
+BreakChecksMasked::BreakChecksMasked() { ++masking; }
+BreakChecksMasked::~BreakChecksMasked() { --masking; }
+
 void checkBreak() {
-  if (breakFlag != 0) {
+  if (breakFlag != 0 && masking == 0) {
     int signal = breakFlag;
     breakFlag = 0;
     throw BreakRequest{signal};

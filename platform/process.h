@@ -40,6 +40,16 @@ void checkBreak();
 /// For tests: raise (SIGINT) or clear the flag as the signal handler would.
 void setBreakPending(bool pending);
 
+/// While one lives, checkBreak() lets a pending signal wait: for the last words of a run
+/// that is ending anyway, which a Ctrl-C must not cut off half-way.
+class BreakChecksMasked {
+ public:
+  BreakChecksMasked();
+  ~BreakChecksMasked();
+  BreakChecksMasked(const BreakChecksMasked&) = delete;
+  BreakChecksMasked& operator=(const BreakChecksMasked&) = delete;
+};
+
 /// Exit handlers run, last installed first, at every orderly end of the process.
 void addExitHandler(std::function<void()> handler);
 void runExitHandlers();

@@ -219,6 +219,7 @@ int mainProgram(const Parameters& parameters) {
     try {
       runSequence(parameters);
     } catch (const platform::BreakRequest& request) {
+      platform::BreakChecksMasked lastWords;
       if (request.signal == SIGINT) {
         console::writeString("^C");
         console::writeLineEnd();
@@ -230,6 +231,7 @@ int mainProgram(const Parameters& parameters) {
   } catch (const platform::ProcessEnd& end) {
     code = end.code;
   } catch (const platform::IoError& error) {
+    platform::BreakChecksMasked lastWords;
     code = error.code;
     console::setCursorVisible(true);
     console::writeLineEnd();
