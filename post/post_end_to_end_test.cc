@@ -6,6 +6,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -261,18 +262,24 @@ TEST(Packing, TheChildSeesTheSwapFileWhichIsGoneAfterwards) {
   EXPECT_TRUE(says(result, "Swap Status: Success"));
 }
 
-TEST(Packing, CtrlCDuringTheArchiverRemovesTheSwapFile) {
-  Board board;
-  makePackingBoard(board, "exec sleep 20;", "ALLFILES.ZIP", {});
-  std::string before = storedEntry("ALLFILES.ZIP", "Old entry");
-  writeDir(board, before);
-  fixture::RunResult result = fixture::runProgramInterrupted(
-      VORN_BINARY, board.dir.path(), {"/CC:\\BBS\\VORN.CFG"},
-      {"VORN_DRIVE_C=" + board.dir / "c", fixture::k7March1997}, 700, SIGINT);
-  EXPECT_EQ(result.code, 255) << result.out;
-  EXPECT_TRUE(says(result, "^C\n")) << result.out;
-  EXPECT_FALSE(exists(board.dir / "VORNSWAP.$$$"));
-  EXPECT_EQ(dirBytes(board), before);
+// Ctrl-C, SIGTERM and SIGHUP during the archiver end the run alike: the archiver with it,
+// the swap file removed, the .DIR as it was.
+TEST(Packing, SignalsDuringTheArchiverEndTheRunCleanly) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    Board board;
+    makePackingBoard(board, "echo $$ > archiver.pid; exec sleep 20;", "ALLFILES.ZIP", {});
+    std::string before = storedEntry("ALLFILES.ZIP", "Old entry");
+    writeDir(board, before);
+    fixture::RunResult result = fixture::runProgramInterrupted(
+        VORN_BINARY, board.dir.path(), {"/CC:\\BBS\\VORN.CFG"},
+        {"VORN_DRIVE_C=" + board.dir / "c", fixture::k7March1997}, 700, signal);
+    EXPECT_EQ(result.code, signal == SIGINT ? 255 : 128 + signal) << signal << result.out;
+    EXPECT_EQ(says(result, "^C\n"), signal == SIGINT) << signal << result.out;
+    EXPECT_FALSE(exists(board.dir / "VORNSWAP.$$$")) << signal;
+    EXPECT_EQ(dirBytes(board), before) << signal;
+    pid_t archiver = std::stoi(fixture::readFile(board.dir / "archiver.pid"));
+    EXPECT_NE(kill(archiver, 0), 0) << "the archiver outlived the run, signal " << signal;
+  }
 }
 
 TEST(Packing, NoSwapSpaceOnAFullDisk) {
@@ -492,6 +499,51 @@ TEST(Packing, AListOnStandardOutputIsNoFileToOffer) {
   EXPECT_EQ(result.out.find("NEWFILES"), std::string::npos);  // the list stays the list
   EXPECT_EQ(dirBytes(board), before);
   EXPECT_FALSE(exists(board.c("BBS/DATA/NEWFILES.BKP")));
+}
+
+}  // namespace
+
+namespace {
+
+// The run killed outright at random moments of the .DIR update: the .DIR is always there,
+// either wholly the old one or wholly the new one, and the next run updates it.
+TEST(Packing, KilledAtAnyMomentTheDirIsOldOrNew) {
+  std::string existing;
+  for (int i = 0; i < 30000; ++i) existing += storedEntry("F" + std::to_string(i) + ".ZIP", "x");
+  // The moments are spread over the time a whole run takes on this machine.
+  int runMs = 0;
+  {
+    Board board;
+    makePackingBoard(board, "", "", {});
+    writeDir(board, existing);
+    auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(board.runWithConfig({}).code, 0);
+    runMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - started)
+                                 .count());
+  }
+  std::mt19937 random(1222);
+  for (int round = 0; round < 16; ++round) {
+    Board board;
+    makePackingBoard(board, "", "", {});
+    writeDir(board, existing);
+    int delayMs = std::uniform_int_distribution<int>(0, runMs + runMs / 4)(random);
+    fixture::runProgramInterrupted(VORN_BINARY, board.dir.path(), {"/CC:\\BBS\\VORN.CFG"},
+                                   {"VORN_DRIVE_C=" + board.dir / "c", fixture::k7March1997},
+                                   delayMs, SIGKILL);
+    ASSERT_TRUE(exists(board.c("BBS/DATA/NEWFILES.DIR"))) << "round " << round;
+    std::string dir = dirBytes(board);
+    if (dir != existing) {
+      ASSERT_EQ(dir.size(), existing.size() + kRecord) << "round " << round;
+      EXPECT_TRUE(dir.compare(0, existing.size(), existing) == 0) << "round " << round;
+      EXPECT_EQ(record(dir, 30000).substr(0, 13), std::string("\x0C") + "ALLFILES.TXT");
+    }
+    if (round == 15) {
+      fixture::RunResult again = board.runWithConfig({});
+      EXPECT_EQ(again.code, 0) << again.out;
+      EXPECT_FALSE(exists(board.c("BBS/DATA/NEWFILES.BKP")));
+    }
+  }
 }
 
 }  // namespace
