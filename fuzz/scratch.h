@@ -1,0 +1,35 @@
+// A directory of this fuzzing process's own, for the readers that take a file by name.
+#pragma once
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace fuzz {
+
+inline const std::string& scratchDirectory() {
+  static const std::string directory = [] {
+    std::string pattern = "/tmp/vorn-fuzz-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    return pattern;
+  }();
+  return directory;
+}
+
+/// Writes the bytes to the file, replacing what it held.
+inline void writeScratch(const std::string& path, const std::uint8_t* data, std::size_t size) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) std::abort();
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t put = ::write(fd, data + done, size - done);
+    if (put <= 0) std::abort();
+    done += static_cast<std::size_t>(put);
+  }
+  ::close(fd);
+}
+
+}  // namespace fuzz
