@@ -25,6 +25,15 @@ auto retrying(Call call) {
   }
 }
 
+int faultCountdown[5] = {};
+
+// Counts the operation down towards an injected failure; true for the one that fails.
+bool faultHere(FileOperation operation) {
+  int& left = faultCountdown[static_cast<int>(operation)];
+  if (left == 0) return false;
+  return --left == 0;
+}
+
 int openFlags(Access access) {
   switch (access) {
     case Access::read:
@@ -78,6 +87,7 @@ int File::open(std::string_view hostPath, Access access, File& out) {
   HostPath resolved = resolveHostPath(hostPath);
   if (resolved.error != 0) return resolved.error;
   if (!resolved.exists) return 2;
+  if (faultHere(FileOperation::open)) return 5;
   // Without blocking: a FIFO would otherwise hold the run in open() until a writer came.
   int fd = retrying(
       [&] { return ::open(resolved.path.c_str(), openFlags(access) | O_NONBLOCK | O_CLOEXEC); });
@@ -97,6 +107,7 @@ int File::open(std::string_view hostPath, Access access, File& out) {
 int File::create(std::string_view hostPath, File& out, unsigned mode) {
   HostPath resolved = resolveHostPath(hostPath);
   if (resolved.error != 0) return resolved.error;
+  if (faultHere(FileOperation::open)) return 5;
   // A stale file or link at the name is removed first (a link, never its target) and the
   // file is created anew, exclusively: no planted link or second writer is ever written
   // through. A directory, FIFO or device is nothing of ours to remove: refused.
@@ -118,6 +129,7 @@ int File::create(std::string_view hostPath, File& out, unsigned mode) {
 File File::standardOutput() { return File(STDOUT_FILENO, false); }
 
 long File::readAt(std::int64_t offset, void* buffer, std::size_t count) {
+  if (faultHere(FileOperation::read)) return -1;
   auto* bytes = static_cast<unsigned char*>(buffer);
   std::size_t done = 0;
   while (done < count) {
@@ -133,6 +145,7 @@ long File::readAt(std::int64_t offset, void* buffer, std::size_t count) {
 }
 
 std::size_t File::writeAt(std::int64_t offset, const void* buffer, std::size_t count) {
+  if (faultHere(FileOperation::write)) return 0;
   const auto* bytes = static_cast<const unsigned char*>(buffer);
   std::size_t done = 0;
   while (done < count) {
@@ -148,6 +161,7 @@ std::size_t File::writeAt(std::int64_t offset, const void* buffer, std::size_t c
 }
 
 std::size_t File::write(const void* buffer, std::size_t count) {
+  if (faultHere(FileOperation::write)) return 0;
   const auto* bytes = static_cast<const unsigned char*>(buffer);
   std::size_t done = 0;
   while (done < count) {
@@ -178,7 +192,7 @@ std::int64_t File::length() {
   return static_cast<std::int64_t>(st.st_size);
 }
 
-bool File::sync() { return fsync(fd_) == 0; }
+bool File::sync() { return !faultHere(FileOperation::sync) && fsync(fd_) == 0; }
 
 void File::takePermissionsOf(const File& other) {
   struct stat st {};
@@ -296,7 +310,9 @@ int Replacement::commit(File& file) {
     abandon();
     return 101;
   }
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+  int renamed = faultHere(FileOperation::rename) ? (errno = EACCES, -1)
+                                                 : ::rename(temporary_.c_str(), target_.c_str());
+  if (renamed != 0) {
     int error = dosErrorOf(errno);
     abandon();
     return error;
@@ -343,6 +359,7 @@ int renameFile(std::string_view from, std::string_view to) {
   if (!source.exists) return 2;
   HostPath target = resolveHostPath(to);
   if (target.error != 0) return target.error;
+  if (faultHere(FileOperation::rename)) return 5;
   if (::rename(source.path.c_str(), target.path.c_str()) != 0) return dosErrorOf(errno);
   forgetDirectoryCache();
   return 0;
@@ -350,6 +367,17 @@ int renameFile(std::string_view from, std::string_view to) {
 
 void syncDirectoryOf(std::string_view hostPath) {
   syncDirectory(directoryOf(resolveHostPath(hostPath).path));
+}
+
+void injectFileFailure(FileOperation operation, int nth) {
+  faultCountdown[static_cast<int>(operation)] = nth;
+}
+
+bool cancelFileFailure(FileOperation operation) {
+  int& left = faultCountdown[static_cast<int>(operation)];
+  bool pending = left != 0;
+  left = 0;
+  return pending;
 }
 
 }  // namespace platform

@@ -120,6 +120,13 @@ bool writableFile(std::string_view hostPath);
 
 /// 0, or the DOS error number of the failure.
 int deleteFile(std::string_view hostPath);
+
+/// For tests: the nth operation of the kind from now on fails as the system would fail it
+/// (an open or a rename: access denied; a read, write or sync: an input/output error).
+enum class FileOperation { open, read, write, rename, sync };
+void injectFileFailure(FileOperation operation, int nth);
+/// The injected failure has not happened yet; asking cancels it.
+bool cancelFileFailure(FileOperation operation);
 /// Renames from over to, replacing to in one step when it exists.
 int renameFile(std::string_view from, std::string_view to);
 /// Forces the directory entry of the file to the disk (after a rename).

@@ -1,0 +1,108 @@
+// Whole runs in this process with one file operation made to fail, each in turn: every run
+// ends with its own answer, and the list and the .DIR are each wholly old or wholly new.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "console/console.h"
+#include "platform/dos_path.h"
+#include "platform/files.h"
+#include "run/run.h"
+#include "tools/test_board.h"
+
+namespace {
+
+using fixture::Board;
+using fixture::FileEntry;
+using fixture::paddedName;
+using platform::FileOperation;
+
+void writeBoard(Board& board) {
+  board.config({"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "", "", "C:\\BBS\\AREAS.DAT", "", "",
+                "NEWFILES.DIR"});
+  board.areas({{"Utilities", "UTILS", "C:\\FILES\\UTILS\\", 0, 1, 0},
+               {"Empty", "EMPTY", "C:\\FILES\\EMPTY\\", 1, 0, 0}});
+  std::vector<FileEntry> files;
+  for (int i = 0; i < 40; ++i) {
+    files.push_back({paddedName("F" + std::to_string(i) + ".ZIP"), "A file", 0, 0, 2048, "U",
+                     "03/01/97", fixture::dayOf(1997, 3, 1), i % 3 == 0 ? i / 3 : -1});
+  }
+  board.dirFile("UTILS.DIR", files);
+  board.dirFile("EMPTY.DIR", {});
+  board.dirFile("NEWFILES.DIR", {{paddedName("OLD.ZIP"), "Old", 0, 0, 10, "U", "01/01/97", 1, -1}});
+  std::vector<std::vector<std::string>> extended(14, {"More about it"});
+  board.extended(extended);
+  board.file("FILES/UTILS/f1.zip", 2048);
+  fixture::writeFile(board.c("BBS/ALLFILES.TXT"), "last night's list");
+}
+
+int runInProcess(const Board& board) {
+  static bool started = [] {
+    console::startOn(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+    return true;
+  }();
+  (void)started;
+  setenv("VORN_DRIVE_C", (board.dir / "c").c_str(), 1);
+  setenv("SOURCE_DATE_EPOCH", "857692800", 1);
+  platform::forgetDirectoryCache();
+  return run::mainProgram({"/CC:\\BBS\\VORN.CFG"});
+}
+
+std::vector<std::string> leftovers(const std::string& directory) {
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    std::string name = entry.path().filename();
+    if (name[0] == '.' || name.find(".BKP") != std::string::npos) left.push_back(name);
+  }
+  return left;
+}
+
+TEST(FaultInjection, EveryFailingFileOperationLeavesOldOrNewFiles) {
+  Board clean;
+  writeBoard(clean);
+  std::string oldList = clean.list();
+  std::string oldDir = fixture::readFile(clean.c("BBS/DATA/NEWFILES.DIR"));
+  ASSERT_EQ(runInProcess(clean), 0);
+  std::string newList = clean.list();
+  std::string newDir = fixture::readFile(clean.c("BBS/DATA/NEWFILES.DIR"));
+  ASSERT_NE(newList, oldList);
+  ASSERT_NE(newDir, oldDir);
+
+  const struct {
+    FileOperation operation;
+    const char* name;
+  } kinds[] = {{FileOperation::open, "open"},
+               {FileOperation::read, "read"},
+               {FileOperation::write, "write"},
+               {FileOperation::rename, "rename"},
+               {FileOperation::sync, "sync"}};
+  for (const auto& kind : kinds) {
+    int failed = 0;
+    for (int nth = 1; nth < 500; ++nth) {
+      Board board;
+      writeBoard(board);
+      platform::injectFileFailure(kind.operation, nth);
+      int code = runInProcess(board);
+      if (platform::cancelFileFailure(kind.operation)) break;  // the run needs fewer of them
+      ++failed;
+      std::string at = std::string(kind.name) + " #" + std::to_string(nth);
+      EXPECT_TRUE(code == 1 || code == 2 || code == 3 || code == 4 || code == 5 ||
+                  code == 100 || code == 101)
+          << at << ": exit code " << code;
+      std::string list = board.list();
+      std::string dir = fixture::readFile(board.c("BBS/DATA/NEWFILES.DIR"));
+      EXPECT_TRUE(list == oldList || list == newList) << at;
+      EXPECT_TRUE(dir == oldDir || dir == newDir) << at;
+      // A .DIR that is new offers a list that is new.
+      EXPECT_FALSE(dir == newDir && list == oldList) << at;
+      EXPECT_EQ(leftovers(board.c("BBS")), std::vector<std::string>{}) << at;
+      EXPECT_EQ(leftovers(board.c("BBS/DATA")), std::vector<std::string>{}) << at;
+    }
+    EXPECT_GT(failed, 0) << kind.name << " was never tried";
+  }
+}
+
+}  // namespace
