@@ -263,10 +263,21 @@ TEST(EndToEnd, NoDescriptorLeftForTheDownloadDirectory) {
         {"-c", "ulimit -n " + std::to_string(limit) + " && exec \"$0\" \"$@\"", VORN_BINARY,
          "/CC:\\BBS\\VORN.CFG"},
         {"VORN_DRIVE_C=" + board.dir / "c", k7March1997});
-    if (result.code == 127) continue;  // the shell could not start the program at all
+    // Too few to start the program at all (the shell's exec, or a sanitizer's start-up, fails
+    // before the program's first words).
+    if (result.code != 0 && !says(result, "Quendral Tessaline Compiler") &&
+        !says(result, "Runtime error")) {
+      continue;
+    }
     if (result.code == 0) {
       EXPECT_EQ(board.list().find("OFFLINE 03/01/97"), std::string::npos) << "limit " << limit;
       break;
+    }
+    if (result.code == 1) {
+      // A file of the board that could not be opened for want of descriptors: its fatal
+      // message.
+      EXPECT_TRUE(says(result, "An error occurred reading ")) << "limit " << limit << result.out;
+      continue;
     }
     EXPECT_EQ(result.code, 4) << "limit " << limit << "\n" << result.out;
     EXPECT_TRUE(says(result, "Runtime error 4.")) << "limit " << limit;
