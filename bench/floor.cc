@@ -13,8 +13,8 @@
 enum { kHostSize = 9471, kAreaSize = 98, kFileSize = 146, kExtendedSize = 459, kLineSize = 51 };
 
 /* A counted string of the board as a C string; "C:\X\Y" becomes root/X/Y. */
-static void boardPath(const char* root, const unsigned char* counted, size_t capacity,
-                      char* out, size_t outSize) {
+static void boardPath(const char* root, const unsigned char* counted, size_t capacity, char* out,
+                      size_t outSize) {
   size_t length = counted[0] < capacity ? counted[0] : capacity;
   size_t at = (size_t)snprintf(out, outSize, "%s", root);
   for (size_t i = 2; i < length && at + 1 < outSize; ++i) {
@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
       char compact[16];
       size_t c = 0;
       for (size_t i = 0; i < length; ++i) {
-        if (name[i] != ' ') compact[c++] = (char)(name[i] >= 'A' && name[i] <= 'Z' ? name[i] + 32 : name[i]);
+        if (name[i] != ' ')
+          compact[c++] = (char)(name[i] >= 'A' && name[i] <= 'Z' ? name[i] + 32 : name[i]);
       }
       compact[c] = '\0';
       snprintf(path, sizeof path, "%s%s", download, compact);
@@ -75,8 +76,9 @@ int main(int argc, char** argv) {
       text(record + 120, 8, date);
       if (online) kilobytes += kb;
       ++files;
-      int n = online ? snprintf(line, sizeof line, "%s %6uk %s  %.47s\r\n", name, kb, date, description)
-                     : snprintf(line, sizeof line, "%s OFFLINE %s  %.47s\r\n", name, date, description);
+      int n =
+          online ? snprintf(line, sizeof line, "%s %6uk %s  %.47s\r\n", name, kb, date, description)
+                 : snprintf(line, sizeof line, "%s OFFLINE %s  %.47s\r\n", name, date, description);
       fwrite(line, 1, (size_t)n, list);
       int32_t index = (int32_t)((uint32_t)record[131] | (uint32_t)record[132] << 8 |
                                 (uint32_t)record[133] << 16 | (uint32_t)record[134] << 24);

@@ -31,10 +31,11 @@ std::FILE* create(const std::string& path) {
 
 std::string numbered(const char* prefix, long n, int digits) {
   std::string text = std::to_string(n);
-  return prefix + std::string(text.size() < static_cast<std::size_t>(digits)
-                                  ? static_cast<std::size_t>(digits) - text.size()
-                                  : 0,
-                              '0') +
+  return prefix +
+         std::string(text.size() < static_cast<std::size_t>(digits)
+                         ? static_cast<std::size_t>(digits) - text.size()
+                         : 0,
+                     '0') +
          text;
 }
 
@@ -47,7 +48,8 @@ std::string lower(std::string text) {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: make_board <directory> <areas> <files per area> [--one-directory]\n");
+    std::fprintf(stderr,
+                 "usage: make_board <directory> <areas> <files per area> [--one-directory]\n");
     return 2;
   }
   std::string root = std::string(argv[1]) + "/c";
@@ -57,9 +59,10 @@ int main(int argc, char** argv) {
   mkdir(argv[1], 0755);
   for (const char* d : {"", "/BBS", "/BBS/DATA", "/FILES"}) mkdir((root + d).c_str(), 0755);
 
-  fixture::writeFile(root + "/BBS/QUENDRAL.DAT",
-                     fixture::hostMainBytes({"C:\\BBS\\DATA\\", "Benchmark Board", "555-0199",
-                                             "Bench Sysop", {{1, 100, 200, 0}}}));
+  fixture::writeFile(
+      root + "/BBS/QUENDRAL.DAT",
+      fixture::hostMainBytes(
+          {"C:\\BBS\\DATA\\", "Benchmark Board", "555-0199", "Bench Sysop", {{1, 100, 200, 0}}}));
   fixture::writeFile(root + "/BBS/VORN.CFG",
                      fixture::crlfLines({"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "", "",
                                          "C:\\BBS\\AREAS.DAT", "", "", ""}));
@@ -76,7 +79,8 @@ int main(int argc, char** argv) {
   std::int32_t extendedCount = 0;
   long file = 0;
   for (long a = 0; a < areas; ++a) {
-    std::string directory = root + "/FILES/" + (oneDirectory ? std::string("ALL") : numbered("A", a, 4));
+    std::string directory =
+        root + "/FILES/" + (oneDirectory ? std::string("ALL") : numbered("A", a, 4));
     mkdir(directory.c_str(), 0755);
     std::FILE* dir = create(root + "/BBS/DATA/" + numbered("A", a, 4) + ".DIR");
     for (long i = 0; i < perArea; ++i, ++file) {
@@ -86,8 +90,8 @@ int main(int argc, char** argv) {
       writeAll(dir, fixture::fileRecordBytes(
                         {fixture::paddedName(name),
                          "Synthetic file " + std::to_string(file) + " |12of the |09benchmark board",
-                         static_cast<std::int16_t>(file % 5), static_cast<std::uint16_t>(file % 300),
-                         size, "Bench Uploader", "03/01/97",
+                         static_cast<std::int16_t>(file % 5),
+                         static_cast<std::uint16_t>(file % 300), size, "Bench Uploader", "03/01/97",
                          static_cast<std::uint16_t>(fixture::dayOf(1997, 3, 1) - file % 60),
                          hasExtended ? extendedCount : -1}));
       if (hasExtended) {

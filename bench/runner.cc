@@ -44,7 +44,9 @@ struct Program {
   _exit(127);
 }
 
-double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
+double seconds(const timeval& t) {
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+}
 
 Sample runOnce(const Program& program, const std::string& directory) {
   auto started = std::chrono::steady_clock::now();
@@ -116,8 +118,9 @@ std::string shown(const Spread& s, int decimals) {
 
 int main(int argc, char** argv) {
   if (argc < 6) {
-    std::fprintf(stderr, "usage: bench_runner <label> <board> <pairs> floor <vorn> <floor>\n"
-                         "       bench_runner <label> <board> <pairs> terminal <vorn>\n");
+    std::fprintf(stderr,
+                 "usage: bench_runner <label> <board> <pairs> floor <vorn> <floor>\n"
+                 "       bench_runner <label> <board> <pairs> terminal <vorn>\n");
     return 2;
   }
   // The programs run in the board's directory: their names must not depend on this one.

@@ -1,5 +1,7 @@
 // The configuration reader on any file: it either fills the settings or ends the run with
 // its fatal message; nothing else escapes.
+#include "run/config.h"
+
 #include <fcntl.h>
 
 #include <cstdint>
@@ -8,7 +10,6 @@
 #include "fuzz/scratch.h"
 #include "platform/dos_path.h"
 #include "platform/process.h"
-#include "run/config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static bool started = [] {

@@ -1,10 +1,10 @@
 // The list's formatting functions on any texts and numbers.
+#include "listing/format.h"
+
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
 #include <string>
-
-#include "listing/format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto count = input.ConsumeIntegralInRange<std::size_t>(0, 300);
   std::string text = input.ConsumeRemainingBytesAsString();
 
-  Text padded = listing::padText(text, fill, width,
-                                 left ? listing::Side::left : listing::Side::right);
+  Text padded =
+      listing::padText(text, fill, width, left ? listing::Side::left : listing::Side::right);
   if (padded.size() > 255) __builtin_trap();
   if (listing::stripColourCodes(text).size() > text.size()) __builtin_trap();
   listing::compactFileName(text);

@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   switch (which) {
     case 0: {
       auto bytes = record<hostfiles::kHostMainRecordSize>(data, size);
-      hostfiles::decodeHostMainRecord(
-          std::span<const std::uint8_t, hostfiles::kHostMainRecordSize>(bytes.data(), bytes.size()));
+      hostfiles::decodeHostMainRecord(std::span<const std::uint8_t, hostfiles::kHostMainRecordSize>(
+          bytes.data(), bytes.size()));
       break;
     }
     case 1: {
@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     default: {
       auto bytes = record<hostfiles::kFileBaseRecordSize>(data, size);
       hostfiles::FileBaseRecord base = hostfiles::decodeFileBaseRecord(
-          std::span<const std::uint8_t, hostfiles::kFileBaseRecordSize>(bytes.data(), bytes.size()));
+          std::span<const std::uint8_t, hostfiles::kFileBaseRecordSize>(bytes.data(),
+                                                                        bytes.size()));
       hostfiles::isNoRatio(base.AreaFlags);
       hostfiles::isDirInDownloadPath(base.AreaFlags);
     }

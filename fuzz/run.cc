@@ -2,6 +2,8 @@
 // header and switches come from the input. The configuration is fixed: no archiver, no
 // .DIR update, so that an input can never make the run start a program or write a file
 // other than its list.
+#include "run/run.h"
+
 #include <fcntl.h>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sys/stat.h>
@@ -14,7 +16,6 @@
 #include "console/console.h"
 #include "fuzz/scratch.h"
 #include "platform/dos_path.h"
-#include "run/run.h"
 #include "tools/board_fixture.h"
 
 namespace {
@@ -36,9 +37,11 @@ const std::string& board() {
     setenv("VORN_DRIVE_C", c.c_str(), 1);
     setenv("SOURCE_DATE_EPOCH", "857692800", 1);
     unsetenv("NO_COLOR");
-    put(c + "/BBS/QUENDRAL.DAT",
-        fixture::hostMainBytes({"C:\\BBS\\DATA\\", "Fuzz Board", "555-0100", "Sysop",
-                                {{1, 100, 200, 0}, {2, 300, 400, 5}}}));
+    put(c + "/BBS/QUENDRAL.DAT", fixture::hostMainBytes({"C:\\BBS\\DATA\\",
+                                                         "Fuzz Board",
+                                                         "555-0100",
+                                                         "Sysop",
+                                                         {{1, 100, 200, 0}, {2, 300, 400, 5}}}));
     put(c + "/BBS/VORN.CFG",
         fixture::crlfLines({"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "C:\\BBS\\HEADER", "",
                             "C:\\BBS\\AREAS.DAT", "", "", ""}));

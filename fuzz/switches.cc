@@ -1,4 +1,6 @@
 // The switch parser on any command line: the parameters are the input's NUL-separated words.
+#include "run/switches.h"
+
 #include <fcntl.h>
 
 #include <cstdint>
@@ -6,7 +8,6 @@
 
 #include "console/console.h"
 #include "platform/process.h"
-#include "run/switches.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static bool started = [] {

@@ -6,7 +6,9 @@
 #include <chrono>
 #include <string>
 
+#include "base/file_name.h"
 #include "console/console.h"
+#include "console/screens.h"
 #include "hostfiles/file_record.h"
 #include "hostfiles/record_file.h"
 #include "hostfiles/share_mode.h"
@@ -14,8 +16,6 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/process.h"
-#include "base/file_name.h"
-#include "console/screens.h"
 
 namespace post {
 namespace {
@@ -152,8 +152,7 @@ void updateDirEntry(run::RunSettings& settings, const hostfiles::HostMainRecord&
   settings.updateDirName = joinText({parts.base, parts.extension});
   names.dirName = settings.updateDirName;
   names.backupName = joinText({parts.base, ".BKP"});
-  names.dirPath =
-      joinText({hostfiles::joinDirectory(names.workingDirectory), names.dirName}).str();
+  names.dirPath = joinText({hostfiles::joinDirectory(names.workingDirectory), names.dirName}).str();
   names.backupPath =
       joinText({hostfiles::joinDirectory(names.workingDirectory), names.backupName}).str();
 

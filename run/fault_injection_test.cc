@@ -21,8 +21,8 @@ using fixture::paddedName;
 using platform::FileOperation;
 
 void writeBoard(Board& board) {
-  board.config({"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "", "", "C:\\BBS\\AREAS.DAT", "", "",
-                "NEWFILES.DIR"});
+  board.config(
+      {"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "", "", "C:\\BBS\\AREAS.DAT", "", "", "NEWFILES.DIR"});
   board.areas({{"Utilities", "UTILS", "C:\\FILES\\UTILS\\", 0, 1, 0},
                {"Empty", "EMPTY", "C:\\FILES\\EMPTY\\", 1, 0, 0}});
   std::vector<FileEntry> files;
@@ -89,8 +89,8 @@ TEST(FaultInjection, EveryFailingFileOperationLeavesOldOrNewFiles) {
       if (platform::cancelFileFailure(kind.operation)) break;  // the run needs fewer of them
       ++failed;
       std::string at = std::string(kind.name) + " #" + std::to_string(nth);
-      EXPECT_TRUE(code == 1 || code == 2 || code == 3 || code == 4 || code == 5 ||
-                  code == 100 || code == 101)
+      EXPECT_TRUE(code == 1 || code == 2 || code == 3 || code == 4 || code == 5 || code == 100 ||
+                  code == 101)
           << at << ": exit code " << code;
       std::string list = board.list();
       std::string dir = fixture::readFile(board.c("BBS/DATA/NEWFILES.DIR"));
