@@ -2,6 +2,7 @@
 // Assigning or appending cuts at N; nothing ever grows past its capacity.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -34,14 +35,14 @@ class CountedString {
 
   constexpr CountedString& assign(std::string_view text) {
     length_ = static_cast<std::uint8_t>(text.size() < N ? text.size() : N);
-    for (std::size_t i = 0; i < length_; ++i) chars_[i] = text[i];
+    std::copy_n(text.data(), length_, chars_.data());
     return *this;
   }
 
   constexpr CountedString& append(std::string_view text) {
     std::size_t room = N - length_;
     std::size_t take = text.size() < room ? text.size() : room;
-    for (std::size_t i = 0; i < take; ++i) chars_[length_ + i] = text[i];
+    std::copy_n(text.data(), take, chars_.data() + length_);
     length_ = static_cast<std::uint8_t>(length_ + take);
     return *this;
   }
@@ -67,7 +68,9 @@ class CountedString {
 
  private:
   std::uint8_t length_ = 0;
-  std::array<char, N> chars_{};
+  // Only the first length_ characters are ever read: the rest is left as it is, not
+  // filled, since texts are made by the hundred thousand per run.
+  std::array<char, N> chars_;
 };
 
 /// Every text of the system is at most this long; longer results are cut.

@@ -16,6 +16,7 @@ constexpr std::size_t kReadAhead = 65536;
 int RecordFile::open(std::string_view path, std::size_t recordSize) {
   recordSize_ = recordSize;
   position_ = 0;
+  knownLength_ = -1;
   ahead_.clear();
   return platform::File::open(path, openModeAccess(), file_);
 }
@@ -23,6 +24,7 @@ int RecordFile::open(std::string_view path, std::size_t recordSize) {
 int RecordFile::create(std::string_view path, std::size_t recordSize) {
   recordSize_ = recordSize;
   position_ = 0;
+  knownLength_ = -1;
   ahead_.clear();
   return platform::File::create(path, file_);
 }
@@ -30,6 +32,7 @@ int RecordFile::create(std::string_view path, std::size_t recordSize) {
 int RecordFile::createReplacement(std::string_view path, std::size_t recordSize) {
   recordSize_ = recordSize;
   position_ = 0;
+  knownLength_ = -1;
   ahead_.clear();
   return replacement_.begin(path, file_);
 }
@@ -41,6 +44,7 @@ void RecordFile::commit() {
 std::int64_t RecordFile::fileLength() {
   std::int64_t length = file_.length();
   if (length < 0) platform::ioFailure(100);
+  knownLength_ = length;
   return length;
 }
 
@@ -48,7 +52,7 @@ std::int32_t RecordFile::count() {
   return static_cast<std::int32_t>(fileLength() / static_cast<std::int64_t>(recordSize_));
 }
 
-bool RecordFile::atEnd() { return position_ >= fileLength(); }
+bool RecordFile::atEnd() { return position_ >= knownLength_ && position_ >= fileLength(); }
 
 void RecordFile::readAtOffset(std::int64_t offset, MutableBytes record) {
   std::int64_t aheadEnd = aheadAt_ + static_cast<std::int64_t>(ahead_.size());
@@ -89,6 +93,7 @@ void RecordFile::writeNext(Bytes record) {
     platform::ioFailure(101);
   }
   position_ += static_cast<std::int64_t>(recordSize_);
+  knownLength_ = std::max(knownLength_, position_);
 }
 
 void RecordFile::sync() {
@@ -99,6 +104,7 @@ void RecordFile::takePermissionsOf(RecordFile& other) { file_.takePermissionsOf(
 
 void RecordFile::close() {
   ahead_.clear();
+  knownLength_ = -1;
   if (!file_.close()) platform::ioFailure(101);
 }
 

@@ -51,6 +51,7 @@ class RecordFile {
   /// a file that another process may have changed since.
   void rewind() {
     position_ = 0;
+    knownLength_ = -1;
     ahead_.clear();
   }
 
@@ -62,6 +63,9 @@ class RecordFile {
   platform::Replacement replacement_;
   std::size_t recordSize_ = 1;
   std::int64_t position_ = 0;
+  // The length last asked of the file: a position short of it is not the end, and needs no
+  // system call to say so. Asked again only at that length, where the file may have grown.
+  std::int64_t knownLength_ = -1;
   // Read-ahead for sequential reading: a .DIR of a quarter of a million records is read
   // in large pieces rather than one system call per record.
   std::vector<std::uint8_t> ahead_;

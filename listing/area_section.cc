@@ -24,16 +24,40 @@ bool isNew(const run::RunSettings& settings, const hostfiles::FileRecord& record
 
 }  // namespace
 
-bool isOnline(std::string_view downloadPath, std::string_view fileName) {
-  Text compact = compactFileName(fileName);
+DownloadDirectory::DownloadDirectory(std::string_view downloadPath) : downloadPath_(downloadPath) {
+  // Where the name is cut from the directory in downloadPath + name: at the last
+  // separator, else after a bare drive. A name holds neither, so the cut lies in the path.
+  std::size_t cut = 0;
+  for (std::size_t i = 0; i < downloadPath.size(); ++i) {
+    if (platform::isDirectorySeparator(downloadPath[i])) cut = i + 1;
+  }
+  if (cut == 0 && downloadPath.size() >= 2 && downloadPath[1] == ':') cut = 2;
+  namePrefix_ = downloadPath.substr(cut);
+  usable_ = downloadPath.find('\0') == std::string_view::npos;
+  if (usable_) listing_ = platform::listDirectory(downloadPath.substr(0, cut));
+}
+
+bool DownloadDirectory::holds(std::string_view paddedFileName) const {
+  Text compact = compactFileName(paddedFileName);
   std::string_view name = compact.view();
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
   // A name that could lead elsewhere than into the download directory is not looked up.
   for (char c : name) {
     if (platform::isDirectorySeparator(c) || c == ':') return false;
   }
-  if (name.empty() || name == "." || name == "..") return false;
-  return platform::plainFileExists(joinText({downloadPath, name}));
+  if (name.empty() || name == "." || name == ".." || !usable_ || listing_ == nullptr) {
+    return false;
+  }
+  // A directory that may be searched but not read: the exact name is tried alone.
+  if (!listing_->readable()) return platform::plainFileExists(joinText({downloadPath_, name}));
+  if (namePrefix_.empty()) return !listing_->find(name).empty();
+  std::string joined = namePrefix_ + std::string(name);
+  if (joined == "." || joined == "..") return true;  // the directory itself, or its parent
+  return !listing_->find(joined).empty();
+}
+
+bool isOnline(std::string_view downloadPath, std::string_view fileName) {
+  return DownloadDirectory(downloadPath).holds(fileName);
 }
 
 void writeAreaHeading(AreaContext& context, const hostfiles::AreaEntry& area) {
@@ -60,6 +84,11 @@ void listAreaFiles(AreaContext& context, const hostfiles::AreaEntry& area,
   // The bar's whole is the .DIR as it stood when its listing began: asked once per area,
   // not once per record.
   std::int32_t records = dir.count();
+  // EXTENDED.DAT likewise: its count is asked once per area.
+  context.extended.count = context.extended.file.count();
+  DownloadDirectory downloads(area.DownloadPath);
+  context.downloads = &downloads;
+  forgetShownProgress();
   std::array<std::uint8_t, hostfiles::kFileRecordSize> bytes{};
   while (!dir.atEnd()) {
     platform::checkBreak();
@@ -70,6 +99,7 @@ void listAreaFiles(AreaContext& context, const hostfiles::AreaEntry& area,
     showProgress(38, 11, read, records);
     writeFileEntry(context, area, record);
   }
+  context.downloads = nullptr;
 }
 
 void writeFileEntry(AreaContext& context, const hostfiles::AreaEntry& area,
@@ -79,7 +109,9 @@ void writeFileEntry(AreaContext& context, const hostfiles::AreaEntry& area,
   if (settings.listOnlyNewFiles && !fresh) return;
 
   Text line = joinText({record.FileName, " "});
-  if (isOnline(area.DownloadPath, record.FileName)) {
+  bool online = context.downloads != nullptr ? context.downloads->holds(record.FileName)
+                                             : isOnline(area.DownloadPath, record.FileName);
+  if (online) {
     std::uint16_t kilobytes = sizeInKilobytes(record.BlockCount, record.LastBlockBytes);
     line.append(rightAlign(groupThousands(kilobytes), 6));
     line.append("k ");
@@ -94,7 +126,8 @@ void writeFileEntry(AreaContext& context, const hostfiles::AreaEntry& area,
   context.list.writeLine(line);
 
   ExtendedFile& extended = context.extended;
-  if (record.ExtendedIndex >= 0 && record.ExtendedIndex < extended.file.count()) {
+  if (extended.count < 0) extended.count = extended.file.count();
+  if (record.ExtendedIndex >= 0 && record.ExtendedIndex < extended.count) {
     std::array<std::uint8_t, hostfiles::kExtendedNineLineSize> bytes{};
     std::span<std::uint8_t> one(bytes.data(), hostfiles::extendedRecordSize(extended.form));
     extended.file.readAt(record.ExtendedIndex, one);

@@ -2,13 +2,16 @@
 // its .DIR and the area totals; after the last area the grand totals.
 #pragma once
 
+#include <memory>
+#include <string>
 #include <string_view>
 
+#include "base/run_settings.h"
 #include "hostfiles/area_entry.h"
 #include "hostfiles/file_record.h"
 #include "hostfiles/record_file.h"
+#include "platform/dos_path.h"
 #include "platform/text_file.h"
-#include "base/run_settings.h"
 
 namespace listing {
 
@@ -16,6 +19,26 @@ namespace listing {
 struct ExtendedFile {
   hostfiles::RecordFile file;
   hostfiles::ExtendedForm form = hostfiles::ExtendedForm::nineLines;
+  /// Its records as counted when the current area's listing began, -1 before.
+  std::int32_t count = -1;
+};
+
+/// An area's download directory as it was listed when the area began: for that area, the
+/// truth of which files are on line.
+class DownloadDirectory {
+ public:
+  explicit DownloadDirectory(std::string_view downloadPath);
+  /// The file a record names is present. The name comes from the caller who uploaded it:
+  /// only a plain name is looked up.
+  bool holds(std::string_view paddedFileName) const;
+
+ private:
+  Text downloadPath_;
+  // A download path without a final separator runs into the names put after it: its last
+  // part then begins every name looked up.
+  std::string namePrefix_;
+  std::shared_ptr<const platform::DirectoryListing> listing_;
+  bool usable_ = true;
 };
 
 struct AreaContext {
@@ -23,6 +46,8 @@ struct AreaContext {
   const run::RunSettings& settings;
   run::RunTotals& totals;
   ExtendedFile& extended;
+  /// The current area's, while its files are listed.
+  const DownloadDirectory* downloads = nullptr;
 };
 
 void writeAreaHeading(AreaContext& context, const hostfiles::AreaEntry& area);

@@ -36,18 +36,22 @@ Text megabyteText(std::int64_t kilobytes) {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 Text stripColourCodes(std::string_view text) {
-  std::string out(text);
+  Text out;
   std::size_t i = 0;
-  while (i < out.size()) {
-    if (out[i] == '|' && i + 2 < out.size() && isDigit(out[i + 1]) && isDigit(out[i + 2])) {
-      out.erase(i, 3);
-    } else if (out[i] == '^' && i + 1 < out.size() && isDigit(out[i + 1])) {
-      out.erase(i, 2);
+  while (i < text.size()) {
+    if (text[i] == '|' && i + 2 < text.size() && isDigit(text[i + 1]) && isDigit(text[i + 2])) {
+      i += 3;
+    } else if (text[i] == '^' && i + 1 < text.size() && isDigit(text[i + 1])) {
+      i += 2;
     } else {
-      ++i;
+      // A plain run up to the next code is taken whole.
+      std::size_t end = i + 1;
+      while (end < text.size() && text[end] != '|' && text[end] != '^') ++end;
+      out.append(text.substr(i, end - i));
+      i = end;
     }
   }
-  return Text(out);
+  return out;
 }
 
 Text compactFileName(std::string_view paddedName) {

@@ -58,6 +58,22 @@ TEST(AreaSection, OnlinePlainNamesOnly) {
   EXPECT_FALSE(isOnline(dir / "files", "TOOLS   .ZIP"));
 }
 
+// Which files are on line is what the download directory held when the area began.
+TEST(AreaSection, TheListingReadWhenTheAreaStartsIsTheTruth) {
+  fixture::TempDir dir;
+  fixture::writeFile(dir / "files/tools.zip", std::string("x"));
+  platform::forgetDirectoryCache();
+  DownloadDirectory downloads(dir / "files/");
+  fixture::writeFile(dir / "files/late.zip", std::string("x"));
+  EXPECT_TRUE(downloads.holds("TOOLS   .ZIP"));
+  EXPECT_FALSE(downloads.holds("LATE    .ZIP"));  // uploaded while the area was listed
+  platform::forgetDirectoryCache();
+  EXPECT_TRUE(DownloadDirectory(dir / "files/").holds("LATE    .ZIP"));
+  // Without its final separator the path's last part begins the name.
+  EXPECT_TRUE(DownloadDirectory(dir / "files/to").holds("OLS     .ZIP"));
+  EXPECT_FALSE(DownloadDirectory(dir / "nowhere/").holds("TOOLS   .ZIP"));
+}
+
 }  // namespace
 }  // namespace listing
 

@@ -48,6 +48,7 @@ void writeSubheaderStyle(const std::optional<Text>& value) {
 }  // namespace
 
 void drawStatusScreen() {
+  forgetShownProgress();
   if (!console::screensDrawn()) return;
   console::drawCrunchedImage(console::statusScreen(), 0);
 }
@@ -81,13 +82,43 @@ void fillStatusScreen(const run::RunSettings& settings,
   console::setBackground(0);
 }
 
+namespace {
+
+// What the Processing field and the bar show: record after record of an area asks for the
+// same again, which is not drawn again. The console is left as a drawing would leave it.
+struct Shown {
+  Text dirName;
+  bool hasName = false;
+  int fullCells = -1;
+  int column = 0;
+  int row = 0;
+};
+
+Shown& shown() {
+  static Shown state;
+  return state;
+}
+
+}  // namespace
+
+void forgetShownProgress() { shown() = Shown{}; }
+
 void showProcessing(std::string_view dirName) {
   if (!console::screensDrawn()) return;
+  std::size_t width = dirName.size() < 8 ? 8 : dirName.size();
+  Shown& now = shown();
+  if (now.hasName && now.dirName == dirName) {
+    console::moveCursor(static_cast<std::uint8_t>(14 + width), 11);
+    console::setForeground(10);
+    return;
+  }
   console::moveCursor(14, 11);
   console::setForeground(10);
   std::string field(dirName.size() < 8 ? 8 - dirName.size() : 0, ' ');
   field += dirName;
   console::writeString(field);
+  now.dirName = dirName;
+  now.hasName = true;
 }
 
 int fullProgressCells(std::int32_t done, std::int32_t total) {
@@ -101,6 +132,15 @@ int fullProgressCells(std::int32_t done, std::int32_t total) {
 void showProgress(int column, int row, std::int32_t done, std::int32_t total) {
   if (!console::screensDrawn()) return;
   int full = fullProgressCells(done, total);
+  Shown& now = shown();
+  if (now.fullCells == full && now.column == column && now.row == row) {
+    console::setForeground(10);
+    console::moveCursor(static_cast<std::uint8_t>(column + 40), static_cast<std::uint8_t>(row));
+    return;
+  }
+  now.fullCells = full;
+  now.column = column;
+  now.row = row;
   std::string bar = "|10";
   bar.append(static_cast<std::size_t>(full), kFullCell);
   bar.append(static_cast<std::size_t>(40 - full), kEmptyCell);

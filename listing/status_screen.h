@@ -17,6 +17,9 @@ void drawStatusScreen();
 void fillStatusScreen(const run::RunSettings& settings, const std::optional<Text>& subheaderSwitch);
 void showProcessing(std::string_view dirName);
 void showProgress(int column, int row, std::int32_t done, std::int32_t total);
+/// The Processing field and the bar are drawn afresh on the next call: for when anything
+/// else may have written over them.
+void forgetShownProgress();
 
 /// How many of the bar's 40 cells are full: n - 1 of n = 41 * done / total, rounded half
 /// away from zero; none when n is 0.

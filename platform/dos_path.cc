@@ -3,12 +3,11 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
-
 #include <cstdlib>
-#include <map>
+#include <memory>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/files.h"
@@ -19,28 +18,29 @@ namespace {
 
 char foldLetter(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::string fold(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = foldLetter(c);
-  return out;
+// Byte order, as memcmp gives it, with ASCII letters folded when asked.
+int compareNames(std::string_view a, std::string_view b, bool folded) {
+  std::size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    auto x = static_cast<unsigned char>(folded ? foldLetter(a[i]) : a[i]);
+    auto y = static_cast<unsigned char>(folded ? foldLetter(b[i]) : b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
-
-struct Listing {
-  bool readable = false;
-  std::unordered_set<std::string> names;
-  // Folded name to real name; of several entries that fold alike the smallest real name
-  // wins, so that the choice does not depend on the order readdir happens to give.
-  std::unordered_map<std::string, std::string> folded;
-};
 
 struct DirectoryLookup {
   std::string path;  // Linux directory, "." for the current one
   int error = 0;
 };
 
-std::unordered_map<std::string, Listing>& listings() {
-  static std::unordered_map<std::string, Listing> cache;
-  return cache;
+// The listings of the directories used last. Few are kept: a board's areas are listed one
+// after another, so that memory stays flat however many directories a run reads.
+constexpr std::size_t kListingsKept = 2;
+
+std::vector<std::shared_ptr<const DirectoryListing>>& listings() {
+  static std::vector<std::shared_ptr<const DirectoryListing>> recent;
+  return recent;
 }
 
 std::unordered_map<std::string, DirectoryLookup>& directories() {
@@ -48,38 +48,20 @@ std::unordered_map<std::string, DirectoryLookup>& directories() {
   return cache;
 }
 
-const Listing& listingOf(const std::string& dir) {
-  auto& cache = listings();
-  auto found = cache.find(dir);
-  if (found != cache.end()) return found->second;
-  Listing listing;
-  DIR* d = opendir(dir.c_str());
-  // Only a directory that may be searched but not read is judged by exact names; one that
-  // could not be read for want of descriptors or memory would make present files look
-  // absent: the run ends instead, and nothing of it is kept.
-  if (d == nullptr && (errno == EMFILE || errno == ENFILE || errno == ENOMEM)) {
-    ioFailure(dosErrorOf(errno));
-  }
-  if (d != nullptr) {
-    listing.readable = true;
-    std::map<std::string, std::string> smallest;
-    for (;;) {
-      errno = 0;
-      dirent* entry = readdir(d);
-      if (entry == nullptr) break;
-      std::string name = entry->d_name;
-      if (name == "." || name == "..") continue;
-      listing.names.insert(name);
-      std::string key = fold(name);
-      auto it = smallest.find(key);
-      if (it == smallest.end() || name < it->second) smallest[key] = name;
+std::shared_ptr<const DirectoryListing> listingOf(const std::string& dir) {
+  auto& recent = listings();
+  for (std::size_t i = 0; i < recent.size(); ++i) {
+    if (recent[i]->path() == dir) {
+      std::shared_ptr<const DirectoryListing> found = recent[i];
+      recent.erase(recent.begin() + static_cast<std::ptrdiff_t>(i));
+      recent.insert(recent.begin(), found);
+      return found;
     }
-    int failure = errno;
-    closedir(d);
-    if (failure != 0) ioFailure(dosErrorOf(failure));
-    listing.folded.insert(smallest.begin(), smallest.end());
   }
-  return cache.emplace(dir, std::move(listing)).first->second;
+  auto listing = std::make_shared<const DirectoryListing>(DirectoryListing::read(dir));
+  if (recent.size() >= kListingsKept) recent.pop_back();
+  recent.insert(recent.begin(), listing);
+  return listing;
 }
 
 std::string joinLinux(const std::string& dir, std::string_view name) {
@@ -102,17 +84,15 @@ std::string findEntry(const std::string& dir, std::string_view name) {
   if (name == "." || name == "..") {
     return pathExists(joinLinux(dir, name)) ? std::string(name) : std::string();
   }
-  const Listing& listing = listingOf(dir);
-  if (!listing.readable) {
+  std::shared_ptr<const DirectoryListing> listing = listingOf(dir);
+  if (!listing->readable()) {
     // A directory we may search but not list: only the exact name can be tried.
     return pathExists(joinLinux(dir, name)) ? std::string(name) : std::string();
   }
-  std::string exact(name);
-  if (listing.names.count(exact) != 0) return exact;
+  if (listing->holdsExactly(name)) return std::string(name);
   // The exact name is asked for afresh: the listing may be older than the entry.
-  if (pathExists(joinLinux(dir, name))) return exact;
-  auto it = listing.folded.find(fold(name));
-  return it == listing.folded.end() ? std::string() : it->second;
+  if (pathExists(joinLinux(dir, name))) return std::string(name);
+  return std::string(listing->find(name));
 }
 
 struct SplitPath {
@@ -210,16 +190,99 @@ bool existsIn(std::string_view hostPath, bool patterns) {
   const DirectoryLookup& dir = lookUpDirectory(split.directory);
   if (dir.error != 0) return false;
   if (patterns && hasPattern(split.last)) {
-    const Listing& listing = listingOf(dir.path);
-    for (const std::string& name : listing.names) {
-      if (matchesPattern(split.last, name)) return true;
-    }
-    return false;
+    bool matched = false;
+    listingOf(dir.path)->forEachName(
+        [&](std::string_view name) { matched = matched || matchesPattern(split.last, name); });
+    return matched;
   }
   return !findEntry(dir.path, split.last).empty();
 }
 
 }  // namespace
+
+DirectoryListing DirectoryListing::read(const std::string& directory) {
+  DirectoryListing listing;
+  listing.path_ = directory;
+  DIR* d = opendir(directory.c_str());
+  // Only a directory that may be searched but not read is judged by exact names; one that
+  // could not be read for want of descriptors or memory would make present files look
+  // absent: the run ends instead, and nothing of it is kept.
+  if (d == nullptr && (errno == EMFILE || errno == ENFILE || errno == ENOMEM)) {
+    ioFailure(dosErrorOf(errno));
+  }
+  if (d == nullptr) return listing;
+  listing.readable_ = true;
+  // Room for the whole listing at once, from the size the directory has on disk: growing
+  // block by block would hold two copies at a time. Room never written to costs no memory.
+  struct stat st {};
+  if (fstat(dirfd(d), &st) == 0 && st.st_size > 0) {
+    auto hint = static_cast<std::size_t>(std::min<off_t>(st.st_size, off_t{64} << 20));
+    listing.names_.reserve(hint);
+    listing.exact_.reserve(hint / 12);  // no entry takes less than 12 bytes of the directory
+  }
+  for (;;) {
+    errno = 0;
+    dirent* entry = readdir(d);
+    if (entry == nullptr) break;
+    std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    listing.exact_.push_back(static_cast<std::uint32_t>(listing.names_.size()));
+    listing.names_.push_back(static_cast<char>(name.size()));  // Linux names are at most 255
+    listing.names_.append(name);
+  }
+  int failure = errno;
+  closedir(d);
+  if (failure != 0) ioFailure(dosErrorOf(failure));
+  listing.folded_.assign(listing.exact_.begin(), listing.exact_.end());
+  auto byName = [&listing](std::uint32_t a, std::uint32_t b) {
+    return compareNames(listing.nameAt(a), listing.nameAt(b), false) < 0;
+  };
+  std::sort(listing.exact_.begin(), listing.exact_.end(), byName);
+  // Of several entries that fold alike the smallest real name comes first, so that the
+  // choice does not depend on the order readdir happens to give.
+  std::sort(listing.folded_.begin(), listing.folded_.end(),
+            [&listing](std::uint32_t a, std::uint32_t b) {
+              int folded = compareNames(listing.nameAt(a), listing.nameAt(b), true);
+              if (folded != 0) return folded < 0;
+              return compareNames(listing.nameAt(a), listing.nameAt(b), false) < 0;
+            });
+  return listing;
+}
+
+std::string_view DirectoryListing::nameAt(std::uint32_t offset) const {
+  return std::string_view(names_.data() + offset + 1, static_cast<unsigned char>(names_[offset]));
+}
+
+std::string_view DirectoryListing::exactMatch(std::string_view name) const {
+  auto at = std::lower_bound(exact_.begin(), exact_.end(), name,
+                             [this](std::uint32_t offset, std::string_view wanted) {
+                               return compareNames(nameAt(offset), wanted, false) < 0;
+                             });
+  if (at == exact_.end() || nameAt(*at) != name) return {};
+  return nameAt(*at);
+}
+
+bool DirectoryListing::holdsExactly(std::string_view name) const {
+  return !name.empty() && !exactMatch(name).empty();
+}
+
+std::string_view DirectoryListing::find(std::string_view name) const {
+  if (name.empty() || name.find('\0') != std::string_view::npos) return {};
+  if (std::string_view exact = exactMatch(name); !exact.empty()) return exact;
+  auto at = std::lower_bound(folded_.begin(), folded_.end(), name,
+                             [this](std::uint32_t offset, std::string_view wanted) {
+                               return compareNames(nameAt(offset), wanted, true) < 0;
+                             });
+  if (at == folded_.end() || compareNames(nameAt(*at), name, true) != 0) return {};
+  return nameAt(*at);
+}
+
+std::shared_ptr<const DirectoryListing> listDirectory(std::string_view hostDirectory) {
+  if (hostDirectory.find('\0') != std::string_view::npos) return nullptr;
+  const DirectoryLookup& dir = lookUpDirectory(hostDirectory);
+  if (dir.error != 0) return nullptr;
+  return listingOf(dir.path);
+}
 
 HostPath resolveHostPath(std::string_view hostPath) {
   HostPath result;

@@ -3,12 +3,16 @@
 // "\" and "/" both separate directories. A drive letter "X:" at the start maps to the
 // directory named by the environment variable VORN_DRIVE_X; an unmapped drive does not
 // exist. Every component is matched without regard to case: the exact name first, else the
-// entry that equals it with ASCII letters folded. Directory listings are read once per run
-// and kept, so that testing thousands of files in one directory reads it once.
+// entry that equals it with ASCII letters folded. The listings of the last directories
+// used are kept, so that testing thousands of files in one directory reads it once.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/file_name.h"
 
@@ -34,6 +38,39 @@ bool fileExists(std::string_view hostPath);
 
 /// As fileExists, but the last component is taken literally: no patterns.
 bool plainFileExists(std::string_view hostPath);
+
+/// The names one directory held when it was read, kept compactly: one block of text and
+/// two sorted indexes into it.
+class DirectoryListing {
+ public:
+  static DirectoryListing read(const std::string& directory);
+
+  const std::string& path() const { return path_; }
+  /// False for a directory that may be searched but not read: its names must be tried one
+  /// by one.
+  bool readable() const { return readable_; }
+  bool holdsExactly(std::string_view name) const;
+  /// The real name of the entry that name stands for: the exact name, else the smallest of
+  /// those that equal it with ASCII letters folded; empty when there is none.
+  std::string_view find(std::string_view name) const;
+  void forEachName(const std::function<void(std::string_view)>& visit) const {
+    for (std::uint32_t offset : exact_) visit(nameAt(offset));
+  }
+
+ private:
+  std::string_view nameAt(std::uint32_t offset) const;
+  std::string_view exactMatch(std::string_view name) const;
+
+  std::string path_;
+  bool readable_ = false;
+  std::string names_;                  // each name after its length byte
+  std::vector<std::uint32_t> exact_;   // offsets, by name
+  std::vector<std::uint32_t> folded_;  // offsets, by name with letters folded, then by name
+};
+
+/// The listing of the directory that a host directory text names (the part of a path up to
+/// its last separator), or null when there is no such directory.
+std::shared_ptr<const DirectoryListing> listDirectory(std::string_view hostDirectory);
 
 /// Drops the listings read so far. Called whenever this process or a child it ran may
 /// have changed a directory.

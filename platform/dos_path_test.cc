@@ -83,6 +83,37 @@ TEST_F(DosPathTest, ListingsAreReadOnceUntilForgotten) {
   EXPECT_TRUE(fileExists("C:\\BBS\\DATA\\LATER.DIR"));
 }
 
+// The listing the list is compiled from: exact names first, else the smallest of those
+// that fold alike; names of any length Linux allows.
+TEST_F(DosPathTest, ListingFindsNamesAsResolutionDoes) {
+  std::string longest(255, 'L');
+  for (const std::string& name : std::vector<std::string>{"FILES.DIR", "Files.DIR", "b", longest}) {
+    fixture::writeFile(dir / ("c/BBS/Data/" + name), std::string("x"));
+  }
+  std::shared_ptr<const DirectoryListing> listing = listDirectory("C:\\BBS\\DATA\\");
+  ASSERT_NE(listing, nullptr);
+  EXPECT_TRUE(listing->readable());
+  const std::pair<std::string, std::string> cases[] = {
+      {"files.dir", "files.dir"},
+      {"FILES.DIR", "FILES.DIR"},
+      {"fILES.dIR", "FILES.DIR"},
+      {"OTHER.DIR", "OTHER.DIR"},
+      {"other.dir", "OTHER.DIR"},
+      {"B", "b"},
+      {"missing", ""},
+      {"", ""},
+      {std::string("b\0", 2), ""},
+      {longest, longest},
+      {std::string(255, 'l'), longest},
+  };
+  for (const auto& [name, found] : cases) EXPECT_EQ(listing->find(name), found) << name;
+  int names = 0;
+  listing->forEachName([&](std::string_view) { ++names; });
+  EXPECT_EQ(names, 6);
+  EXPECT_EQ(listDirectory("C:\\BBS\\NOWHERE\\"), nullptr);
+  EXPECT_EQ(listDirectory("Q:\\"), nullptr);
+}
+
 TEST_F(DosPathTest, RelativeAndRootedPaths) {
   ASSERT_EQ(chdir((dir / "c").c_str()), 0);
   forgetDirectoryCache();

@@ -89,7 +89,7 @@ void compileList(Run& run, hostfiles::RecordFile& hostMain, const Parameters& pa
   listing::ExtendedFile extended;
   extended.form = settings.tenLineDescriptions ? hostfiles::ExtendedForm::nineLines
                                                : hostfiles::ExtendedForm::fourLines;
-  if (hostfiles::openHostFile(extended.file, run.host.DataPath, "EXTendED.DAT",
+  if (hostfiles::openHostFile(extended.file, run.host.DataPath, "EXTENDED.DAT",
                               hostfiles::extendedRecordSize(extended.form),
                               hostfiles::kShareReading) != 0) {
     console::fatalError("An error occurred reading EXTENDED.DAT.");
