@@ -75,6 +75,17 @@ std::vector<std::string> leftoversIn(const std::string& directory) {
   return left;
 }
 
+// One area of that many offline files, for a list of some length.
+void writeOneAreaOf(Board& board, int files) {
+  std::vector<FileEntry> many;
+  for (int i = 0; i < files; ++i) {
+    many.push_back({paddedName("F" + std::to_string(i) + ".ZIP"), "A file of the test", 0, 0, 100,
+                    "U", "03/01/97", 1, -1});
+  }
+  board.areas({{"Many", "MANY", "C:\\FILES\\", 0, 0, 0}});
+  board.dirFile("MANY.DIR", many);
+}
+
 void writeSmallBoard(Board& board) {
   board.areas({{"Utilities", "UTILS", "C:\\FILES\\UTILS\\", 0, 1, 0},
                {"Empty", "EMPTY", "C:\\FILES\\EMPTY\\", 1, 0, 0}});
@@ -301,13 +312,7 @@ TEST(EndToEnd, FatalErrorAfterTheListWasCreated) {
 
 TEST(EndToEnd, ListOnAFullDiskLeavesTheOldListWhole) {
   Board board;
-  std::vector<FileEntry> many;
-  for (int i = 0; i < 400; ++i) {
-    many.push_back({paddedName("F" + std::to_string(i) + ".ZIP"), "A file of the test", 0, 0, 100,
-                    "U", "03/01/97", 1, -1});
-  }
-  board.areas({{"Many", "MANY", "C:\\FILES\\", 0, 0, 0}});
-  board.dirFile("MANY.DIR", many);
+  writeOneAreaOf(board, 400);
   fixture::writeFile(board.c("BBS/ALLFILES.TXT"), "last night's list");
   // The file size limit stands in for a disk that takes no more after 16 KiB.
   fixture::RunResult result = fixture::runProgram(
@@ -468,13 +473,7 @@ TEST(EndToEnd, ListOnStandardOutput) {
 
 TEST(EndToEnd, CtrlCEndsARunBlockedOnItsList) {
   Board board;
-  std::vector<FileEntry> many;
-  for (int i = 0; i < 4000; ++i) {
-    many.push_back({paddedName("F" + std::to_string(i) + ".ZIP"), "A file of the test", 0, 0, 100,
-                    "U", "03/01/97", 1, -1});
-  }
-  board.areas({{"Many", "MANY", "C:\\FILES\\", 0, 0, 0}});
-  board.dirFile("MANY.DIR", many);
+  writeOneAreaOf(board, 4000);
   // The list on standard output, a pipe that nobody reads: the run blocks once it is full,
   // deep inside the list.
   board.config({"C:\\BBS", "", "", "", "C:\\BBS\\AREAS.DAT", "", "", ""});
