@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "platform/dos_path.h"
+#include "platform/fake_terminal.h"
 #include "platform/files.h"
 #include "run/run.h"
 #include "tools/test_board.h"
@@ -102,6 +103,62 @@ TEST(FaultInjection, EveryFailingFileOperationLeavesOldOrNewFiles) {
       EXPECT_EQ(leftovers(board.c("BBS/DATA")), std::vector<std::string>{}) << at;
     }
     EXPECT_GT(failed, 0) << kind.name << " was never tried";
+  }
+}
+
+// The tagger's areas file likewise: /M on a scripted terminal, tagging the first area and
+// answering its question, with each file operation failing in turn.
+void writeTaggerBoard(Board& board) {
+  writeBoard(board);
+  fixture::Bytes bases;
+  for (const char* name : {"UTILS", "EMPTY"}) {
+    fixture::Bytes one = fixture::fileBaseBytes(
+        {std::string(name) + " files", name, "C:\\FILES\\" + std::string(name) + "\\", 0});
+    bases.insert(bases.end(), one.begin(), one.end());
+  }
+  fixture::writeFile(board.c("BBS/DATA/FBASES.DAT"), bases);
+}
+
+int runTaggerInProcess(const Board& board) {
+  platform::FakeTerminal::Log terminal;
+  terminal.input = {" ", "\r", "Y"};
+  console::startScreen(std::make_unique<platform::FakeTerminal>(&terminal));
+  setenv("VORN_DRIVE_C", (board.dir / "c").c_str(), 1);
+  setenv("SOURCE_DATE_EPOCH", "857692800", 1);
+  platform::forgetDirectoryCache();
+  return run::mainProgram({"/CC:\\BBS\\VORN.CFG", "/M"});
+}
+
+TEST(FaultInjection, TheTaggerLeavesTheAreasFileOldOrNew) {
+  Board clean;
+  writeTaggerBoard(clean);
+  std::string oldAreas = fixture::readFile(clean.c("BBS/AREAS.DAT"));
+  std::string oldList = clean.list();
+  ASSERT_EQ(runTaggerInProcess(clean), 0);
+  std::string newAreas = fixture::readFile(clean.c("BBS/AREAS.DAT"));
+  std::string newList = clean.list();
+  ASSERT_NE(newAreas, oldAreas);
+
+  for (FileOperation operation : {FileOperation::open, FileOperation::read, FileOperation::write,
+                                  FileOperation::rename, FileOperation::sync}) {
+    int failed = 0;
+    for (int nth = 1; nth < 500; ++nth) {
+      Board board;
+      writeTaggerBoard(board);
+      platform::injectFileFailure(operation, nth);
+      int code = runTaggerInProcess(board);
+      if (platform::cancelFileFailure(operation)) break;
+      ++failed;
+      std::string at = "operation " + std::to_string(static_cast<int>(operation)) + " #" +
+                       std::to_string(nth);
+      EXPECT_NE(code, 0) << at;
+      std::string areas = fixture::readFile(board.c("BBS/AREAS.DAT"));
+      std::string list = board.list();
+      EXPECT_TRUE(areas == oldAreas || areas == newAreas) << at;
+      EXPECT_TRUE(list == oldList || list == newList) << at;
+      EXPECT_EQ(leftovers(board.c("BBS")), std::vector<std::string>{}) << at;
+    }
+    EXPECT_GT(failed, 0);
   }
 }
 
