@@ -174,8 +174,11 @@ void releaseSwap() {
     swapServices().expandedMemory->freePages(s.emsHandle);
     s.inExpandedMemory = false;
   } else if (s.inSwapFile) {
+    // Only the file this run made: a second run started in the same directory may have put
+    // its own swap file at the name since.
+    platform::FileStamp ours = s.swapHandle.stamp();
     s.swapHandle.close();
-    platform::deleteFile(s.swapFileName);
+    if (platform::stampOf(s.swapFileName).sameFile(ours)) platform::deleteFile(s.swapFileName);
     s.inSwapFile = false;
   }
 }

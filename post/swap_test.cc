@@ -228,6 +228,18 @@ TEST_F(SwapTest, TheExitHandlerRemovesTheSwapFile) {
   EXPECT_FALSE(swapState().inSwapFile);
 }
 
+TEST_F(SwapTest, TheExitHandlerLeavesAnotherRunsSwapFile) {
+  ems.present = false;
+  installSwapExitHandler();
+  ASSERT_TRUE(prepareSwap(image, "VORNSWAP.$$$"));
+  // A second run in the same directory has put its own swap file at the name.
+  ASSERT_EQ(std::remove((dir / "VORNSWAP.$$$").c_str()), 0);
+  fixture::writeFile(dir / "VORNSWAP.$$$", std::string("the other run's image"));
+  platform::runExitHandlers();
+  EXPECT_EQ(fixture::readFile(dir / "VORNSWAP.$$$"), "the other run's image");
+  EXPECT_FALSE(swapState().inSwapFile);
+}
+
 TEST(ProgramImage, IsThisProcessOwnMappings) {
   platform::MemoryImage image = platform::programImage();
   ASSERT_FALSE(image.regions.empty());
