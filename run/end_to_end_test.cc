@@ -2,6 +2,7 @@
 // byte for byte, what it says on the console and its exit code.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -224,16 +225,16 @@ TEST(EndToEnd, FifosAreNotFilesOfTheBoard) {
   for (const auto& c : cases) {
     Board board;
     writeSmallBoard(board);
-    board.config({"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "C:\\BBS\\HEADER", "",
-                  "C:\\BBS\\AREAS.DAT", "", "", ""});
+    board.config({"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "C:\\BBS\\HEADER", "", "C:\\BBS\\AREAS.DAT",
+                  "", "", ""});
     fixture::writeFile(board.c("BBS/HEADER"), "Our header");
     std::filesystem::remove(board.c(c.path));
     ASSERT_EQ(mkfifo(board.c(c.path).c_str(), 0600), 0);
     // A run that blocks is killed after five seconds rather than holding the tests.
-    fixture::RunResult result = fixture::runProgram(
-        "/usr/bin/timeout", board.dir.path(),
-        {"-s", "KILL", "5", VORN_BINARY, "/CC:\\BBS\\VORN.CFG"},
-        {"VORN_DRIVE_C=" + board.dir / "c", k7March1997});
+    fixture::RunResult result =
+        fixture::runProgram("/usr/bin/timeout", board.dir.path(),
+                            {"-s", "KILL", "5", VORN_BINARY, "/CC:\\BBS\\VORN.CFG"},
+                            {"VORN_DRIVE_C=" + board.dir / "c", k7March1997});
     EXPECT_EQ(result.code, c.code) << c.path << "\n" << result.out;
     EXPECT_TRUE(says(result, c.message)) << c.path << "\n" << result.out;
   }
@@ -269,11 +270,11 @@ TEST(EndToEnd, NoDescriptorLeftForTheDownloadDirectory) {
   for (int limit = 4; limit <= 64; ++limit) {
     Board board;
     writeSmallBoard(board);
-    fixture::RunResult result = fixture::runProgram(
-        "/bin/sh", board.dir.path(),
-        {"-c", "ulimit -n " + std::to_string(limit) + " && exec \"$0\" \"$@\"", VORN_BINARY,
-         "/CC:\\BBS\\VORN.CFG"},
-        {"VORN_DRIVE_C=" + board.dir / "c", k7March1997});
+    fixture::RunResult result =
+        fixture::runProgram("/bin/sh", board.dir.path(),
+                            {"-c", "ulimit -n " + std::to_string(limit) + " && exec \"$0\" \"$@\"",
+                             VORN_BINARY, "/CC:\\BBS\\VORN.CFG"},
+                            {"VORN_DRIVE_C=" + board.dir / "c", k7March1997});
     // Too few to start the program at all (the shell's exec, or a sanitizer's start-up, fails
     // before the program's first words).
     if (result.code != 0 && !says(result, "Quendral Tessaline Compiler") &&
@@ -308,6 +309,23 @@ TEST(EndToEnd, FatalErrorAfterTheListWasCreated) {
   // of the list the callers can download now.
   EXPECT_EQ(board.list(), "last night's list");
   EXPECT_EQ(leftoversIn(board.c("BBS")), std::vector<std::string>{});
+}
+
+// A list name that is a link stays one: the file it leads to gets the new list.
+TEST(EndToEnd, AListThatIsALinkStaysALink) {
+  Board board;
+  writeSmallBoard(board);
+  fixture::writeFile(board.dir / "public/allfiles.txt", "last night's list");
+  ASSERT_EQ(
+      symlink((board.dir / "public/allfiles.txt").c_str(), board.c("BBS/ALLFILES.TXT").c_str()), 0);
+  fixture::RunResult result = board.runWithConfig({});
+  ASSERT_EQ(result.code, 0) << result.out;
+  struct stat st {};
+  ASSERT_EQ(lstat(board.c("BBS/ALLFILES.TXT").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_NE(fixture::readFile(board.dir / "public/allfiles.txt").find("TOOLS   .ZIP"),
+            std::string::npos);
+  EXPECT_EQ(leftoversIn(board.dir / "public"), std::vector<std::string>{});
 }
 
 TEST(EndToEnd, ListOnAFullDiskLeavesTheOldListWhole) {
