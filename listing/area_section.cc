@@ -108,22 +108,22 @@ void writeFileEntry(AreaContext& context, const hostfiles::AreaEntry& area,
   bool fresh = isNew(settings, record);
   if (settings.listOnlyNewFiles && !fresh) return;
 
-  Text line = joinText({record.FileName, " "});
   bool online = context.downloads != nullptr ? context.downloads->holds(record.FileName)
                                              : isOnline(area.DownloadPath, record.FileName);
+  Text size;
   if (online) {
     std::uint16_t kilobytes = sizeInKilobytes(record.BlockCount, record.LastBlockBytes);
-    line.append(rightAlign(groupThousands(kilobytes), 6));
-    line.append("k ");
+    size = rightAlign(groupThousands(kilobytes), 6);
+    size.append("k ");
     context.totals.areaKilobytes += kilobytes;
   } else {
-    line.append("OFFLINE ");
+    size = "OFFLINE ";
   }
   ++context.totals.areaFiles;
-  line.append(record.DateText);
-  line.append(settings.markNewFiles && !settings.listOnlyNewFiles && fresh ? "* " : "  ");
-  line.append(cutDescription(record.Description));
-  context.list.writeLine(line);
+  context.list.writeLine(
+      {record.FileName, " ", size, record.DateText,
+       settings.markNewFiles && !settings.listOnlyNewFiles && fresh ? "* " : "  ",
+       cutDescription(record.Description)});
 
   ExtendedFile& extended = context.extended;
   if (extended.count < 0) extended.count = extended.file.count();
@@ -134,7 +134,7 @@ void writeFileEntry(AreaContext& context, const hostfiles::AreaEntry& area,
     hostfiles::ExtendedDescriptionRecord lines =
         hostfiles::decodeExtendedRecord(one, extended.form);
     for (std::size_t k = 0; k < lines.lineCount && lines.lines[k].size() >= 2; ++k) {
-      context.list.writeLine(joinText({kIndent, cutDescription(lines.lines[k])}));
+      context.list.writeLine({kIndent, cutDescription(lines.lines[k])});
     }
   }
 

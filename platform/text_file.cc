@@ -89,6 +89,17 @@ void TextWriter::writeLine(std::string_view text) {
   if (pending_.size() >= kWriteBuffer) flush();
 }
 
+void TextWriter::writeLine(std::initializer_list<std::string_view> pieces) {
+  std::size_t room = 255;
+  for (std::string_view piece : pieces) {
+    std::size_t take = piece.size() < room ? piece.size() : room;
+    pending_.append(piece.data(), take);
+    room -= take;
+  }
+  pending_.append("\r\n");
+  if (pending_.size() >= kWriteBuffer) flush();
+}
+
 void TextWriter::flush() {
   if (failed_ || pending_.empty()) return;
   std::size_t put;

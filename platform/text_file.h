@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,9 @@ class TextWriter {
   /// A write that does not reach the file is run-time error 101.
   void write(std::string_view text);
   void writeLine(std::string_view text);
+  /// The pieces one after another as one line, composed straight into the buffer and cut
+  /// at 255 characters as a text of the system would be.
+  void writeLine(std::initializer_list<std::string_view> pieces);
   /// Writes what is left; a replacement then takes the old file's place. A failure is
   /// run-time error 101 (or the error of the rename), the old file still in place.
   void close();
