@@ -85,7 +85,8 @@ void fillStatusScreen(const run::RunSettings& settings,
 namespace {
 
 // What the Processing field and the bar show: record after record of an area asks for the
-// same again, which is not drawn again. The console is left as a drawing would leave it.
+// same again, which is not drawn again. The two are called as a pair for every record, the
+// bar last, so that the cursor and colour after the pair are those a drawing leaves.
 struct Shown {
   Text dirName;
   bool hasName = false;
@@ -105,13 +106,8 @@ void forgetShownProgress() { shown() = Shown{}; }
 
 void showProcessing(std::string_view dirName) {
   if (!console::screensDrawn()) return;
-  std::size_t width = dirName.size() < 8 ? 8 : dirName.size();
   Shown& now = shown();
-  if (now.hasName && now.dirName == dirName) {
-    console::moveCursor(static_cast<std::uint8_t>(14 + width), 11);
-    console::setForeground(10);
-    return;
-  }
+  if (now.hasName && now.dirName == dirName) return;
   console::moveCursor(14, 11);
   console::setForeground(10);
   std::string field(dirName.size() < 8 ? 8 - dirName.size() : 0, ' ');
@@ -133,11 +129,7 @@ void showProgress(int column, int row, std::int32_t done, std::int32_t total) {
   if (!console::screensDrawn()) return;
   int full = fullProgressCells(done, total);
   Shown& now = shown();
-  if (now.fullCells == full && now.column == column && now.row == row) {
-    console::setForeground(10);
-    console::moveCursor(static_cast<std::uint8_t>(column + 40), static_cast<std::uint8_t>(row));
-    return;
-  }
+  if (now.fullCells == full && now.column == column && now.row == row) return;
   now.fullCells = full;
   now.column = column;
   now.row = row;
