@@ -220,14 +220,16 @@ TEST(EndToEnd, FifosAreNotFilesOfTheBoard) {
       {"BBS/AREAS.DAT", 5, "Runtime error 5."},
       {"BBS/DATA/UTILS.DIR", 1, "An error occurred reading UTILS.DIR."},
       {"BBS/HEADER", 5, "Runtime error 5."},
+      {"BBS/FOOTER", 5, "Runtime error 5."},
       {"BBS/ALLFILES.TXT", 5, "Runtime error 5."},
   };
   for (const auto& c : cases) {
     Board board;
     writeSmallBoard(board);
-    board.config({"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "C:\\BBS\\HEADER", "", "C:\\BBS\\AREAS.DAT",
-                  "", "", ""});
+    board.config({"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "C:\\BBS\\HEADER", "C:\\BBS\\FOOTER",
+                  "C:\\BBS\\AREAS.DAT", "", "", ""});
     fixture::writeFile(board.c("BBS/HEADER"), "Our header");
+    fixture::writeFile(board.c("BBS/FOOTER"), "Our footer");
     std::filesystem::remove(board.c(c.path));
     ASSERT_EQ(mkfifo(board.c(c.path).c_str(), 0600), 0);
     // A run that blocks is killed after five seconds rather than holding the tests.
