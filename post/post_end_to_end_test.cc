@@ -1,7 +1,7 @@
 // Whole runs that pack the list with the real archivers through the real /bin/sh and then
 // refresh or append the list's entry in a .DIR.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -44,6 +44,17 @@ std::string dirBytes(const Board& board) {
 
 std::string record(const std::string& dir, std::size_t n) {
   return dir.substr(n * kRecord, kRecord);
+}
+
+// The .DIR update has got as far as a .BKP of at least `copied` bytes, or further: the
+// .DIR no longer has its original size once the .BKP has taken its place.
+bool updateReached(const std::string& backup, const std::string& dir, std::uintmax_t original,
+                   std::uintmax_t copied) {
+  std::error_code error;
+  std::uintmax_t size = std::filesystem::file_size(backup, error);
+  if (!error && size >= copied) return true;
+  size = std::filesystem::file_size(dir, error);
+  return !error && size != original;
 }
 
 std::int64_t sizeOf(const std::string& path) {
@@ -270,9 +281,16 @@ TEST(Packing, SignalsDuringTheArchiverEndTheRunCleanly) {
     makePackingBoard(board, "echo $$ > archiver.pid; exec sleep 20;", "ALLFILES.ZIP", {});
     std::string before = storedEntry("ALLFILES.ZIP", "Old entry");
     writeDir(board, before);
+    // Signalled once the archiver has started and said so.
+    std::string pidFile = board.dir / "archiver.pid";
     fixture::RunResult result = fixture::runProgramInterrupted(
         VORN_BINARY, board.dir.path(), {"/CC:\\BBS\\VORN.CFG"},
-        {"VORN_DRIVE_C=" + board.dir / "c", fixture::k7March1997}, 700, signal);
+        {"VORN_DRIVE_C=" + board.dir / "c", fixture::k7March1997},
+        [&](pid_t) {
+          std::error_code error;
+          return std::filesystem::file_size(pidFile, error) > 0 && !error;
+        },
+        signal);
     EXPECT_EQ(result.code, signal == SIGINT ? 255 : 128 + signal) << signal << result.out;
     EXPECT_EQ(says(result, "^C\n"), signal == SIGINT) << signal << result.out;
     EXPECT_FALSE(exists(board.dir / "VORNSWAP.$$$")) << signal;
@@ -402,13 +420,18 @@ TEST(Packing, RunsUpdatingOneDirTakeTurns) {
     writeDir(board, before);
     int held = open(board.c("BBS/DATA/NEWFILES.DIR").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(flock(held, LOCK_EX), 0);
+    // The other run lets go a little after this one has opened the .DIR to update it (a
+    // while it spends finding the lock taken), or only after this one has given up.
+    std::string dirPath = board.c("BBS/DATA/NEWFILES.DIR");
     std::thread other([&] {
-      if (released) usleep(800 * 1000);
-      else usleep(6500 * 1000);
+      if (!released) return;
+      EXPECT_TRUE(fixture::waitUntil([&] { return fixture::openedElsewhere(dirPath); }));
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
       close(held);
     });
     fixture::RunResult result = board.runWithConfig({});
     other.join();
+    if (!released) close(held);
     if (released) {
       EXPECT_EQ(result.code, 0) << result.out;
       EXPECT_EQ(dirBytes(board).size(), 2 * kRecord);
@@ -439,9 +462,8 @@ TEST(Packing, OverlappingRunsKeepEveryUpdate) {
   std::vector<std::thread> runs;
   std::vector<fixture::RunResult> results(kRuns);
   for (int i = 0; i < kRuns; ++i) {
-    runs.emplace_back([&, i] {
-      results[i] = board.run({"/CC:\\BBS\\RUN" + std::to_string(i) + ".CFG"});
-    });
+    runs.emplace_back(
+        [&, i] { results[i] = board.run({"/CC:\\BBS\\RUN" + std::to_string(i) + ".CFG"}); });
   }
   for (std::thread& t : runs) t.join();
   std::string dir = dirBytes(board);
@@ -466,13 +488,20 @@ TEST(Packing, ARecordTheBoardAppendsIsNeverLost) {
     for (int i = 0; i < 30000; ++i) existing += storedEntry("F" + std::to_string(i) + ".ZIP", "x");
     writeDir(board, existing);
     std::string appended = storedEntry("UPLOAD.ZIP", "Uploaded during the update");
-    int delayUs = std::uniform_int_distribution<int>(0, 40000)(random);
+    // Every other round appends just as the copy is whole, where a rename would lose the
+    // record; the others at a random point of the copy.
+    std::uintmax_t appendAt =
+        round % 2 == 0
+            ? existing.size() + kRecord
+            : std::uniform_int_distribution<std::uintmax_t>(0, existing.size() + kRecord)(random);
+    std::string dirPath = board.c("BBS/DATA/NEWFILES.DIR");
+    std::string backup = board.c("BBS/DATA/NEWFILES.BKP");
     std::thread boardProcess([&] {
-      usleep(static_cast<useconds_t>(delayUs));
-      int fd = open(board.c("BBS/DATA/NEWFILES.DIR").c_str(), O_WRONLY | O_APPEND);
+      EXPECT_TRUE(fixture::waitUntil(
+          [&] { return updateReached(backup, dirPath, existing.size(), appendAt); }));
+      int fd = open(dirPath.c_str(), O_WRONLY | O_APPEND);
       ASSERT_GE(fd, 0);
-      ASSERT_EQ(write(fd, appended.data(), appended.size()),
-                static_cast<ssize_t>(appended.size()));
+      ASSERT_EQ(write(fd, appended.data(), appended.size()), static_cast<ssize_t>(appended.size()));
       close(fd);
     });
     fixture::RunResult result = board.runWithConfig({});
@@ -480,8 +509,8 @@ TEST(Packing, ARecordTheBoardAppendsIsNeverLost) {
     ASSERT_EQ(result.code, 0) << result.out;
     std::string dir = dirBytes(board);
     ASSERT_EQ(dir.size() % kRecord, 0u);
-    EXPECT_TRUE(dir.substr(0, existing.size()) == existing) << "round " << round << " " << dir.size() << " " << existing.size() << result.out;
-    EXPECT_NE(dir.find(appended), std::string::npos) << "round " << round << ", " << delayUs;
+    EXPECT_TRUE(dir.substr(0, existing.size()) == existing) << "round " << round;
+    EXPECT_NE(dir.find(appended), std::string::npos) << "round " << round << ", " << appendAt;
     EXPECT_NE(dir.find("ALLFILES.TXT"), std::string::npos);
   }
 }
@@ -510,27 +539,20 @@ namespace {
 TEST(Packing, KilledAtAnyMomentTheDirIsOldOrNew) {
   std::string existing;
   for (int i = 0; i < 30000; ++i) existing += storedEntry("F" + std::to_string(i) + ".ZIP", "x");
-  // The moments are spread over the time a whole run takes on this machine.
-  int runMs = 0;
-  {
-    Board board;
-    makePackingBoard(board, "", "", {});
-    writeDir(board, existing);
-    auto started = std::chrono::steady_clock::now();
-    ASSERT_EQ(board.runWithConfig({}).code, 0);
-    runMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                 std::chrono::steady_clock::now() - started)
-                                 .count());
-  }
+  // The moments are spread over the copy and the replace.
   std::mt19937 random(1222);
   for (int round = 0; round < 16; ++round) {
     Board board;
     makePackingBoard(board, "", "", {});
     writeDir(board, existing);
-    int delayMs = std::uniform_int_distribution<int>(0, runMs + runMs / 4)(random);
-    fixture::runProgramInterrupted(VORN_BINARY, board.dir.path(), {"/CC:\\BBS\\VORN.CFG"},
-                                   {"VORN_DRIVE_C=" + board.dir / "c", fixture::k7March1997},
-                                   delayMs, SIGKILL);
+    std::uintmax_t killAt =
+        std::uniform_int_distribution<std::uintmax_t>(0, existing.size() + kRecord)(random);
+    std::string backup = board.c("BBS/DATA/NEWFILES.BKP");
+    std::string dirPath = board.c("BBS/DATA/NEWFILES.DIR");
+    fixture::runProgramInterrupted(
+        VORN_BINARY, board.dir.path(), {"/CC:\\BBS\\VORN.CFG"},
+        {"VORN_DRIVE_C=" + board.dir / "c", fixture::k7March1997},
+        [&](pid_t) { return updateReached(backup, dirPath, existing.size(), killAt); }, SIGKILL);
     ASSERT_TRUE(exists(board.c("BBS/DATA/NEWFILES.DIR"))) << "round " << round;
     std::string dir = dirBytes(board);
     if (dir != existing) {

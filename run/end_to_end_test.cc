@@ -22,7 +22,7 @@ using fixture::kRule;
 using fixture::paddedName;
 using fixture::says;
 
-// The examples of the document the list follows, run end to end.
+// The example header box and area section the list is laid out by, run end to end.
 TEST(EndToEnd, HeaderBoxAndLegendOfTheExampleBoard) {
   Board board;
   board.host({"C:\\BBS\\DATA\\",
@@ -501,7 +501,8 @@ TEST(EndToEnd, CtrlCEndsARunBlockedOnItsList) {
       "/bin/sh", board.dir.path(),
       {"-c", "mkfifo pipe && exec 3<>pipe && exec \"$0\" \"$@\" >pipe", VORN_BINARY,
        "/CC:\\BBS\\VORN.CFG"},
-      {"VORN_DRIVE_C=" + board.dir / "c", k7March1997}, 500, SIGINT);
+      {"VORN_DRIVE_C=" + board.dir / "c", k7March1997},
+      [](pid_t pid) { return fixture::blockedOnAFullPipe(pid); }, SIGINT);
   EXPECT_EQ(result.code, 255);
   EXPECT_TRUE(says(result, "^C\n")) << result.out;
 }

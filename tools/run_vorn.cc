@@ -4,9 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #include "tools/board_fixture.h"
 
@@ -16,7 +20,7 @@ namespace {
 
 RunResult run(const std::string& program, const std::string& cwd,
               const std::vector<std::string>& args, const std::vector<std::string>& env,
-              int delayMs, int signal) {
+              const std::function<bool(pid_t)>& ready, int signal) {
   TempDir capture;
   std::string outPath = capture / "out";
   std::string errPath = capture / "err";
@@ -36,17 +40,18 @@ RunResult run(const std::string& program, const std::string& cwd,
     execProgram(program, args, environment);
   }
   int status = 0;
+  bool ended = false;
   if (signal != 0) {
-    usleep(static_cast<useconds_t>(delayMs) * 1000);
-    kill(child, signal);
-    int waited = 0;
-    while (waitpid(child, &status, WNOHANG) == 0) {
-      if (++waited > 500) {
+    waitUntil([&] {
+      ended = waitpid(child, &status, WNOHANG) == child;
+      return ended || ready(child);
+    });
+    if (!ended) {
+      kill(child, signal);
+      if (!waitUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, 5000)) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
-        break;
       }
-      usleep(10000);
     }
   } else {
     while (waitpid(child, &status, 0) < 0) {
@@ -75,13 +80,45 @@ void execProgram(const std::string& program, const std::vector<std::string>& arg
 
 RunResult runProgram(const std::string& program, const std::string& cwd,
                      const std::vector<std::string>& args, const std::vector<std::string>& env) {
-  return run(program, cwd, args, env, 0, 0);
+  return run(program, cwd, args, env, nullptr, 0);
 }
 
 RunResult runProgramInterrupted(const std::string& program, const std::string& cwd,
                                 const std::vector<std::string>& args,
-                                const std::vector<std::string>& env, int delayMs, int signal) {
-  return run(program, cwd, args, env, delayMs, signal);
+                                const std::vector<std::string>& env,
+                                const std::function<bool(pid_t)>& ready, int signal) {
+  return run(program, cwd, args, env, ready, signal);
+}
+
+bool blockedOnAFullPipe(pid_t pid) {
+  std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
+  std::string function;
+  std::getline(wchan, function);
+  return function.find("pipe_write") != std::string::npos;
+}
+
+bool openedElsewhere(const std::string& path) {
+  std::error_code error;
+  std::string self = std::to_string(getpid());
+  for (const auto& process : std::filesystem::directory_iterator("/proc", error)) {
+    std::string pid = process.path().filename();
+    if (pid == self || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::filesystem::directory_iterator fds(process.path() / "fd", error);
+    if (error) continue;
+    for (const auto& fd : fds) {
+      if (std::filesystem::read_symlink(fd.path(), error) == path) return true;
+    }
+  }
+  return false;
+}
+
+bool waitUntil(const std::function<bool()>& state, int timeoutMs) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!state()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 }  // namespace fixture

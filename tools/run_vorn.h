@@ -2,6 +2,9 @@
 // no keyboard, output captured.
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,10 +28,23 @@ RunResult runProgram(const std::string& program, const std::string& cwd,
 
 namespace fixture {
 
-/// As runProgram, but sends the signal once the program has run for delayMs; a program
-/// still running five seconds later is killed (code 128 + 9).
+/// As runProgram, but sends the signal once ready(pid) says the program has got where the
+/// test wants it, looked at every millisecond. A program that ends first is not signalled;
+/// one not ready within ten seconds is signalled anyway, and one still running five
+/// seconds after the signal is killed (code 128 + 9).
 RunResult runProgramInterrupted(const std::string& program, const std::string& cwd,
                                 const std::vector<std::string>& args,
-                                const std::vector<std::string>& env, int delayMs, int signal);
+                                const std::vector<std::string>& env,
+                                const std::function<bool(pid_t)>& ready, int signal);
+
+/// The process is asleep writing to a full pipe, as /proc/<pid>/wchan tells (the kernel
+/// function is pipe_write, anon_pipe_write in newer kernels).
+bool blockedOnAFullPipe(pid_t pid);
+
+/// A process other than this one has the file open.
+bool openedElsewhere(const std::string& path);
+
+/// Waits until the state holds, looking every millisecond; false after the timeout.
+bool waitUntil(const std::function<bool()>& state, int timeoutMs = 10000);
 
 }  // namespace fixture
