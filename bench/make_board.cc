@@ -30,13 +30,13 @@ std::FILE* create(const std::string& path) {
 }
 
 std::string numbered(const char* prefix, long n, int digits) {
-  std::string text = std::to_string(n);
-  return prefix +
-         std::string(text.size() < static_cast<std::size_t>(digits)
-                         ? static_cast<std::size_t>(digits) - text.size()
-                         : 0,
-                     '0') +
-         text;
+  std::string digitsText = std::to_string(n);
+  std::string text = prefix;
+  if (digitsText.size() < static_cast<std::size_t>(digits)) {
+    text.append(static_cast<std::size_t>(digits) - digitsText.size(), '0');
+  }
+  text += digitsText;
+  return text;
 }
 
 std::string lower(std::string text) {

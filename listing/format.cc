@@ -30,7 +30,11 @@ Text megabyteText(std::int64_t kilobytes) {
                                           : static_cast<std::uint64_t>(kilobytes);
   std::string fraction = std::to_string(magnitude % 1000);
   fraction.insert(0, 3 - fraction.size(), '0');
-  return Text((kilobytes < 0 ? "-" : "") + std::to_string(magnitude / 1000) + "." + fraction);
+  std::string text = kilobytes < 0 ? "-" : "";
+  text += std::to_string(magnitude / 1000);
+  text += '.';
+  text += fraction;
+  return Text(text);
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }

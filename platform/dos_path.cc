@@ -65,8 +65,10 @@ std::shared_ptr<const DirectoryListing> listingOf(const std::string& dir) {
 }
 
 std::string joinLinux(const std::string& dir, std::string_view name) {
-  if (dir == "/") return "/" + std::string(name);
-  return dir + "/" + std::string(name);
+  std::string path = dir == "/" ? std::string() : dir;
+  path += '/';
+  path += name;
+  return path;
 }
 
 bool pathExists(const std::string& path) {
