@@ -1,10 +1,7 @@
 #include "console/plain_log.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "console/glyphs.h"
+#include "platform/files.h"
 
 namespace console {
 namespace {
@@ -14,12 +11,7 @@ class FdSink : public ByteSink {
   explicit FdSink(int fd) : fd_(fd) {}
   void write(std::string_view bytes) override {
     // Nothing can be reported about a console that does not take its output.
-    while (!bytes.empty()) {
-      ssize_t put = ::write(fd_, bytes.data(), bytes.size());
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) return;
-      bytes.remove_prefix(static_cast<std::size_t>(put));
-    }
+    (void)platform::writeAllTo(fd_, bytes);
   }
 
  private:

@@ -87,7 +87,6 @@ void listAreaFiles(AreaContext& context, const hostfiles::AreaEntry& area,
   // EXTENDED.DAT likewise: its count is asked once per area.
   context.extended.count = context.extended.file.count();
   DownloadDirectory downloads(area.DownloadPath);
-  context.downloads = &downloads;
   forgetShownProgress();
   std::array<std::uint8_t, hostfiles::kFileRecordSize> bytes{};
   while (!dir.atEnd()) {
@@ -97,21 +96,18 @@ void listAreaFiles(AreaContext& context, const hostfiles::AreaEntry& area,
     showProcessing(area.DirName);
     ++read;
     showProgress(38, 11, read, records);
-    writeFileEntry(context, area, record);
+    writeFileEntry(context, downloads, record);
   }
-  context.downloads = nullptr;
 }
 
-void writeFileEntry(AreaContext& context, const hostfiles::AreaEntry& area,
+void writeFileEntry(AreaContext& context, const DownloadDirectory& downloads,
                     const hostfiles::FileRecord& record) {
   const run::RunSettings& settings = context.settings;
   bool fresh = isNew(settings, record);
   if (settings.listOnlyNewFiles && !fresh) return;
 
-  bool online = context.downloads != nullptr ? context.downloads->holds(record.FileName)
-                                             : isOnline(area.DownloadPath, record.FileName);
   Text size;
-  if (online) {
+  if (downloads.holds(record.FileName)) {
     std::uint16_t kilobytes = sizeInKilobytes(record.BlockCount, record.LastBlockBytes);
     size = rightAlign(groupThousands(kilobytes), 6);
     size.append("k ");
@@ -126,7 +122,6 @@ void writeFileEntry(AreaContext& context, const hostfiles::AreaEntry& area,
        cutDescription(record.Description)});
 
   ExtendedFile& extended = context.extended;
-  if (extended.count < 0) extended.count = extended.file.count();
   if (record.ExtendedIndex >= 0 && record.ExtendedIndex < extended.count) {
     std::array<std::uint8_t, hostfiles::kExtendedNineLineSize> bytes{};
     std::span<std::uint8_t> one(bytes.data(), hostfiles::extendedRecordSize(extended.form));

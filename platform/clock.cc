@@ -22,4 +22,9 @@ Date today() {
   return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday};
 }
 
+void sleepFor(int milliseconds) {
+  timespec pause{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000 * 1000};
+  nanosleep(&pause, nullptr);
+}
+
 }  // namespace platform

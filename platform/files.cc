@@ -194,15 +194,22 @@ std::int64_t File::length() {
 
 bool File::sync() { return !faultHere(FileOperation::sync) && fsync(fd_) == 0; }
 
-void File::takePermissionsOf(const File& other) {
-  struct stat st {};
-  if (fstat(other.fd_, &st) != 0) return;
+namespace {
+
+void copyPermissions(int fd, const struct stat& from) {
   // Failures leave the new file as it was created: still the board's to read and write
   // where the umask allows.
-  int owned = fchown(fd_, st.st_uid, st.st_gid);
-  int moded = fchmod(fd_, st.st_mode & 07777);
+  int owned = fchown(fd, from.st_uid, from.st_gid);
+  int moded = fchmod(fd, from.st_mode & 07777);
   (void)owned;
   (void)moded;
+}
+
+}  // namespace
+
+void File::takePermissionsOf(const File& other) {
+  struct stat st {};
+  if (fstat(other.fd_, &st) == 0) copyPermissions(fd_, st);
 }
 
 bool File::tryLockExclusive() {
@@ -287,12 +294,7 @@ int Replacement::begin(std::string_view hostPath, File& out, unsigned mode) {
     });
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return dosErrorOf(errno);
-    if (replacing) {
-      int owned = fchown(fd, old.st_uid, old.st_gid);
-      int moded = fchmod(fd, old.st_mode & 07777);
-      (void)owned;
-      (void)moded;
-    }
+    if (replacing) copyPermissions(fd, old);
     temporary_ = name;
     target_ = target;
     forgetDirectoryCache();
@@ -342,6 +344,16 @@ bool writableFile(std::string_view hostPath) {
   struct stat st {};
   if (resolved.error != 0 || stat(resolved.path.c_str(), &st) != 0) return false;
   return (st.st_mode & 0222) != 0 && access(resolved.path.c_str(), W_OK) == 0;
+}
+
+bool writeAllTo(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return true;
 }
 
 int deleteFile(std::string_view hostPath) {

@@ -118,6 +118,10 @@ FileStamp stampOf(std::string_view hostPath);
 /// (the superuser may write anything, but a file made read-only is not to be replaced).
 bool writableFile(std::string_view hostPath);
 
+/// Every byte to the descriptor, written on after a signal interrupted it; false when the
+/// descriptor takes no more. For the console and the terminal, which no break may cut short.
+bool writeAllTo(int fd, std::string_view bytes);
+
 /// 0, or the DOS error number of the failure.
 int deleteFile(std::string_view hostPath);
 

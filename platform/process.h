@@ -2,6 +2,7 @@
 // open files are flushed by their destructors and the exit handlers run once, in one place.
 #pragma once
 
+#include <csignal>
 #include <functional>
 
 namespace platform {
@@ -20,7 +21,8 @@ struct IoError {
 /// Ctrl-C (Ctrl-Break) was pressed: main() writes ^C and a line end and ends with 255.
 /// SIGTERM and SIGHUP end the run the same way, silently, with 128 + the signal number.
 struct BreakRequest {
-  int signal = 2;  // SIGINT
+  int signal = SIGINT;
+  int exitCode() const { return signal == SIGINT ? 255 : 128 + signal; }
 };
 
 /// Opens /dev/null on any of descriptors 0 to 2 that is closed.

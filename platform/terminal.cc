@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/files.h"
+
 namespace platform {
 namespace {
 
@@ -31,16 +33,8 @@ class PosixTerminal : public Terminal {
 
   bool writeAll(std::string_view bytes) override {
     if (gone_) return false;
-    while (!bytes.empty()) {
-      ssize_t put = ::write(out_, bytes.data(), bytes.size());
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) {
-        gone_ = true;
-        return false;
-      }
-      bytes.remove_prefix(static_cast<std::size_t>(put));
-    }
-    return true;
+    gone_ = !writeAllTo(out_, bytes);
+    return !gone_;
   }
 
   TerminalSize size() override {
@@ -83,15 +77,13 @@ class PosixTerminal : public Terminal {
     struct pollfd wait {
       in_, POLLIN, 0
     };
-    for (;;) {
-      int ready = poll(&wait, 1, timeoutMs);
-      if (ready < 0 && errno == EINTR) return 0;  // the caller looks at its flags again
-      if (ready < 0) return -1;
-      if (ready == 0) return 0;
-      ssize_t got = ::read(in_, buffer.data(), buffer.size());
-      if (got < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
-      return got <= 0 ? -1 : static_cast<int>(got);
-    }
+    int ready = poll(&wait, 1, timeoutMs);
+    if (ready < 0 && errno == EINTR) return 0;  // the caller looks at its flags again
+    if (ready < 0) return -1;
+    if (ready == 0) return 0;
+    ssize_t got = ::read(in_, buffer.data(), buffer.size());
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
+    return got <= 0 ? -1 : static_cast<int>(got);
   }
 
   void restore() override {

@@ -1,7 +1,5 @@
 #include "post/dir_update.h"
 
-#include <time.h>
-
 #include <array>
 #include <chrono>
 #include <string>
@@ -57,11 +55,6 @@ class BackupCleanup {
   std::string path_;
 };
 
-void sleepBriefly() {
-  timespec pause{0, 50 * 1000 * 1000};
-  nanosleep(&pause, nullptr);  // a signal ends it early, and is looked at by the caller
-}
-
 struct DirFiles {
   Text workingDirectory;
   Text dirName;
@@ -100,7 +93,7 @@ void lockDir(hostfiles::RecordFile& dir, const DirFiles& names) {
     if (std::chrono::steady_clock::now() >= deadline) {
       console::fatalError(joinText({names.dirName, " is being updated by another run."}));
     }
-    sleepBriefly();
+    platform::sleepFor(50);
     platform::checkBreak();
   }
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "platform/files.h"
 #include "platform/process.h"
 #include "run/run.h"
 
@@ -14,9 +15,7 @@ int main(int argc, char** argv) {
   run::Parameters parameters;
   for (int i = 1; i < argc; ++i) parameters.emplace_back(std::string(argv[i]).substr(0, 255));
   if (run::asksForVersion(parameters)) {
-    std::string line = run::versionLine();
-    return write(STDOUT_FILENO, line.data(), line.size()) == static_cast<ssize_t>(line.size()) ? 0
-                                                                                               : 1;
+    return platform::writeAllTo(STDOUT_FILENO, run::versionLine()) ? 0 : 1;
   }
   // The console stream next: on a terminal its restore is registered before anything on
   // the terminal changes, so that every end of the process leaves it as it was found.

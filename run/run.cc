@@ -220,12 +220,10 @@ int mainProgram(const Parameters& parameters) {
       runSequence(parameters);
     } catch (const platform::BreakRequest& request) {
       platform::BreakChecksMasked lastWords;
+      code = request.exitCode();
       if (request.signal == SIGINT) {
         console::writeString("^C");
         console::writeLineEnd();
-        code = 255;
-      } else {
-        code = 128 + request.signal;
       }
     }
   } catch (const platform::ProcessEnd& end) {
@@ -238,7 +236,7 @@ int mainProgram(const Parameters& parameters) {
     console::writeString("Runtime error " + std::to_string(error.code) + ".");
     console::writeLineEnd();
   } catch (const platform::BreakRequest& request) {
-    code = request.signal == SIGINT ? 255 : 128 + request.signal;
+    code = request.exitCode();
   }
   platform::runExitHandlers();
   console::finish();
