@@ -420,13 +420,15 @@ TEST(Packing, RunsUpdatingOneDirTakeTurns) {
     writeDir(board, before);
     int held = open(board.c("BBS/DATA/NEWFILES.DIR").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(flock(held, LOCK_EX), 0);
-    // The other run lets go a little after this one has opened the .DIR to update it (a
-    // while it spends finding the lock taken), or only after this one has given up.
+    // The other run lets go once this one, the .DIR open, sleeps between tries at the
+    // lock, or only after this one has given up.
     std::string dirPath = board.c("BBS/DATA/NEWFILES.DIR");
     std::thread other([&] {
       if (!released) return;
-      EXPECT_TRUE(fixture::waitUntil([&] { return fixture::openedElsewhere(dirPath); }));
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      EXPECT_TRUE(fixture::waitUntil([&] {
+        pid_t run = fixture::processWith(dirPath);
+        return run != 0 && fixture::sleepingIn(run, "nanosleep");
+      }));
       close(held);
     });
     fixture::RunResult result = board.runWithConfig({});
@@ -490,10 +492,9 @@ TEST(Packing, ARecordTheBoardAppendsIsNeverLost) {
     std::string appended = storedEntry("UPLOAD.ZIP", "Uploaded during the update");
     // Every other round appends just as the copy is whole, where a rename would lose the
     // record; the others at a random point of the copy.
-    std::uintmax_t appendAt =
-        round % 2 == 0
-            ? existing.size() + kRecord
-            : std::uniform_int_distribution<std::uintmax_t>(0, existing.size() + kRecord)(random);
+    std::uintmax_t appendAt = round % 2 == 0 ? existing.size() + kRecord
+                                             : std::uniform_int_distribution<std::uintmax_t>(
+                                                   0, existing.size() + kRecord)(random);
     std::string dirPath = board.c("BBS/DATA/NEWFILES.DIR");
     std::string backup = board.c("BBS/DATA/NEWFILES.BKP");
     std::thread boardProcess([&] {

@@ -502,7 +502,7 @@ TEST(EndToEnd, CtrlCEndsARunBlockedOnItsList) {
       {"-c", "mkfifo pipe && exec 3<>pipe && exec \"$0\" \"$@\" >pipe", VORN_BINARY,
        "/CC:\\BBS\\VORN.CFG"},
       {"VORN_DRIVE_C=" + board.dir / "c", k7March1997},
-      [](pid_t pid) { return fixture::blockedOnAFullPipe(pid); }, SIGINT);
+      [](pid_t pid) { return fixture::sleepingIn(pid, "pipe_write"); }, SIGINT);
   EXPECT_EQ(result.code, 255);
   EXPECT_TRUE(says(result, "^C\n")) << result.out;
 }

@@ -90,14 +90,14 @@ RunResult runProgramInterrupted(const std::string& program, const std::string& c
   return run(program, cwd, args, env, ready, signal);
 }
 
-bool blockedOnAFullPipe(pid_t pid) {
+bool sleepingIn(pid_t pid, const std::string& kernelFunction) {
   std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
   std::string function;
   std::getline(wchan, function);
-  return function.find("pipe_write") != std::string::npos;
+  return function.find(kernelFunction) != std::string::npos;
 }
 
-bool openedElsewhere(const std::string& path) {
+pid_t processWith(const std::string& path) {
   std::error_code error;
   std::string self = std::to_string(getpid());
   for (const auto& process : std::filesystem::directory_iterator("/proc", error)) {
@@ -106,10 +106,10 @@ bool openedElsewhere(const std::string& path) {
     std::filesystem::directory_iterator fds(process.path() / "fd", error);
     if (error) continue;
     for (const auto& fd : fds) {
-      if (std::filesystem::read_symlink(fd.path(), error) == path) return true;
+      if (std::filesystem::read_symlink(fd.path(), error) == path) return std::stoi(pid);
     }
   }
-  return false;
+  return 0;
 }
 
 bool waitUntil(const std::function<bool()>& state, int timeoutMs) {

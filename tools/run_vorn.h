@@ -37,12 +37,13 @@ RunResult runProgramInterrupted(const std::string& program, const std::string& c
                                 const std::vector<std::string>& env,
                                 const std::function<bool(pid_t)>& ready, int signal);
 
-/// The process is asleep writing to a full pipe, as /proc/<pid>/wchan tells (the kernel
-/// function is pipe_write, anon_pipe_write in newer kernels).
-bool blockedOnAFullPipe(pid_t pid);
+/// The process is asleep in a kernel function whose name holds the text, as
+/// /proc/<pid>/wchan tells: "pipe_write" for a write to a full pipe (anon_pipe_write in
+/// newer kernels), "nanosleep" for a sleep.
+bool sleepingIn(pid_t pid, const std::string& kernelFunction);
 
-/// A process other than this one has the file open.
-bool openedElsewhere(const std::string& path);
+/// A process other than this one that has the file open; 0 when there is none.
+pid_t processWith(const std::string& path);
 
 /// Waits until the state holds, looking every millisecond; false after the timeout.
 bool waitUntil(const std::function<bool()>& state, int timeoutMs = 10000);
