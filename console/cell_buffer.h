@@ -1,4 +1,4 @@
-// The text screen: 80 columns by screenRows rows of code page 437 characters and PC
+// The text screen: 80 columns by a number of rows of code page 437 characters and PC
 // attributes. Everything that draws writes here; the terminal renderer shows it.
 #pragma once
 
@@ -35,7 +35,9 @@ class CellBuffer {
   void put(int column, int row, Cell cell) {
     if (column >= 1 && column <= kColumns) put((row - 1) * kColumns + (column - 1), cell);
   }
+  /// A cell outside the buffer reads as a blank one.
   Cell at(int column, int row) const {
+    if (column < 1 || column > kColumns || row < 1 || row > rows_) return Cell{};
     return cells_[static_cast<std::size_t>((row - 1) * kColumns + (column - 1))];
   }
   const std::vector<Cell>& cells() const { return cells_; }
@@ -45,8 +47,5 @@ class CellBuffer {
   int rows_ = 0;
   std::vector<Cell> cells_;
 };
-
-/// The one screen of the process.
-CellBuffer& screenBuffer();
 
 }  // namespace console

@@ -3,45 +3,33 @@
 #include <gtest/gtest.h>
 
 #include "console/cell_buffer.h"
-#include "console/cursor.h"
 #include "console/glyphs.h"
 #include "platform/fake_terminal.h"
 #include "platform/process.h"
+#include "tools/console_fixture.h"
 
 namespace console {
 namespace {
 
-class StringSink : public ByteSink {
- public:
-  explicit StringSink(std::string* out) : out_(out) {}
-  void write(std::string_view bytes) override { out_->append(bytes); }
-
- private:
-  std::string* out_;
-};
-
 class ConsoleTest : public ::testing::Test {
  protected:
-  void usePlain() { startPlain(std::make_unique<StringSink>(&out)); }
-  void useScreen(platform::TerminalSize size = {25, 80}) {
-    terminal.size = size;
-    startScreen(std::make_unique<platform::FakeTerminal>(&terminal));
-    clearScreen();
+  ConsoleTest() { console.startPlain(std::make_unique<fixture::StringSink>(&out)); }
+  void useScreen() {
+    auto fake = std::make_unique<platform::FakeTerminal>();
+    terminal = fake->log();
+    console.startScreen(std::move(fake));
+    console.clearScreen();
   }
-  void SetUp() override {
-    usePlain();
-    setAttribute(0x07);
-  }
-  void TearDown() override { startPlain(makeFdSink(1)); }
-  static std::string rowText(int row) {
+  std::string rowText(int row) {
     std::string text;
     for (int column = 1; column <= 80; ++column) {
-      text += static_cast<char>(screenBuffer().at(column, row).character);
+      text += static_cast<char>(console.cells().at(column, row).character);
     }
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
   std::string out;
-  platform::FakeTerminal::Log terminal;
+  Console console;
+  std::shared_ptr<platform::FakeTerminal::Log> terminal;
 };
 
 TEST_F(ConsoleTest, PipeCodesSetColoursAndAreNeverWritten) {
@@ -64,37 +52,37 @@ TEST_F(ConsoleTest, PipeCodesSetColoursAndAreNeverWritten) {
   };
   for (const Case& c : cases) {
     out.clear();
-    setAttribute(c.before);
-    pipeWrite(c.text);
-    flush();
-    EXPECT_EQ(currentAttribute(), c.after) << c.text;
+    console.setAttribute(c.before);
+    console.pipeWrite(c.text);
+    console.flush();
+    EXPECT_EQ(console.currentAttribute(), c.after) << c.text;
     EXPECT_EQ(out, c.written) << c.text;
   }
 }
 
 TEST_F(ConsoleTest, ForegroundAndBackgroundValues) {
-  setAttribute(0x17);
-  setForeground(140);  // 128 + 12: blinking light red
-  EXPECT_EQ(currentAttribute(), 0x9C);
-  setForeground(0x2E);  // bits above 3 set: low four bits and blink
-  EXPECT_EQ(currentAttribute(), 0x9E);
-  setBackground(0x0F);
-  EXPECT_EQ(currentAttribute(), 0xFE);
-  setForeground(7);
-  EXPECT_EQ(currentAttribute(), 0x77);
+  console.setAttribute(0x17);
+  console.setForeground(140);  // 128 + 12: blinking light red
+  EXPECT_EQ(console.currentAttribute(), 0x9C);
+  console.setForeground(0x2E);  // bits above 3 set: low four bits and blink
+  EXPECT_EQ(console.currentAttribute(), 0x9E);
+  console.setBackground(0x0F);
+  EXPECT_EQ(console.currentAttribute(), 0xFE);
+  console.setForeground(7);
+  EXPECT_EQ(console.currentAttribute(), 0x77);
 }
 
 TEST_F(ConsoleTest, PlainRendererWritesUtf8LinesOnly) {
-  clearScreen();
-  pipeWrite("|09Quendral Tessaline Compiler 7.0\xE2\r\n");
-  pipeWrite("|12\xFE |10Updating X\x1B[2J\r\n");
-  moveCursor(1, 15);
-  writeString("half");
-  moveCursor(7, 2);
-  writeString(
+  console.clearScreen();
+  console.pipeWrite("|09Quendral Tessaline Compiler 7.0\xE2\r\n");
+  console.pipeWrite("|12\xFE |10Updating X\x1B[2J\r\n");
+  console.moveCursor(1, 15);
+  console.writeString("half");
+  console.moveCursor(7, 2);
+  console.writeString(
       "\x07\x08"
       "done");
-  finish();
+  console.finish();
   EXPECT_EQ(out,
             "Quendral Tessaline Compiler 7.0\u0393\n"
             "\u25A0 Updating X\u2190[2J\n"
@@ -104,55 +92,55 @@ TEST_F(ConsoleTest, PlainRendererWritesUtf8LinesOnly) {
 
 TEST_F(ConsoleTest, OnAScreenCharactersGoToTheCursorAndScrollTheWindow) {
   useScreen();
-  setAttribute(0x1E);
-  writeString("abc\bX\rY");
+  console.setAttribute(0x1E);
+  console.writeString("abc\bX\rY");
   EXPECT_EQ(rowText(1), "YbX");
-  EXPECT_EQ(screenBuffer().at(2, 1), (Cell{'b', 0x1E}));
-  writeLineEnd();
-  writeString(std::string(82, 'w'));  // past column 80: column 1 of the next row
+  EXPECT_EQ(console.cells().at(2, 1), (Cell{'b', 0x1E}));
+  console.writeLineEnd();
+  console.writeString(std::string(82, 'w'));  // past column 80: column 1 of the next row
   EXPECT_EQ(rowText(2), std::string(80, 'w'));
   EXPECT_EQ(rowText(3), "ww");
-  EXPECT_EQ(cursor().column, 3);
+  EXPECT_EQ(console.cursor().column, 3);
 
-  moveCursor(1, 25);
-  setAttribute(0x4F);
-  writeString("bottom");
-  writeLineEnd();  // at the bottom row the screen scrolls up, the new row in the attribute
+  console.moveCursor(1, 25);
+  console.setAttribute(0x4F);
+  console.writeString("bottom");
+  console.writeLineEnd();  // at the bottom row the screen scrolls up, the new row in the attribute
   EXPECT_EQ(rowText(24), "bottom");
   EXPECT_EQ(rowText(1), std::string(80, 'w'));
-  EXPECT_EQ(screenBuffer().at(40, 25), (Cell{' ', 0x4F}));
-  EXPECT_EQ(cursor().row, 25);
+  EXPECT_EQ(console.cells().at(40, 25), (Cell{' ', 0x4F}));
+  EXPECT_EQ(console.cursor().row, 25);
 
-  moveCursor(81, 1);  // outside the window: ignored
-  EXPECT_EQ(cursor().row, 25);
-  writeString("\x07");  // the bell does not move the cursor
-  EXPECT_EQ(cursor().column, 1);
+  console.moveCursor(81, 1);  // outside the window: ignored
+  EXPECT_EQ(console.cursor().row, 25);
+  console.writeString("\x07");  // the bell does not move the cursor
+  EXPECT_EQ(console.cursor().column, 1);
   EXPECT_TRUE(out.empty());  // nothing of a screen reaches the plain lines
 }
 
 TEST_F(ConsoleTest, AWindowKeepsTheOutputInsideIt) {
   useScreen();
-  setAttribute(0x07);
-  setWindow(50, 9, 73, 10);
-  writeString("Q1?");
-  moveCursor(1, 2);
-  writeString(std::string(25, 'x'));  // wraps inside the window, then scrolls it
-  EXPECT_EQ(screenBuffer().at(50, 9).character, 'x');
-  EXPECT_EQ(screenBuffer().at(73, 9).character, 'x');
-  EXPECT_EQ(screenBuffer().at(50, 10).character, 'x');  // the 25th, after the scroll
-  EXPECT_EQ(screenBuffer().at(51, 10).character, ' ');
-  EXPECT_EQ(screenBuffer().at(49, 9).character, ' ');
-  EXPECT_EQ(screenBuffer().at(74, 10).character, ' ');
-  setWindow(1, 1, 80, 25);
+  console.setAttribute(0x07);
+  console.setWindow(50, 9, 73, 10);
+  console.writeString("Q1?");
+  console.moveCursor(1, 2);
+  console.writeString(std::string(25, 'x'));  // wraps inside the window, then scrolls it
+  EXPECT_EQ(console.cells().at(50, 9).character, 'x');
+  EXPECT_EQ(console.cells().at(73, 9).character, 'x');
+  EXPECT_EQ(console.cells().at(50, 10).character, 'x');  // the 25th, after the scroll
+  EXPECT_EQ(console.cells().at(51, 10).character, ' ');
+  EXPECT_EQ(console.cells().at(49, 9).character, ' ');
+  EXPECT_EQ(console.cells().at(74, 10).character, ' ');
+  console.setWindow(1, 1, 80, 25);
 }
 
 TEST_F(ConsoleTest, TheTerminalIsRestoredOnceAtTheEnd) {
   useScreen();
-  setCursorVisible(false);
-  writeString("x");
-  finish();
-  EXPECT_EQ(terminal.restores, 1);
-  EXPECT_NE(terminal.output.find("x"), std::string::npos);
+  console.setCursorVisible(false);
+  console.writeString("x");
+  console.finish();
+  EXPECT_EQ(terminal->restores, 1);
+  EXPECT_NE(terminal->output.find("x"), std::string::npos);
 }
 
 TEST(Glyphs, CodePage437ToUnicode) {
@@ -163,10 +151,10 @@ TEST(Glyphs, CodePage437ToUnicode) {
 
 TEST_F(ConsoleTest, CtrlCIsNoticedAtTheNextOutput) {
   platform::setBreakPending(true);
-  EXPECT_THROW(writeString("x"), platform::BreakRequest);
+  EXPECT_THROW(console.writeString("x"), platform::BreakRequest);
   EXPECT_FALSE(platform::breakPending());
-  writeString("y");
-  flush();
+  console.writeString("y");
+  console.flush();
   EXPECT_EQ(out, "y");
 }
 

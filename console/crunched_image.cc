@@ -13,8 +13,7 @@ constexpr std::uint8_t kBlink = 0x80;
 
 }  // namespace
 
-void drawCrunchedImage(std::span<const std::uint8_t> image, int destination) {
-  CellBuffer& screen = screenBuffer();
+void drawCrunchedImage(CellBuffer& screen, std::span<const std::uint8_t> image, int destination) {
   std::uint8_t attribute = 0;
   int lineStart = destination;
   int cell = destination;

@@ -1,14 +1,9 @@
 #include "console/direct_writer.h"
 
 #include <algorithm>
-#include <cstdlib>
-
-#include "console/cell_buffer.h"
 
 namespace console {
 namespace {
-
-bool colour = true;
 
 struct FrameChars {
   std::uint8_t topLeft, topRight, bottomLeft, bottomRight, horizontal, side;
@@ -52,24 +47,16 @@ std::uint8_t lineChar(std::uint8_t style) {
   }
 }
 
-void putChar(int column, int row, std::uint8_t attribute, std::uint8_t character) {
-  writeText(static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row), attribute,
+void putChar(CellBuffer& screen, int column, int row, std::uint8_t attribute,
+             std::uint8_t character) {
+  writeText(screen, static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row), attribute,
             std::string_view(reinterpret_cast<const char*>(&character), 1));
 }
 
 }  // namespace
 
-bool colourDisplay() { return colour; }
-bool snowAvoidance() { return false; }
-
-void initScreenWriter() {
-  const char* noColour = std::getenv("NO_COLOR");
-  colour = noColour == nullptr || *noColour == '\0';
-}
-
-void writeText(std::uint8_t column, std::uint8_t row, std::uint8_t attribute,
+void writeText(CellBuffer& screen, std::uint8_t column, std::uint8_t row, std::uint8_t attribute,
                std::string_view text) {
-  CellBuffer& screen = screenBuffer();
   int index = (row - 1) * CellBuffer::kColumns + (column - 1);
   std::size_t count = std::min<std::size_t>(text.size(), 80);
   for (std::size_t i = 0; i < count; ++i) {
@@ -87,40 +74,43 @@ CountedString<80> repeatChar(std::uint8_t count, std::uint8_t character) {
   return CountedString<80>(std::string(count, c));
 }
 
-void clearRegion(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
-                 std::uint8_t foreground, std::uint8_t background) {
+void clearRegion(CellBuffer& screen, std::int16_t left, std::int16_t top, std::int16_t right,
+                 std::int16_t bottom, std::uint8_t foreground, std::uint8_t background) {
   right = std::min<std::int16_t>(right, 80);
   std::uint8_t attribute = makeAttribute(foreground, background);
   auto count = static_cast<std::uint8_t>(right - left + 1);
   for (int row = top; row <= bottom; ++row) {
-    writeText(static_cast<std::uint8_t>(left), static_cast<std::uint8_t>(row), attribute,
+    writeText(screen, static_cast<std::uint8_t>(left), static_cast<std::uint8_t>(row), attribute,
               repeatChar(count, ' '));
   }
 }
 
-void drawFrame(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
-               std::uint8_t foreground, std::uint8_t background, std::int16_t style) {
+void drawFrame(CellBuffer& screen, std::int16_t left, std::int16_t top, std::int16_t right,
+               std::int16_t bottom, std::uint8_t foreground, std::uint8_t background,
+               std::int16_t style) {
   FrameChars c = frameChars(style);
   std::uint8_t attribute = makeAttribute(foreground, background);
   auto run = repeatChar(static_cast<std::uint8_t>(right - left - 1), c.horizontal);
-  putChar(left, top, attribute, c.topLeft);
-  writeText(static_cast<std::uint8_t>(left + 1), static_cast<std::uint8_t>(top), attribute, run);
-  putChar(right, top, attribute, c.topRight);
+  putChar(screen, left, top, attribute, c.topLeft);
+  writeText(screen, static_cast<std::uint8_t>(left + 1), static_cast<std::uint8_t>(top), attribute,
+            run);
+  putChar(screen, right, top, attribute, c.topRight);
   for (int row = top + 1; row <= bottom - 1; ++row) {
-    putChar(left, row, attribute, c.side);
-    putChar(right, row, attribute, c.side);
+    putChar(screen, left, row, attribute, c.side);
+    putChar(screen, right, row, attribute, c.side);
   }
-  putChar(left, bottom, attribute, c.bottomLeft);
-  writeText(static_cast<std::uint8_t>(left + 1), static_cast<std::uint8_t>(bottom), attribute, run);
-  putChar(right, bottom, attribute, c.bottomRight);
+  putChar(screen, left, bottom, attribute, c.bottomLeft);
+  writeText(screen, static_cast<std::uint8_t>(left + 1), static_cast<std::uint8_t>(bottom),
+            attribute, run);
+  putChar(screen, right, bottom, attribute, c.bottomRight);
 }
 
-void drawVerticalLine(std::uint8_t column, std::uint8_t rowA, std::uint8_t rowB,
+void drawVerticalLine(CellBuffer& screen, std::uint8_t column, std::uint8_t rowA, std::uint8_t rowB,
                       std::uint8_t foreground, std::uint8_t background, std::uint8_t style) {
   std::uint8_t attribute = makeAttribute(foreground, background);
   std::uint8_t character = lineChar(style);
   for (int row = std::min(rowA, rowB); row <= std::max(rowA, rowB); ++row) {
-    putChar(column, row, attribute, character);
+    putChar(screen, column, row, attribute, character);
   }
 }
 

@@ -18,10 +18,9 @@ TEST(Pictures, EachDecodesToItsPictureCellByCell) {
   };
   for (const Case& c : {Case{"help_screen", helpScreen()}, Case{"status_screen", statusScreen()},
                         Case{"tagger_screen", taggerScreen()}}) {
-    CellBuffer& screen = screenBuffer();
-    screen.resize(25);
+    CellBuffer screen(25);
     std::fill(screen.cells().begin(), screen.cells().end(), kUntouched);
-    drawCrunchedImage(c.image, 0);
+    drawCrunchedImage(screen, c.image, 0);
     fixture::Picture picture = fixture::readPicture(c.name);
     int mismatches = 0;
     for (int row = 1; row <= 25; ++row) {

@@ -22,7 +22,7 @@ class FdSink : public ByteSink {
 
 std::unique_ptr<ByteSink> makeFdSink(int fd) { return std::make_unique<FdSink>(fd); }
 
-void PlainLog::put(std::uint8_t ch) {
+void PlainLog::put(std::uint8_t ch, std::uint8_t) {
   switch (ch) {
     case 13:  // CR
     case 8:   // BS
@@ -39,6 +39,11 @@ void PlainLog::put(std::uint8_t ch) {
 
 void PlainLog::startLine() {
   if (midLine_) endLine();
+}
+
+void PlainLog::finish() {
+  startLine();
+  flush();
 }
 
 void PlainLog::flush() {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/console_output.h"
+
 namespace console {
 
 /// Where the plain lines go: a file descriptor, or a string in tests.
@@ -19,14 +21,21 @@ class ByteSink {
 
 std::unique_ptr<ByteSink> makeFdSink(int fd);
 
-class PlainLog {
+class PlainLog : public ConsoleOutput {
  public:
   explicit PlainLog(std::unique_ptr<ByteSink> sink) : sink_(std::move(sink)) {}
 
-  /// One character of code page 437; LF ends the line, CR, BS and BEL are dropped.
-  void put(std::uint8_t ch);
+  platform::Terminal* terminal() override { return nullptr; }
+  /// LF ends the line; CR, BS and BEL are dropped. The attribute is not shown.
+  void put(std::uint8_t ch, std::uint8_t attribute) override;
+  void clear(std::uint8_t) override { startLine(); }
+  void moveCursor(std::uint8_t, std::uint8_t) override { startLine(); }
+  void changed() override {}
+  void flush() override;
+  void touched() override {}
+  void finish() override;
+
   void startLine();
-  void flush();
 
  private:
   void endLine();

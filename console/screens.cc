@@ -2,28 +2,26 @@
 
 #include "base/counted_string.h"
 #include "base/run_settings.h"
-#include "console/console.h"
 #include "console/crunched_image.h"
 #include "console/pictures.h"
 #include "platform/process.h"
 
 namespace console {
 
-void fatalError(std::string_view message) {
+void showFatalError(Console& console, std::string_view message) {
   Text text(message);
-  clearScreen();
-  pipeWrite(joinText({"|09Quendral Tessaline Compiler ", run::kVersionText, "\r\n"}));
-  pipeWrite("  |09A file list compiler for the sysop of a Quendral board.\r\n\r\n");
-  pipeWrite("  |11Type VORN /? for help. \r\n\r\n");
-  setForeground(140);  // light red, blinking
-  writeString("Error:");
-  writeLineEnd();
-  setForeground(12);
-  writeString("       ");
-  writeString(text.view());
-  writeLineEnd();
-  setCursorVisible(true);
-  platform::endProcess(1);
+  console.clearScreen();
+  console.pipeWrite(joinText({"|09Quendral Tessaline Compiler ", run::kVersionText, "\r\n"}));
+  console.pipeWrite("  |09A file list compiler for the sysop of a Quendral board.\r\n\r\n");
+  console.pipeWrite("  |11Type VORN /? for help. \r\n\r\n");
+  console.setForeground(140);  // light red, blinking
+  console.writeString("Error:");
+  console.writeLineEnd();
+  console.setForeground(12);
+  console.writeString("       ");
+  console.writeString(text.view());
+  console.writeLineEnd();
+  console.setCursorVisible(true);
 }
 
 namespace {
@@ -51,30 +49,30 @@ constexpr const char* kHelpLines[] = {
 };
 // clang-format on
 
-void writeHelpLines() {
-  pipeWrite(joinText({"|09 VORN |17|13", run::kVersionText, "|16|11 Tessaline Compiler"}));
-  writeLineEnd();
-  writeLineEnd();
+void writeHelpLines(Console& console) {
+  console.pipeWrite(joinText({"|09 VORN |17|13", run::kVersionText, "|16|11 Tessaline Compiler"}));
+  console.writeLineEnd();
+  console.writeLineEnd();
   for (const char* line : kHelpLines) {
-    pipeWrite(line);
-    setForeground(7);
-    writeLineEnd();
+    console.pipeWrite(line);
+    console.setForeground(7);
+    console.writeLineEnd();
   }
 }
 
 }  // namespace
 
-void showHelp() {
-  clearScreen();
-  if (screensDrawn()) {
-    drawCrunchedImage(helpScreen(), 0);
-    moveCursor(7, 2);
-    pipeWrite(joinText({"|17|13", run::kVersionText, "|16"}));
-    moveCursor(1, 24);
+void showHelp(Console& console) {
+  console.clearScreen();
+  if (console.screensDrawn()) {
+    drawCrunchedImage(console.cells(), helpScreen(), 0);
+    console.moveCursor(7, 2);
+    console.pipeWrite(joinText({"|17|13", run::kVersionText, "|16"}));
+    console.moveCursor(1, 24);
   } else {
-    writeHelpLines();
+    writeHelpLines(console);
   }
-  setCursorVisible(true);
+  console.setCursorVisible(true);
   platform::endProcess(2);
 }
 

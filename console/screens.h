@@ -3,11 +3,14 @@
 
 #include <string_view>
 
+#include "console/console.h"
+
 namespace console {
 
-/// Shows the fatal-error screen with the message and ends the run with exit code 1.
-[[noreturn]] void fatalError(std::string_view message);
+/// The fatal-error screen with the message (fatalError throws it up to the run, which shows
+/// it here and ends with exit code 1).
+void showFatalError(Console& console, std::string_view message);
 /// Shows the help screen (the switch summary without a terminal) and ends with exit code 2.
-[[noreturn]] void showHelp();
+[[noreturn]] void showHelp(Console& console);
 
 }  // namespace console

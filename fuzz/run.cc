@@ -17,6 +17,7 @@
 #include "fuzz/scratch.h"
 #include "platform/dos_path.h"
 #include "tools/board_fixture.h"
+#include "tools/console_fixture.h"
 
 namespace {
 
@@ -47,7 +48,6 @@ const std::string& board() {
                             "C:\\BBS\\AREAS.DAT", "", "", ""}));
     put(c + "/FILES/tools.zip", std::string(3000, 'x'));
     put(c + "/FILES/SUB/README.TXT", std::string(10, 'x'));
-    console::startOn(::open("/dev/null", O_WRONLY | O_CLOEXEC));
     return c;
   }();
   return root;
@@ -92,6 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   platform::forgetDirectoryCache();
-  run::mainProgram(parameters);
+  console::Console console;
+  console.startPlain(std::make_unique<fixture::DiscardSink>());
+  run::mainProgram(console, parameters);
   return 0;
 }

@@ -1,20 +1,12 @@
 // The switch parser on any command line: the parameters are the input's NUL-separated words.
 #include "run/switches.h"
 
-#include <fcntl.h>
-
 #include <cstdint>
 #include <string>
 
-#include "console/console.h"
 #include "platform/process.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static bool started = [] {
-    console::startOn(::open("/dev/null", O_WRONLY | O_CLOEXEC));
-    return true;
-  }();
-  (void)started;
   run::Parameters parameters;
   std::string word;
   for (std::size_t i = 0; i < size; ++i) {
@@ -35,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   run::RunSettings settings;
   try {
     run::applySwitches(parameters, settings);
-  } catch (const platform::ProcessEnd&) {
+  } catch (const platform::FatalError&) {
   }
   return 0;
 }

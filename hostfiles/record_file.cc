@@ -13,12 +13,12 @@ constexpr std::size_t kReadAhead = 65536;
 
 }  // namespace
 
-int RecordFile::open(std::string_view path, std::size_t recordSize) {
+int RecordFile::open(std::string_view path, std::size_t recordSize, std::uint8_t shareCode) {
   recordSize_ = recordSize;
   position_ = 0;
   knownLength_ = -1;
   ahead_.clear();
-  return platform::File::open(path, openModeAccess(), file_);
+  return platform::File::open(path, accessOf(shareCode), file_);
 }
 
 int RecordFile::create(std::string_view path, std::size_t recordSize) {
@@ -118,18 +118,13 @@ Text hostFilePath(std::string_view directory, std::string_view name) {
 
 int openHostFile(RecordFile& file, std::string_view directory, std::string_view name,
                  std::size_t recordSize, std::uint8_t shareCode) {
-  setShareMode(shareCode);
-  int error = file.open(hostFilePath(directory, name), recordSize);
-  setShareMode(kShareNormal);
-  return error;
+  return file.open(hostFilePath(directory, name), recordSize, shareCode);
 }
 
 int createHostFile(RecordFile& file, std::string_view directory, std::string_view name,
-                   std::size_t recordSize, std::uint8_t shareCode) {
-  setShareMode(shareCode);
-  int error = file.create(hostFilePath(directory, name), recordSize);
-  setShareMode(kShareNormal);
-  return error;
+                   std::size_t recordSize, std::uint8_t) {
+  // A new file is opened for reading and writing whatever the share code says.
+  return file.create(hostFilePath(directory, name), recordSize);
 }
 
 }  // namespace hostfiles

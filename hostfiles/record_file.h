@@ -15,8 +15,8 @@ namespace hostfiles {
 
 class RecordFile {
  public:
-  /// Opens with the access of the open mode in force (setShareMode).
-  int open(std::string_view path, std::size_t recordSize);
+  /// Opens with the access of the share code.
+  int open(std::string_view path, std::size_t recordSize, std::uint8_t shareCode);
   /// Creates the file, or empties it; open for reading and writing.
   int create(std::string_view path, std::size_t recordSize);
   /// A new file that replaces the one at path only at commit(), when it is whole; until
@@ -72,8 +72,8 @@ class RecordFile {
   std::int64_t aheadAt_ = 0;
 };
 
-/// The opener of a host record file: joinDirectory(directory) + name, the share code
-/// set for the open and share code 2 put back after it. Returns the DOS error number.
+/// The opener of a host record file: joinDirectory(directory) + name, opened with the share
+/// code. Returns the DOS error number.
 int openHostFile(RecordFile& file, std::string_view directory, std::string_view name,
                  std::size_t recordSize, std::uint8_t shareCode);
 int createHostFile(RecordFile& file, std::string_view directory, std::string_view name,

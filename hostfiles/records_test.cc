@@ -142,7 +142,6 @@ TEST(RecordFiles, CountsPartialRecordsAndOpeners) {
   fixture::writeFile(dir / "TWO.DIR", std::string(146 * 2 + 50, 'x'));
   RecordFile file;
   ASSERT_EQ(openHostFile(file, dir.path(), "two.dir", kFileRecordSize, kShareReading), 0);
-  EXPECT_EQ(openMode(), 0x02);  // share code 2 is back after the open
   EXPECT_EQ(file.count(), 2);
   std::array<std::uint8_t, kFileRecordSize> record{};
   file.readNext(record);
@@ -154,7 +153,6 @@ TEST(RecordFiles, CountsPartialRecordsAndOpeners) {
   RecordFile missing;
   EXPECT_EQ(openHostFile(missing, dir.path(), "NONE.DIR", kFileRecordSize, kShareReading), 2);
   EXPECT_EQ(openHostFile(missing, dir / "nodir", "NONE.DIR", kFileRecordSize, kShareReading), 3);
-  EXPECT_EQ(openMode(), 0x02);
 
   RecordFile bkp;
   ASSERT_EQ(createHostFile(bkp, dir.path(), "TWO.BKP", kFileRecordSize, kShareWriting), 0);
@@ -166,13 +164,10 @@ TEST(RecordFiles, CountsPartialRecordsAndOpeners) {
 TEST(ShareMode, CodesAndJoinedDirectories) {
   const std::pair<std::uint8_t, std::uint8_t> modes[] = {
       {0, 0x20}, {1, 0x11}, {2, 0x02}, {3, 0x40}, {4, 0x41}};
-  for (const auto& [code, mode] : modes) {
-    setShareMode(code);
-    EXPECT_EQ(openMode(), mode) << int(code);
-  }
-  setShareMode(9);  // unknown codes leave the mode as it was
-  EXPECT_EQ(openMode(), 0x41);
-  setShareMode(kShareNormal);
+  for (const auto& [code, mode] : modes) EXPECT_EQ(openModeOf(code), mode) << int(code);
+  EXPECT_EQ(openModeOf(9), 0x02);  // an unknown code is the normal mode
+  EXPECT_EQ(accessOf(kShareReading), platform::Access::read);
+  EXPECT_EQ(accessOf(kShareNormal), platform::Access::readWrite);
 
   EXPECT_EQ(joinDirectory("C:\\BBS\\DATA\\").view(), "C:\\BBS\\DATA\\");
   EXPECT_EQ(joinDirectory("C:\\BBS\\DATA").view(), "C:\\BBS\\DATA\\");

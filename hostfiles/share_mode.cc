@@ -16,19 +16,15 @@ constexpr std::uint8_t kModes[5][2] = {
     {0x40, 0x00},
     {0x41, 0x01}};
 
-std::uint8_t mode = 0x02;
-
 }  // namespace
 
-void setShareMode(std::uint8_t code) {
-  if (code > 4) return;
-  mode = kModes[code][kPlatformVersion >= 3 ? 0 : 1];
+std::uint8_t openModeOf(std::uint8_t shareCode) {
+  if (shareCode > 4) shareCode = kShareNormal;
+  return kModes[shareCode][kPlatformVersion >= 3 ? 0 : 1];
 }
 
-std::uint8_t openMode() { return mode; }
-
-platform::Access openModeAccess() {
-  switch (mode & 0x07) {
+platform::Access accessOf(std::uint8_t shareCode) {
+  switch (openModeOf(shareCode) & 0x07) {
     case 0:
       return platform::Access::read;
     case 1:

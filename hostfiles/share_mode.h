@@ -1,8 +1,8 @@
 // Share codes and the one existence test of the system.
 //
-// A share code names an access and a sharing combination; setShareMode turns it into the
-// process-wide open mode that the next record-file open uses. Linux has no sharing modes,
-// so only the access part acts: plain opens for reading, writing or both, nothing locked.
+// A share code names an access and a sharing combination; each open of a record file is
+// given one. Linux has no sharing modes, so only the access part acts: plain opens for
+// reading, writing or both, nothing locked.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +17,11 @@ constexpr std::uint8_t kShareNormal = 2;   // read and write, compatibility
 constexpr std::uint8_t kShareReading = 3;  // read, others read and write
 constexpr std::uint8_t kShareWriting = 4;  // write, others read and write
 
-void setShareMode(std::uint8_t code);
-/// The open-mode byte in force: bits 0-2 access, bits 4-6 sharing.
-std::uint8_t openMode();
-platform::Access openModeAccess();
+/// The open-mode byte of a share code: bits 0-2 access, bits 4-6 sharing. A code above 4
+/// gives the mode of kShareNormal.
+std::uint8_t openModeOf(std::uint8_t shareCode);
+/// The access part of that mode.
+platform::Access accessOf(std::uint8_t shareCode);
 
 /// The directory with "\" appended unless it already ends in one; "" gives "\".
 Text joinDirectory(std::string_view directory);

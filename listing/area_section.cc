@@ -4,7 +4,6 @@
 
 #include "listing/format.h"
 #include "listing/list_frame.h"
-#include "listing/status_screen.h"
 #include "platform/dos_path.h"
 #include "platform/process.h"
 
@@ -87,15 +86,13 @@ void listAreaFiles(AreaContext& context, const hostfiles::AreaEntry& area,
   // EXTENDED.DAT likewise: its count is asked once per area.
   context.extended.count = context.extended.file.count();
   DownloadDirectory downloads(area.DownloadPath);
-  forgetShownProgress();
+  context.progress.areaBegins(area.DirName, records);
   std::array<std::uint8_t, hostfiles::kFileRecordSize> bytes{};
   while (!dir.atEnd()) {
     platform::checkBreak();
     dir.readNext(bytes);
     hostfiles::FileRecord record = hostfiles::decodeFileRecord(bytes);
-    showProcessing(area.DirName);
-    ++read;
-    showProgress(38, 11, read, records);
+    context.progress.recordRead(++read);
     writeFileEntry(context, downloads, record);
   }
 }

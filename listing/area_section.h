@@ -10,6 +10,7 @@
 #include "hostfiles/area_entry.h"
 #include "hostfiles/file_record.h"
 #include "hostfiles/record_file.h"
+#include "listing/progress.h"
 #include "platform/dos_path.h"
 #include "platform/text_file.h"
 
@@ -46,6 +47,7 @@ struct AreaContext {
   const run::RunSettings& settings;
   run::RunTotals& totals;
   ExtendedFile& extended;
+  Progress& progress;
 };
 
 void writeAreaHeading(AreaContext& context, const hostfiles::AreaEntry& area);

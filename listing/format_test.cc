@@ -44,10 +44,14 @@ TEST(NumberTexts, GroupingMegabytesAndDecimal) {
                                                           {-1234, "-1,234"}};
   for (const auto& [value, text] : grouped) EXPECT_EQ(groupThousands(value).view(), text);
 
-  const std::pair<std::int64_t, std::string> megs[] = {
-      {1005, "1.005"}, {123456, "123.456"},  {999, "0.999"},
-      {0, "0.000"},    {1050, "1.050"},      {1000000, "1000.000"},
-      {2211840000, "2211840.000"},           {-1005, "-1.005"}};
+  const std::pair<std::int64_t, std::string> megs[] = {{1005, "1.005"},
+                                                       {123456, "123.456"},
+                                                       {999, "0.999"},
+                                                       {0, "0.000"},
+                                                       {1050, "1.050"},
+                                                       {1000000, "1000.000"},
+                                                       {2211840000, "2211840.000"},
+                                                       {-1005, "-1.005"}};
   for (const auto& [kilobytes, text] : megs) EXPECT_EQ(megabyteText(kilobytes).view(), text);
 
   EXPECT_EQ(intToText(0).view(), "0");

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/run_settings.h"
 #include "hostfiles/host_main_record.h"
 #include "platform/text_file.h"
-#include "base/run_settings.h"
 
 namespace listing {
 

@@ -83,11 +83,12 @@ namespace {
 // The section writers into a real list file, read back line by line.
 class SectionTest : public ::testing::Test {
  protected:
+  NoProgress progress;
   std::vector<std::string> written(const std::function<void(AreaContext&)>& write) {
     platform::TextWriter list;
     EXPECT_EQ(list.create(dir / "list.txt"), 0);
     ExtendedFile extended;
-    AreaContext context{list, settings, totals, extended};
+    AreaContext context{list, settings, totals, extended, progress};
     write(context);
     list.close();
     std::string bytes = fixture::readFile(dir / "list.txt");

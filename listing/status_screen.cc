@@ -5,7 +5,6 @@
 #include <string>
 
 #include "base/file_name.h"
-#include "console/console.h"
 #include "console/crunched_image.h"
 #include "console/pictures.h"
 
@@ -16,15 +15,17 @@ constexpr char kTick = '\xFB';       // √
 constexpr char kFullCell = '\xDB';   // █
 constexpr char kEmptyCell = '\xFE';  // ■
 
-void writeAt(std::uint8_t column, std::uint8_t row, std::string_view text) {
-  console::moveCursor(column, row);
-  console::pipeWrite(text);
+}  // namespace
+
+void StatusScreen::writeAt(std::uint8_t column, std::uint8_t row, std::string_view text) {
+  console_.moveCursor(column, row);
+  console_.pipeWrite(text);
 }
 
 // Base name and extension as the configuration file gives them; fallback when the base
 // name is empty (null: the name is written even then).
-void writeFileName(std::uint8_t column, std::uint8_t row, std::string_view name,
-                   const char* fallback) {
+void StatusScreen::writeFileName(std::uint8_t column, std::uint8_t row, std::string_view name,
+                                 const char* fallback) {
   base::FileNameParts parts = base::splitFileName(name);
   if (parts.base.empty() && fallback != nullptr) {
     writeAt(column, row, joinText({"|13", fallback}));
@@ -33,7 +34,7 @@ void writeFileName(std::uint8_t column, std::uint8_t row, std::string_view name,
   }
 }
 
-void writeSubheaderStyle(const std::optional<Text>& value) {
+void StatusScreen::writeSubheaderStyle(const std::optional<Text>& value) {
   if (!value) {
     writeAt(71, 7, "|17|11Default");
     return;
@@ -45,17 +46,15 @@ void writeSubheaderStyle(const std::optional<Text>& value) {
   if (value->size() == 7) writeAt(71, 7, "|17|11Custom ");
 }
 
-}  // namespace
-
-void drawStatusScreen() {
+void StatusScreen::drawStatusScreen() {
   forgetShownProgress();
-  if (!console::screensDrawn()) return;
-  console::drawCrunchedImage(console::statusScreen(), 0);
+  if (!console_.screensDrawn()) return;
+  console::drawCrunchedImage(console_.cells(), console::statusScreen(), 0);
 }
 
-void fillStatusScreen(const run::RunSettings& settings,
-                      const std::optional<Text>& subheaderSwitch) {
-  if (!console::screensDrawn()) return;
+void StatusScreen::fillStatusScreen(const run::RunSettings& settings,
+                                    const std::optional<Text>& subheaderSwitch) {
+  if (!console_.screensDrawn()) return;
   writeAt(7, 2, joinText({"|17|13", run::kVersionText, "|16"}));
   if (settings.tenLineDescriptions) writeAt(2, 4, std::string("|13") + kTick);
   writeFileName(66, 4, settings.listFileName, nullptr);
@@ -78,43 +77,20 @@ void fillStatusScreen(const run::RunSettings& settings,
     writeAt(22, 9, "|17|11Filelist not compressed.");
   }
   if (settings.updateDir) writeAt(67, 9, "|17|11Update .DIR");
-  console::setForeground(7);
-  console::setBackground(0);
+  console_.setForeground(7);
+  console_.setBackground(0);
 }
 
-namespace {
-
-// What the Processing field and the bar show: record after record of an area asks for the
-// same again, which is not drawn again. The two are called as a pair for every record, the
-// bar last, so that the cursor and colour after the pair are those a drawing leaves.
-struct Shown {
-  Text dirName;
-  bool hasName = false;
-  int fullCells = -1;
-  int column = 0;
-  int row = 0;
-};
-
-Shown& shown() {
-  static Shown state;
-  return state;
-}
-
-}  // namespace
-
-void forgetShownProgress() { shown() = Shown{}; }
-
-void showProcessing(std::string_view dirName) {
-  if (!console::screensDrawn()) return;
-  Shown& now = shown();
-  if (now.hasName && now.dirName == dirName) return;
-  console::moveCursor(14, 11);
-  console::setForeground(10);
+void StatusScreen::showProcessing(std::string_view dirName) {
+  if (!console_.screensDrawn()) return;
+  if (shown_.hasName && shown_.dirName == dirName) return;
+  console_.moveCursor(14, 11);
+  console_.setForeground(10);
   std::string field(dirName.size() < 8 ? 8 - dirName.size() : 0, ' ');
   field += dirName;
-  console::writeString(field);
-  now.dirName = dirName;
-  now.hasName = true;
+  console_.writeString(field);
+  shown_.dirName = dirName;
+  shown_.hasName = true;
 }
 
 int fullProgressCells(std::int32_t done, std::int32_t total) {
@@ -125,19 +101,29 @@ int fullProgressCells(std::int32_t done, std::int32_t total) {
   return static_cast<int>(std::clamp<long>(n - 1, 0, 40));
 }
 
-void showProgress(int column, int row, std::int32_t done, std::int32_t total) {
-  if (!console::screensDrawn()) return;
+void StatusScreen::showProgress(int column, int row, std::int32_t done, std::int32_t total) {
+  if (!console_.screensDrawn()) return;
   int full = fullProgressCells(done, total);
-  Shown& now = shown();
-  if (now.fullCells == full && now.column == column && now.row == row) return;
-  now.fullCells = full;
-  now.column = column;
-  now.row = row;
+  if (shown_.fullCells == full && shown_.column == column && shown_.row == row) return;
+  shown_.fullCells = full;
+  shown_.column = column;
+  shown_.row = row;
   std::string bar = "|10";
   bar.append(static_cast<std::size_t>(full), kFullCell);
   bar.append(static_cast<std::size_t>(40 - full), kEmptyCell);
-  console::moveCursor(static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row));
-  console::pipeWrite(bar);
+  console_.moveCursor(static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row));
+  console_.pipeWrite(bar);
+}
+
+void StatusScreen::areaBegins(std::string_view dirName, std::int32_t records) {
+  forgetShownProgress();
+  areaDirName_ = dirName;
+  areaRecords_ = records;
+}
+
+void StatusScreen::recordRead(std::int32_t read) {
+  showProcessing(areaDirName_);
+  showProgress(38, 11, read, areaRecords_);
 }
 
 }  // namespace listing

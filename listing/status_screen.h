@@ -9,17 +9,51 @@
 
 #include "base/counted_string.h"
 #include "base/run_settings.h"
+#include "console/console.h"
+#include "listing/progress.h"
 
 namespace listing {
 
-void drawStatusScreen();
-/// subheaderSwitch: the value of /H when the switch is given.
-void fillStatusScreen(const run::RunSettings& settings, const std::optional<Text>& subheaderSwitch);
-void showProcessing(std::string_view dirName);
-void showProgress(int column, int row, std::int32_t done, std::int32_t total);
-/// The Processing field and the bar are drawn afresh on the next call: for when anything
-/// else may have written over them.
-void forgetShownProgress();
+class StatusScreen : public Progress {
+ public:
+  explicit StatusScreen(console::Console& console) : console_(console) {}
+
+  void drawStatusScreen();
+  /// subheaderSwitch: the value of /H when the switch is given.
+  void fillStatusScreen(const run::RunSettings& settings,
+                        const std::optional<Text>& subheaderSwitch);
+  void showProcessing(std::string_view dirName);
+  void showProgress(int column, int row, std::int32_t done, std::int32_t total);
+  /// The Processing field and the bar are drawn afresh on the next call: for when anything
+  /// else may have written over them.
+  void forgetShownProgress() { shown_ = Shown{}; }
+
+  void areaBegins(std::string_view dirName, std::int32_t records) override;
+  /// The Processing field, then the bar, as the PC drew them for every record.
+  void recordRead(std::int32_t read) override;
+
+ private:
+  void writeAt(std::uint8_t column, std::uint8_t row, std::string_view text);
+  void writeFileName(std::uint8_t column, std::uint8_t row, std::string_view name,
+                     const char* fallback);
+  void writeSubheaderStyle(const std::optional<Text>& value);
+
+  // What the Processing field and the bar show: record after record of an area asks for
+  // the same again, which is not drawn again. The two are drawn as a pair for every record,
+  // the bar last, so that the cursor and colour after the pair are those a drawing leaves.
+  struct Shown {
+    Text dirName;
+    bool hasName = false;
+    int fullCells = -1;
+    int column = 0;
+    int row = 0;
+  };
+
+  console::Console& console_;
+  Shown shown_;
+  Text areaDirName_;
+  std::int32_t areaRecords_ = 0;
+};
 
 /// How many of the bar's 40 cells are full: n - 1 of n = 41 * done / total, rounded half
 /// away from zero; none when n is 0.

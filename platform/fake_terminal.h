@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -23,7 +24,10 @@ class FakeTerminal : public Terminal {
     int writes = 0;
   };
 
-  explicit FakeTerminal(Log* log) : log_(log) {}
+  /// The terminal owns its log; the test keeps a share of it to script and read it, which
+  /// stays valid when the console that took the terminal is gone.
+  FakeTerminal() : log_(std::make_shared<Log>()) {}
+  std::shared_ptr<Log> log() const { return log_; }
 
   bool writeAll(std::string_view bytes) override {
     log_->output.append(bytes);
@@ -50,7 +54,7 @@ class FakeTerminal : public Terminal {
   }
 
  private:
-  Log* log_;
+  std::shared_ptr<Log> log_;
 };
 
 }  // namespace platform

@@ -5,19 +5,15 @@
 
 #include <cerrno>
 #include <csignal>
-#include <vector>
+
+#include "platform/terminal.h"
 
 namespace platform {
 namespace {
 
 volatile std::sig_atomic_t breakFlag = 0;
 
-std::vector<std::function<void()>>& exitHandlers() {
-  static std::vector<std::function<void()>> handlers;
-  return handlers;
-}
-
-void (*terminalRestore)() = nullptr;
+Terminal* abandonTerminal = nullptr;
 
 // The first signal decides how the run ends; one that follows does not overwrite it.
 void onInterrupt(int signal) {
@@ -38,6 +34,8 @@ void openStandardStreams() {
 }
 
 void endProcess(int code) { throw ProcessEnd{code}; }
+
+void fatalError(std::string_view message) { throw FatalError{std::string(message)}; }
 
 void ioFailure(int code) { throw IoError{code}; }
 
@@ -79,22 +77,11 @@ void checkBreak() {
 
 void setBreakPending(bool pending) { breakFlag = pending ? SIGINT : 0; }
 
-void addExitHandler(std::function<void()> handler) { exitHandlers().push_back(std::move(handler)); }
-
-void runExitHandlers() {
-  auto& handlers = exitHandlers();
-  while (!handlers.empty()) {
-    std::function<void()> handler = std::move(handlers.back());
-    handlers.pop_back();
-    handler();
-  }
-}
-
 void abandonProcess(int code) {
-  if (terminalRestore != nullptr) terminalRestore();
+  if (abandonTerminal != nullptr) abandonTerminal->restore();
   _exit(code);
 }
 
-void setTerminalRestore(void (*restore)()) { terminalRestore = restore; }
+void setAbandonTerminal(Terminal* terminal) { abandonTerminal = terminal; }
 
 }  // namespace platform

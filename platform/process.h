@@ -3,13 +3,20 @@
 #pragma once
 
 #include <csignal>
-#include <functional>
+#include <string>
+#include <string_view>
 
 namespace platform {
 
 /// The run ends with this exit code (normal end, fatal error, help screen).
 struct ProcessEnd {
   int code;
+};
+
+/// A failure the run tests itself: main() shows the fatal-error screen with the message and
+/// ends with exit code 1.
+struct FatalError {
+  std::string message;
 };
 
 /// An input/output operation that the run does not check itself failed: main() reports
@@ -29,6 +36,7 @@ struct BreakRequest {
 void openStandardStreams();
 
 [[noreturn]] void endProcess(int code);
+[[noreturn]] void fatalError(std::string_view message);
 [[noreturn]] void ioFailure(int code);
 
 /// Installs the handler of Ctrl-C, SIGTERM and SIGHUP. It only notes the signal: the run
@@ -52,16 +60,13 @@ class BreakChecksMasked {
   BreakChecksMasked& operator=(const BreakChecksMasked&) = delete;
 };
 
-/// Exit handlers run, last installed first, at every orderly end of the process.
-void addExitHandler(std::function<void()> handler);
-void runExitHandlers();
-
 /// Ends the process at once, without exit handlers and without a message: for the cases in
 /// which the program's own state can no longer be trusted. The terminal is still restored.
 [[noreturn]] void abandonProcess(int code);
 
-/// What leaves the terminal as it was found, for abandonProcess; set before the terminal is
-/// changed in any way.
-void setTerminalRestore(void (*restore)());
+class Terminal;
+/// The terminal abandonProcess leaves as it was found: set by the console before the
+/// terminal is changed in any way, null again when the console lets go of it.
+void setAbandonTerminal(Terminal* terminal);
 
 }  // namespace platform

@@ -4,7 +4,6 @@
 #include <sys/resource.h>
 
 #include <csignal>
-
 #include <vector>
 
 #include "platform/dos_path.h"

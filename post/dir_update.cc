@@ -5,8 +5,6 @@
 #include <string>
 
 #include "base/file_name.h"
-#include "console/console.h"
-#include "console/screens.h"
 #include "hostfiles/file_record.h"
 #include "hostfiles/record_file.h"
 #include "hostfiles/share_mode.h"
@@ -25,7 +23,8 @@ constexpr int kCopyAttempts = 3;
 
 std::int32_t archiveSize(std::string_view archiveName) {
   platform::File archive;
-  if (int error = platform::File::open(archiveName, hostfiles::openModeAccess(), archive);
+  if (int error =
+          platform::File::open(archiveName, hostfiles::accessOf(hostfiles::kShareNormal), archive);
       error != 0) {
     platform::ioFailure(error);
   }
@@ -66,14 +65,14 @@ struct DirFiles {
 void openDir(hostfiles::RecordFile& dir, const DirFiles& names) {
   if (hostfiles::openHostFile(dir, names.workingDirectory, names.dirName,
                               hostfiles::kFileRecordSize, hostfiles::kShareReading) != 0) {
-    console::fatalError(joinText({"An error occurred reading ", names.dirName, " ."}));
+    platform::fatalError(joinText({"An error occurred reading ", names.dirName, " ."}));
   }
 }
 
 void createBackup(hostfiles::RecordFile& backup, const DirFiles& names) {
   if (hostfiles::createHostFile(backup, names.workingDirectory, names.backupName,
                                 hostfiles::kFileRecordSize, hostfiles::kShareWriting) != 0) {
-    console::fatalError(joinText({"An error occurred writing ", names.backupName, " ."}));
+    platform::fatalError(joinText({"An error occurred writing ", names.backupName, " ."}));
   }
 }
 
@@ -91,7 +90,7 @@ void lockDir(hostfiles::RecordFile& dir, const DirFiles& names) {
       continue;
     }
     if (std::chrono::steady_clock::now() >= deadline) {
-      console::fatalError(joinText({names.dirName, " is being updated by another run."}));
+      platform::fatalError(joinText({names.dirName, " is being updated by another run."}));
     }
     platform::sleepFor(50);
     platform::checkBreak();
@@ -137,13 +136,13 @@ Copy copyRefreshing(hostfiles::RecordFile& dir, hostfiles::RecordFile& backup,
 
 }  // namespace
 
-void updateDirEntry(run::RunSettings& settings, const hostfiles::HostMainRecord& host) {
+void updateDirEntry(console::Console& console, const run::RunSettings& settings,
+                    const hostfiles::HostMainRecord& host, std::string_view entryFileName) {
   base::FileNameParts parts = base::splitFileName(settings.updateDirName);
   DirFiles names;
   names.workingDirectory =
       parts.directory.empty() ? Text(host.DataPath.view().substr(0, 50)) : parts.directory;
-  settings.updateDirName = joinText({parts.base, parts.extension});
-  names.dirName = settings.updateDirName;
+  names.dirName = joinText({parts.base, parts.extension});
   names.backupName = joinText({parts.base, ".BKP"});
   names.dirPath = joinText({hostfiles::joinDirectory(names.workingDirectory), names.dirName}).str();
   names.backupPath =
@@ -154,22 +153,21 @@ void updateDirEntry(run::RunSettings& settings, const hostfiles::HostMainRecord&
   // A rename needs only the directory's permission; a .DIR the sysop made read-only is
   // respected all the same.
   if (!platform::writableFile(names.dirPath)) {
-    console::fatalError(joinText({"An error occurred writing ", names.dirName, " ."}));
+    platform::fatalError(joinText({"An error occurred writing ", names.dirName, " ."}));
   }
   lockDir(dir, names);
   hostfiles::RecordFile backup;
   createBackup(backup, names);
   BackupCleanup cleanup(names.backupPath);
 
-  console::pipeWrite(joinText({"|12\xFE |10Updating ", settings.updateDirName, "\r\n"}));
-  console::pipeWrite(joinText({"  |11Searching for ", settings.archiveName, ": "}));
+  console.pipeWrite(joinText({"|12\xFE |10Updating ", names.dirName, "\r\n"}));
+  console.pipeWrite(joinText({"  |11Searching for ", entryFileName, ": "}));
 
-  std::int32_t size = archiveSize(settings.archiveName);
-  base::FileNameParts archive = base::splitFileName(settings.archiveName);
+  std::int32_t size = archiveSize(entryFileName);
+  base::FileNameParts archive = base::splitFileName(entryFileName);
   std::string base(archive.base.view());
   base.resize(8, ' ');  // the name part is at most 8 characters: filled to exactly 8
   CountedString<12> paddedName(joinText({base, archive.extension}));
-  settings.archiveName = paddedName;
 
   platform::Date date = platform::today();
   CountedString<8> dateText(listing::dirDateText(static_cast<std::int16_t>(date.month),
@@ -189,7 +187,7 @@ void updateDirEntry(run::RunSettings& settings, const hostfiles::HostMainRecord&
     platform::FileStamp now = platform::stampOf(names.dirPath);
     if (now == copied && dir.file().stamp() == copied) break;
     if (attempt == kCopyAttempts) {
-      console::fatalError(joinText({names.dirName, " kept changing while it was copied."}));
+      platform::fatalError(joinText({names.dirName, " kept changing while it was copied."}));
     }
     backup.close();
     createBackup(backup, names);
@@ -202,10 +200,10 @@ void updateDirEntry(run::RunSettings& settings, const hostfiles::HostMainRecord&
     dir.rewind();
   }
 
-  for (int n = 0; n < copy.found; ++n) console::pipeWrite("|15Found!  |09Updating record.\r\n");
+  for (int n = 0; n < copy.found; ++n) console.pipeWrite("|15Found!  |09Updating record.\r\n");
   if (copy.found == 0) {
-    console::pipeWrite("|15Not Found.\r\n");
-    console::pipeWrite("|09Writing and appending new record.\r\n");
+    console.pipeWrite("|15Not Found.\r\n");
+    console.pipeWrite("|09Writing and appending new record.\r\n");
   }
 
   // The .BKP reached the disk before it takes the .DIR's place in one rename, so that the

@@ -33,29 +33,18 @@ constexpr const char* kStatusTexts[9] = {"Success",
 
 }  // namespace
 
-SwapState& swapState() {
-  static SwapState state;
-  return state;
+SwapServices SwapServices::system(int outputFd) {
+  return SwapServices{&platform::systemExpandedMemory(), platform::freeDiskSpace, outputFd};
 }
 
-SwapServices& swapServices() {
-  static SwapServices services{&platform::systemExpandedMemory(), platform::freeDiskSpace,
-                               STDOUT_FILENO};
-  return services;
-}
-
-void useSwapServices(const SwapServices& services) { swapServices() = services; }
-
-void installSwapExitHandler() { platform::addExitHandler(releaseSwap); }
-
-bool prepareSwap(const platform::MemoryImage& image, std::string_view swapFileName) {
-  SwapState& s = swapState();
+bool Swap::prepareSwap(const platform::MemoryImage& image, std::string_view swapFileName) {
+  SwapState& s = state_;
   if (s.inExpandedMemory || s.inSwapFile) return false;
   s.image = image;
   s.swapSize = static_cast<std::int32_t>(image.size());
   if (s.swapSize <= 0) return false;
 
-  platform::ExpandedMemory& ems = *swapServices().expandedMemory;
+  platform::ExpandedMemory& ems = *services_.expandedMemory;
   if (s.preferExpandedMemory && ems.managerPresent()) {
     auto pages = static_cast<std::uint16_t>((s.swapSize + 16383) / 16384);
     std::uint16_t handle = 0;
@@ -71,7 +60,7 @@ bool prepareSwap(const platform::MemoryImage& image, std::string_view swapFileNa
 
   if (swapFileName.empty()) return false;
   s.swapFileName = std::string(swapFileName.substr(0, 79));
-  std::int64_t free = swapServices().freeDiskSpace(s.swapFileName);
+  std::int64_t free = services_.freeDiskSpace(s.swapFileName);
   if (free > s.swapSize &&
       platform::File::create(s.swapFileName, s.swapHandle, platform::kPrivateFile) == 0) {
     s.inSwapFile = true;
@@ -137,9 +126,9 @@ void restoreFromSwapFile(SwapState& s) {
 
 }  // namespace
 
-std::uint16_t runSwapped(std::string_view programPath, std::string_view commandTail) {
-  SwapState& s = swapState();
-  platform::ExpandedMemory& ems = *swapServices().expandedMemory;
+std::uint16_t Swap::runSwapped(std::string_view programPath, std::string_view commandTail) {
+  SwapState& s = state_;
+  platform::ExpandedMemory& ems = *services_.expandedMemory;
   bool usedExpandedMemory;
   if (s.inExpandedMemory) {
     if (!saveToExpandedMemory(s, ems)) return kSwapError;
@@ -154,7 +143,7 @@ std::uint16_t runSwapped(std::string_view programPath, std::string_view commandT
   // Shrinking the program's memory block and growing it back after the child have no
   // counterpart here: the child has its own process.
   platform::ChildResult child =
-      platform::runChild(programPath, commandTail, swapServices().childOutputFd);
+      platform::runChild(programPath, commandTail, services_.childOutputFd);
 
   if (usedExpandedMemory) {
     restoreFromExpandedMemory(s, ems);
@@ -168,10 +157,10 @@ std::uint16_t runSwapped(std::string_view programPath, std::string_view commandT
   return kSwapSuccess;
 }
 
-void releaseSwap() {
-  SwapState& s = swapState();
+void Swap::releaseSwap() {
+  SwapState& s = state_;
   if (s.inExpandedMemory) {
-    swapServices().expandedMemory->freePages(s.emsHandle);
+    services_.expandedMemory->freePages(s.emsHandle);
     s.inExpandedMemory = false;
   } else if (s.inSwapFile) {
     // Only the file this run made: a second run started in the same directory may have put
@@ -193,7 +182,5 @@ Text swapStatusText(std::uint16_t status) {
   }
   return Text("Failed: Error " + std::to_string(status));
 }
-
-std::string_view swapLocationWord() { return swapState().inExpandedMemory ? "in EMS" : "on disk"; }
 
 }  // namespace post

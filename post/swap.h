@@ -1,7 +1,7 @@
 // The archiver run with the program's memory image swapped out: prepareSwap reserves swap
 // space (expanded memory, else the swap file), runSwapped saves the image, runs the child
-// and reads the image back, releaseSwap gives the space back, and an exit handler releases
-// it at every orderly end of the process.
+// and reads the image back, releaseSwap gives the space back, and the facility's end
+// releases it at every orderly end of the run.
 //
 // On Linux the child runs in a process of its own, so none of the program's memory has to
 // be given up for it; the image is still saved and read back, so that the swap space is
@@ -41,27 +41,42 @@ struct SwapState {
   platform::MemoryImage image;  // the bytes to save
 };
 
-SwapState& swapState();
-
-/// Where the facility gets expanded memory and free disk space from; tests put doubles here.
+/// Where the facility gets expanded memory and free disk space from, and where the child's
+/// output goes; tests put doubles here.
 struct SwapServices {
   platform::ExpandedMemory* expandedMemory;
   std::function<std::int64_t(std::string_view)> freeDiskSpace;
   int childOutputFd;
+
+  /// The system's own, the child writing to outputFd.
+  static SwapServices system(int outputFd);
 };
-void useSwapServices(const SwapServices& services);
-SwapServices& swapServices();
 
-/// Installs the exit handler that releases swap space at every orderly end.
-void installSwapExitHandler();
+class Swap {
+ public:
+  explicit Swap(SwapServices services) : services_(std::move(services)) {}
+  /// Whatever ends the run, the swap space is given back.
+  ~Swap() { releaseSwap(); }
+  Swap(const Swap&) = delete;
+  Swap& operator=(const Swap&) = delete;
 
-bool prepareSwap(const platform::MemoryImage& image, std::string_view swapFileName);
-std::uint16_t runSwapped(std::string_view programPath, std::string_view commandTail);
-void releaseSwap();
+  SwapState& state() { return state_; }
+
+  bool prepareSwap(const platform::MemoryImage& image, std::string_view swapFileName);
+  std::uint16_t runSwapped(std::string_view programPath, std::string_view commandTail);
+  void releaseSwap();
+
+  /// "in EMS" or "on disk".
+  std::string_view swapLocationWord() const {
+    return state_.inExpandedMemory ? "in EMS" : "on disk";
+  }
+
+ private:
+  SwapServices services_;
+  SwapState state_;
+};
 
 /// The text shown after "Swap Status: ".
 Text swapStatusText(std::uint16_t status);
-/// "in EMS" or "on disk".
-std::string_view swapLocationWord();
 
 }  // namespace post

@@ -59,24 +59,24 @@ class SwapTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
     platform::forgetDirectoryCache();
-    releaseSwap();
-    swapState() = SwapState{};
     bytes.resize(40000);
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
     // The image in two pieces, as a process's mappings are.
     image.regions = {std::span<const std::uint8_t>(bytes.data(), 30000),
                      std::span<const std::uint8_t>(bytes.data() + 30000, 10000)};
-    useSwapServices({&ems,
-                     [this](std::string_view name) {
-                       askedFreeSpaceFor = std::string(name);
-                       return freeSpace;
-                     },
-                     STDOUT_FILENO});
+    newSwap();
+  }
+  // A facility with nothing reserved, on the test's services.
+  void newSwap() {
+    swap = std::make_unique<Swap>(SwapServices{&ems,
+                                               [this](std::string_view name) {
+                                                 askedFreeSpaceFor = std::string(name);
+                                                 return freeSpace;
+                                               },
+                                               STDOUT_FILENO});
   }
   void TearDown() override {
-    releaseSwap();
-    swapState() = SwapState{};
-    useSwapServices({&platform::systemExpandedMemory(), platform::freeDiskSpace, STDOUT_FILENO});
+    swap.reset();
     ASSERT_EQ(chdir("/"), 0);
   }
   bool swapFileThere() {
@@ -90,25 +90,26 @@ class SwapTest : public ::testing::Test {
   std::string askedFreeSpaceFor;
   std::vector<std::uint8_t> bytes;
   platform::MemoryImage image;
+  std::unique_ptr<Swap> swap;
 };
 
 TEST_F(SwapTest, ExpandedMemoryFirstThenTheSwapFile) {
-  ASSERT_TRUE(prepareSwap(image, "VORNSWAP.$$$"));
-  EXPECT_TRUE(swapState().inExpandedMemory);
-  EXPECT_EQ(swapState().swapSize, 40000);
-  EXPECT_EQ(swapLocationWord(), "in EMS");
+  ASSERT_TRUE(swap->prepareSwap(image, "VORNSWAP.$$$"));
+  EXPECT_TRUE(swap->state().inExpandedMemory);
+  EXPECT_EQ(swap->state().swapSize, 40000);
+  EXPECT_EQ(swap->swapLocationWord(), "in EMS");
   EXPECT_EQ(ems.pages.begin()->second.size(), 3u);  // 40000 bytes in 16 KB pages
   EXPECT_FALSE(swapFileThere());
-  EXPECT_FALSE(prepareSwap(image, "VORNSWAP.$$$"));  // held already: nothing changes
+  EXPECT_FALSE(swap->prepareSwap(image, "VORNSWAP.$$$"));  // held already: nothing changes
   EXPECT_EQ(ems.allocations, 1);
 
-  EXPECT_EQ(runSwapped("/bin/sh", "/C true"), kSwapSuccess);
+  EXPECT_EQ(swap->runSwapped("/bin/sh", "/C true"), kSwapSuccess);
   auto& saved = ems.pages.begin()->second;
   EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + 16384, saved[0].begin()));
   EXPECT_TRUE(std::equal(bytes.begin() + 32768, bytes.end(), saved[2].begin()));
-  std::uint16_t handle = swapState().emsHandle;
-  releaseSwap();
-  releaseSwap();  // a second release does nothing
+  std::uint16_t handle = swap->state().emsHandle;
+  swap->releaseSwap();
+  swap->releaseSwap();  // a second release does nothing
   EXPECT_EQ(ems.freed, std::vector<std::uint16_t>{handle});
 }
 
@@ -119,19 +120,19 @@ TEST_F(SwapTest, SwapFileWhenExpandedMemoryIsNotToBeHad) {
     int allocations;
   };
   const Case cases[] = {
-      {"not preferred", [](SwapTest&) { swapState().preferExpandedMemory = false; }, 0},
+      {"not preferred", [](SwapTest& t) { t.swap->state().preferExpandedMemory = false; }, 0},
       {"no manager", [](SwapTest& t) { t.ems.present = false; }, 0},
       {"allocation refused", [](SwapTest& t) { t.ems.refuse = true; }, 1},
       {"no page frame", [](SwapTest& t) { t.ems.frame = 0; }, 1},
   };
   for (const Case& c : cases) {
-    SetUp();
     ems = FakeExpandedMemory{};
+    newSwap();
     c.setUp(*this);
-    ASSERT_TRUE(prepareSwap(image, "VORNSWAP.$$$")) << c.name;
-    EXPECT_TRUE(swapState().inSwapFile) << c.name;
-    EXPECT_FALSE(swapState().inExpandedMemory) << c.name;
-    EXPECT_EQ(swapLocationWord(), "on disk");
+    ASSERT_TRUE(swap->prepareSwap(image, "VORNSWAP.$$$")) << c.name;
+    EXPECT_TRUE(swap->state().inSwapFile) << c.name;
+    EXPECT_FALSE(swap->state().inExpandedMemory) << c.name;
+    EXPECT_EQ(swap->swapLocationWord(), "on disk");
     EXPECT_EQ(ems.allocations, c.allocations) << c.name;
     EXPECT_TRUE(ems.pages.empty()) << c.name;  // pages without a frame are given back
     EXPECT_TRUE(swapFileThere()) << c.name;
@@ -139,9 +140,9 @@ TEST_F(SwapTest, SwapFileWhenExpandedMemoryIsNotToBeHad) {
     stat((dir / "VORNSWAP.$$$").c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0600u) << "the image is this user's alone";
 
-    EXPECT_EQ(runSwapped("/bin/sh", "/C test -s 'VORNSWAP.$$$'"), kSwapSuccess) << c.name;
+    EXPECT_EQ(swap->runSwapped("/bin/sh", "/C test -s 'VORNSWAP.$$$'"), kSwapSuccess) << c.name;
     EXPECT_EQ(fixture::readFile(dir / "VORNSWAP.$$$"), std::string(bytes.begin(), bytes.end()));
-    releaseSwap();
+    swap->releaseSwap();
     EXPECT_FALSE(swapFileThere()) << c.name;
   }
 }
@@ -149,19 +150,19 @@ TEST_F(SwapTest, SwapFileWhenExpandedMemoryIsNotToBeHad) {
 TEST_F(SwapTest, FreeSpaceMustExceedTheImage) {
   ems.present = false;
   freeSpace = 40000;
-  EXPECT_FALSE(prepareSwap(image, "VORNSWAP.$$$"));
+  EXPECT_FALSE(swap->prepareSwap(image, "VORNSWAP.$$$"));
   EXPECT_FALSE(swapFileThere());
   EXPECT_EQ(askedFreeSpaceFor, "VORNSWAP.$$$");
   freeSpace = 40001;
   // The free space of drive D: is asked for; the file cannot be made there, D: not mapped.
-  EXPECT_FALSE(prepareSwap(image, "D:\\SWAP\\VORNSWAP.$$$"));
+  EXPECT_FALSE(swap->prepareSwap(image, "D:\\SWAP\\VORNSWAP.$$$"));
   EXPECT_EQ(askedFreeSpaceFor, "D:\\SWAP\\VORNSWAP.$$$");
-  EXPECT_TRUE(prepareSwap(image, "VORNSWAP.$$$"));
-  releaseSwap();
+  EXPECT_TRUE(swap->prepareSwap(image, "VORNSWAP.$$$"));
+  swap->releaseSwap();
 
-  EXPECT_FALSE(prepareSwap(image, ""));  // no name and no expanded memory
-  EXPECT_FALSE(prepareSwap(platform::MemoryImage{}, "VORNSWAP.$$$"));  // nothing to save
-  EXPECT_EQ(runSwapped("/bin/sh", "/C true"), kSwapError);             // nothing reserved: no child
+  EXPECT_FALSE(swap->prepareSwap(image, ""));  // no name and no expanded memory
+  EXPECT_FALSE(swap->prepareSwap(platform::MemoryImage{}, "VORNSWAP.$$$"));  // nothing to save
+  EXPECT_EQ(swap->runSwapped("/bin/sh", "/C true"), kSwapError);  // nothing reserved: no child
 
   unsetenv("VORN_DRIVE_Q");
   EXPECT_EQ(platform::freeDiskSpace("Q:\\VORNSWAP.$$$"), -1);
@@ -187,11 +188,11 @@ TEST_F(SwapTest, StatusOfTheChild) {
       {dir / "notaprogram", "/C true", 5, ""},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(prepareSwap(image, "VORNSWAP.$$$"));
-    std::uint16_t status = runSwapped(c.program, c.tail);
+    ASSERT_TRUE(swap->prepareSwap(image, "VORNSWAP.$$$"));
+    std::uint16_t status = swap->runSwapped(c.program, c.tail);
     EXPECT_EQ(status, c.status) << c.program << " " << c.tail;
     EXPECT_EQ(swapStatusText(status).view(), c.text) << c.program << " " << c.tail;
-    releaseSwap();
+    swap->releaseSwap();
   }
   EXPECT_EQ(swapStatusText(1).view(), "Failed: Swap error");
   EXPECT_EQ(swapStatusText(8).view(), "Failed: Insufficient memory");
@@ -200,44 +201,41 @@ TEST_F(SwapTest, StatusOfTheChild) {
 
 TEST_F(SwapTest, AFailedSaveStartsNoChild) {
   ems.failMapAfter = 1;  // the second page of the save
-  ASSERT_TRUE(prepareSwap(image, "VORNSWAP.$$$"));
-  EXPECT_EQ(runSwapped("/bin/sh", "/C touch started"), kSwapError);
+  ASSERT_TRUE(swap->prepareSwap(image, "VORNSWAP.$$$"));
+  EXPECT_EQ(swap->runSwapped("/bin/sh", "/C touch started"), kSwapError);
   struct stat st {};
   EXPECT_NE(stat((dir / "started").c_str(), &st), 0);
 }
 
 TEST_F(SwapTest, AnImageThatCannotBeReadBackEndsTheProcessAtOnce) {
   ems.failMapAfter = 4;  // three pages saved, the second map of the restore fails
-  ASSERT_TRUE(prepareSwap(image, "VORNSWAP.$$$"));
-  EXPECT_EXIT(runSwapped("/bin/sh", "/C true"), ::testing::ExitedWithCode(253), "");
-  releaseSwap();
+  ASSERT_TRUE(swap->prepareSwap(image, "VORNSWAP.$$$"));
+  EXPECT_EXIT(swap->runSwapped("/bin/sh", "/C true"), ::testing::ExitedWithCode(253), "");
+  swap->releaseSwap();
 
   ems.present = false;
-  ASSERT_TRUE(prepareSwap(image, "VORNSWAP.$$$"));
+  ASSERT_TRUE(swap->prepareSwap(image, "VORNSWAP.$$$"));
   // The child empties the swap file: the image is gone.
-  EXPECT_EXIT(runSwapped("/bin/sh", "/C : > 'VORNSWAP.$$$'"), ::testing::ExitedWithCode(254), "");
+  EXPECT_EXIT(swap->runSwapped("/bin/sh", "/C : > 'VORNSWAP.$$$'"), ::testing::ExitedWithCode(254),
+              "");
 }
 
-TEST_F(SwapTest, TheExitHandlerRemovesTheSwapFile) {
+TEST_F(SwapTest, ItsEndRemovesTheSwapFile) {
   ems.present = false;
-  installSwapExitHandler();
-  ASSERT_TRUE(prepareSwap(image, "VORNSWAP.$$$"));
+  ASSERT_TRUE(swap->prepareSwap(image, "VORNSWAP.$$$"));
   ASSERT_TRUE(swapFileThere());
-  platform::runExitHandlers();
+  swap.reset();
   EXPECT_FALSE(swapFileThere());
-  EXPECT_FALSE(swapState().inSwapFile);
 }
 
-TEST_F(SwapTest, TheExitHandlerLeavesAnotherRunsSwapFile) {
+TEST_F(SwapTest, ItsEndLeavesAnotherRunsSwapFile) {
   ems.present = false;
-  installSwapExitHandler();
-  ASSERT_TRUE(prepareSwap(image, "VORNSWAP.$$$"));
+  ASSERT_TRUE(swap->prepareSwap(image, "VORNSWAP.$$$"));
   // A second run in the same directory has put its own swap file at the name.
   ASSERT_EQ(std::remove((dir / "VORNSWAP.$$$").c_str()), 0);
   fixture::writeFile(dir / "VORNSWAP.$$$", std::string("the other run's image"));
-  platform::runExitHandlers();
+  swap.reset();
   EXPECT_EQ(fixture::readFile(dir / "VORNSWAP.$$$"), "the other run's image");
-  EXPECT_FALSE(swapState().inSwapFile);
 }
 
 TEST(ProgramImage, IsThisProcessOwnMappings) {

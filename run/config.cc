@@ -1,7 +1,6 @@
 #include "run/config.h"
 
 #include "base/file_name.h"
-#include "console/screens.h"
 #include "hostfiles/share_mode.h"
 #include "platform/dos_path.h"
 #include "platform/process.h"
@@ -34,7 +33,7 @@ void readConfig(RunSettings& settings) {
 
   Text hostMain = joinText({hostfiles::joinDirectory(settings.hostPath), "QUENDRAL.DAT"});
   if (!hostfiles::fileExists(hostMain))
-    console::fatalError("QUENDRAL.DAT not found in specified path.");
+    platform::fatalError("QUENDRAL.DAT not found in specified path.");
   settings.compressList = !settings.archiverCommand.empty();
   config.close();
 }

@@ -71,7 +71,7 @@ TEST(Config, ReadsEightLinesCutToTheirFields) {
   RunSettings noHost;
   noHost.configFileName = "nohost";
   ASSERT_TRUE(completeConfigName(noHost));
-  EXPECT_THROW(readConfig(noHost), platform::ProcessEnd);
+  EXPECT_THROW(readConfig(noHost), platform::FatalError);
   ASSERT_EQ(chdir("/"), 0);
 }
 

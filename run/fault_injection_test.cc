@@ -12,6 +12,7 @@
 #include "platform/fake_terminal.h"
 #include "platform/files.h"
 #include "run/run.h"
+#include "tools/console_fixture.h"
 #include "tools/test_board.h"
 
 namespace {
@@ -41,15 +42,12 @@ void writeBoard(Board& board) {
 }
 
 int runInProcess(const Board& board) {
-  static bool started = [] {
-    console::startOn(::open("/dev/null", O_WRONLY | O_CLOEXEC));
-    return true;
-  }();
-  (void)started;
+  console::Console console;
+  console.startPlain(std::make_unique<fixture::DiscardSink>());
   setenv("VORN_DRIVE_C", (board.dir / "c").c_str(), 1);
   setenv("SOURCE_DATE_EPOCH", "857692800", 1);
   platform::forgetDirectoryCache();
-  return run::mainProgram({"/CC:\\BBS\\VORN.CFG"});
+  return run::mainProgram(console, {"/CC:\\BBS\\VORN.CFG"});
 }
 
 std::vector<std::string> leftovers(const std::string& directory) {
@@ -120,13 +118,14 @@ void writeTaggerBoard(Board& board) {
 }
 
 int runTaggerInProcess(const Board& board) {
-  platform::FakeTerminal::Log terminal;
-  terminal.input = {" ", "\r", "Y"};
-  console::startScreen(std::make_unique<platform::FakeTerminal>(&terminal));
+  auto terminal = std::make_unique<platform::FakeTerminal>();
+  terminal->log()->input = {" ", "\r", "Y"};
+  console::Console console;
+  console.startScreen(std::move(terminal));
   setenv("VORN_DRIVE_C", (board.dir / "c").c_str(), 1);
   setenv("SOURCE_DATE_EPOCH", "857692800", 1);
   platform::forgetDirectoryCache();
-  return run::mainProgram({"/CC:\\BBS\\VORN.CFG", "/M"});
+  return run::mainProgram(console, {"/CC:\\BBS\\VORN.CFG", "/M"});
 }
 
 TEST(FaultInjection, TheTaggerLeavesTheAreasFileOldOrNew) {
@@ -149,8 +148,8 @@ TEST(FaultInjection, TheTaggerLeavesTheAreasFileOldOrNew) {
       int code = runTaggerInProcess(board);
       if (platform::cancelFileFailure(operation)) break;
       ++failed;
-      std::string at = "operation " + std::to_string(static_cast<int>(operation)) + " #" +
-                       std::to_string(nth);
+      std::string at =
+          "operation " + std::to_string(static_cast<int>(operation)) + " #" + std::to_string(nth);
       EXPECT_NE(code, 0) << at;
       std::string areas = fixture::readFile(board.c("BBS/AREAS.DAT"));
       std::string list = board.list();

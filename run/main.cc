@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
   }
   // The console stream next: on a terminal its restore is registered before anything on
   // the terminal changes, so that every end of the process leaves it as it was found.
-  console::startOn(STDOUT_FILENO);
-  return run::mainProgram(parameters);
+  console::Console console;
+  console.startOn(STDOUT_FILENO);
+  return run::mainProgram(console, parameters);
 }

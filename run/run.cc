@@ -18,6 +18,7 @@
 #include "hostfiles/share_mode.h"
 #include "listing/area_section.h"
 #include "listing/list_frame.h"
+#include "listing/progress.h"
 #include "listing/status_screen.h"
 #include "platform/child_process.h"
 #include "platform/memory_image.h"
@@ -33,150 +34,202 @@ namespace run {
 namespace {
 
 struct Run {
+  console::Console& console;
+  const Parameters& parameters;
   RunSettings settings;
   RunTotals totals;
   hostfiles::HostMainRecord host;
 };
 
-void archiveList(RunSettings& settings) {
-  if (!settings.compressList) {
-    // Without archiving the .DIR entry names the list file itself.
-    settings.archiveName = settings.listFileName;
-    return;
-  }
+// What packing the list came to: the file the .DIR entry offers, and the swap status.
+struct ArchiveOutcome {
+  Text entryFileName;
+  std::uint16_t swapStatus = post::kSwapSuccess;
+};
+
+ArchiveOutcome archiveList(console::Console& console, const RunSettings& settings,
+                           int childOutputFd) {
+  // Without archiving the .DIR entry names the list file itself.
+  if (!settings.compressList) return ArchiveOutcome{settings.listFileName};
   // Not cut to 255 characters as the DOS command line was: the Linux paths of the two names
   // can be longer, and a command cut short would pack the wrong file.
   std::string tail = "/C " + settings.archiverCommand.str() + " " +
                      platform::shellPath(settings.archiveName) + " " +
                      platform::shellPath(settings.listFileName);
-  console::pipeWrite("|09Attempting to compress filelist...\r\n");
-  post::SwapState& swap = post::swapState();
-  swap.preferExpandedMemory = true;
-  if (!post::prepareSwap(platform::programImage(), "VORNSWAP.$$$")) {
-    console::writeString("Unable to allocate swap space");
+  console.pipeWrite("|09Attempting to compress filelist...\r\n");
+  post::Swap swap(post::SwapServices::system(childOutputFd));
+  swap.state().preferExpandedMemory = true;
+  if (!swap.prepareSwap(platform::programImage(), "VORNSWAP.$$$")) {
+    console.writeString("Unable to allocate swap space");
   } else {
-    console::writeString(joinText(
-        {"Allocated ", std::to_string(swap.swapSize), " bytes ", post::swapLocationWord()}));
+    console.writeString(joinText(
+        {"Allocated ", std::to_string(swap.state().swapSize), " bytes ", swap.swapLocationWord()}));
   }
-  console::writeLineEnd();
-  console::flush();
+  console.writeLineEnd();
+  console.flush();
   // COMSPEC names the command interpreter; where it is not set at all, the system's shell.
   const char* comspec = std::getenv("COMSPEC");
-  settings.swapStatus = post::runSwapped(comspec != nullptr ? comspec : "/bin/sh", tail);
+  ArchiveOutcome outcome{Text(settings.archiveName.view())};
+  outcome.swapStatus = swap.runSwapped(comspec != nullptr ? comspec : "/bin/sh", tail);
   // The archiver wrote to the terminal too: the next frame shows the whole screen again.
-  console::terminalTouched();
-  console::writeLineEnd();
-  console::writeString(joinText({"Swap Status: ", post::swapStatusText(settings.swapStatus)}));
-  console::writeLineEnd();
-  post::releaseSwap();
+  console.terminalTouched();
+  console.writeLineEnd();
+  console.writeString(joinText({"Swap Status: ", post::swapStatusText(outcome.swapStatus)}));
+  console.writeLineEnd();
+  swap.releaseSwap();
+  return outcome;
 }
 
 void readHostMainRecord(Run& run, hostfiles::RecordFile& hostMain) {
   int error = hostfiles::openHostFile(hostMain, run.settings.hostPath, "QUENDRAL.DAT",
                                       hostfiles::kHostMainRecordSize, hostfiles::kShareReading);
-  if (error != 0) console::fatalError("An error occurred reading QUENDRAL.DAT.");
+  if (error != 0) platform::fatalError("An error occurred reading QUENDRAL.DAT.");
   std::array<std::uint8_t, hostfiles::kHostMainRecordSize> bytes{};
   hostMain.readAt(0, bytes);
   run.host = hostfiles::decodeHostMainRecord(bytes);
 }
 
-void compileList(Run& run, hostfiles::RecordFile& hostMain, const Parameters& parameters) {
-  RunSettings& settings = run.settings;
-  if (!hostfiles::fileExists(settings.areasFileName)) {
-    console::fatalError("File listing .DIRs to process does not exist.");
-  }
-
-  listing::ExtendedFile extended;
-  extended.form = settings.tenLineDescriptions ? hostfiles::ExtendedForm::nineLines
-                                               : hostfiles::ExtendedForm::fourLines;
+void openExtended(const Run& run, listing::ExtendedFile& extended) {
+  extended.form = run.settings.tenLineDescriptions ? hostfiles::ExtendedForm::nineLines
+                                                   : hostfiles::ExtendedForm::fourLines;
   if (hostfiles::openHostFile(extended.file, run.host.DataPath, "EXTENDED.DAT",
                               hostfiles::extendedRecordSize(extended.form),
                               hostfiles::kShareReading) != 0) {
-    console::fatalError("An error occurred reading EXTENDED.DAT.");
+    platform::fatalError("An error occurred reading EXTENDED.DAT.");
   }
+}
 
-  platform::TextWriter list;
-  if (settings.listFileName.empty()) {
+// Returns where a child's output goes from now on: standard output, unless the list has it.
+int openList(Run& run, platform::TextWriter& list) {
+  if (run.settings.listFileName.empty()) {
     // Standard output now holds exactly the list: every console message goes elsewhere.
-    console::startOn(STDERR_FILENO);
-    post::swapServices().childOutputFd = STDERR_FILENO;
+    run.console.startOn(STDERR_FILENO);
     list.toStandardOutput();
-  } else if (int error = list.createReplacement(settings.listFileName); error != 0) {
+    return STDERR_FILENO;
+  }
+  if (int error = list.createReplacement(run.settings.listFileName); error != 0) {
     platform::ioFailure(error);
   }
+  return STDOUT_FILENO;
+}
 
-  if (hostfiles::fileExists(settings.headerFileName)) {
-    listing::copyTextFile(list, settings.headerFileName);
+void writeListHead(const Run& run, platform::TextWriter& list) {
+  if (hostfiles::fileExists(run.settings.headerFileName)) {
+    listing::copyTextFile(list, run.settings.headerFileName);
   } else {
     listing::writeDefaultHeader(list, run.host);
   }
-  listing::writeLegend(list, settings);
+  listing::writeLegend(list, run.settings);
+}
 
-  listing::drawStatusScreen();
+void showStatusScreen(const Run& run, listing::StatusScreen& status) {
+  status.drawStatusScreen();
   std::optional<Text> subheaderSwitch;
-  if (hasSwitch(parameters, 'H')) subheaderSwitch = switchValue(parameters, 'H');
-  listing::fillStatusScreen(settings, subheaderSwitch);
+  if (hasSwitch(run.parameters, 'H')) subheaderSwitch = switchValue(run.parameters, 'H');
+  status.fillStatusScreen(run.settings, subheaderSwitch);
+}
+
+void listArea(Run& run, listing::AreaContext& context, const hostfiles::AreaEntry& area) {
+  RunTotals& totals = run.totals;
+  ++totals.areaNumber;
+  listing::writeAreaHeading(context, area);
+
+  hostfiles::RecordFile dir;
+  Text dirName = joinText({area.DirName, ".DIR"});
+  std::string_view directory =
+      area.DirInDownloadPath ? area.DownloadPath.view() : run.host.DataPath.view();
+  if (hostfiles::openHostFile(dir, directory, dirName, hostfiles::kFileRecordSize,
+                              hostfiles::kShareReading) != 0) {
+    platform::fatalError(joinText({"An error occurred reading ", area.DirName, ".DIR."}));
+  }
+  if (dir.count() > 0) {
+    listing::listAreaFiles(context, area, dir);
+  } else {
+    context.list.writeLine("No files found in directory.");
+    totals.areaFiles = 0;
+    totals.areaKilobytes = 0;
+  }
+  listing::writeTotals(context, totals.areaFiles, totals.areaKilobytes, "Directory Totals", false);
+  totals.totalFiles += totals.areaFiles;
+  totals.totalKilobytes += totals.areaKilobytes;
+  dir.close();
+}
+
+void writeListTail(Run& run, listing::AreaContext& context) {
+  listing::writeTotals(context, run.totals.totalFiles, run.totals.totalKilobytes, "Total Files",
+                       true);
+  listing::writeTrailer(context.list);
+  if (hostfiles::fileExists(run.settings.footerFileName)) {
+    listing::copyTextFile(context.list, run.settings.footerFileName);
+  }
+}
+
+// Returns where a child's output goes: see openList.
+int compileList(Run& run, hostfiles::RecordFile& hostMain) {
+  const RunSettings& settings = run.settings;
+  if (!hostfiles::fileExists(settings.areasFileName)) {
+    platform::fatalError("File listing .DIRs to process does not exist.");
+  }
+  listing::ExtendedFile extended;
+  openExtended(run, extended);
+  platform::TextWriter list;
+  int childOutputFd = openList(run, list);
+  writeListHead(run, list);
+
+  listing::StatusScreen status(run.console);
+  showStatusScreen(run, status);
+  listing::NoProgress noProgress;
+  listing::Progress& progress =
+      run.console.screensDrawn() ? static_cast<listing::Progress&>(status) : noProgress;
 
   hostfiles::RecordFile areas;
-  hostfiles::setShareMode(hostfiles::kShareReading);
-  if (int error = areas.open(settings.areasFileName, hostfiles::kAreaEntrySize); error != 0) {
+  if (int error =
+          areas.open(settings.areasFileName, hostfiles::kAreaEntrySize, hostfiles::kShareReading);
+      error != 0) {
     platform::ioFailure(error);
   }
-  if (areas.count() == 0) console::fatalError("No areas specified.  Use /M option!");
+  if (areas.count() == 0) platform::fatalError("No areas specified.  Use /M option!");
 
-  listing::AreaContext context{list, settings, run.totals, extended};
-  RunTotals& totals = run.totals;
+  listing::AreaContext context{list, settings, run.totals, extended, progress};
   std::array<std::uint8_t, hostfiles::kAreaEntrySize> entryBytes{};
   while (!areas.atEnd()) {
     areas.readNext(entryBytes);
-    hostfiles::AreaEntry area = hostfiles::decodeAreaEntry(entryBytes);
-    ++totals.areaNumber;
-    listing::writeAreaHeading(context, area);
-
-    hostfiles::RecordFile dir;
-    Text dirName = joinText({area.DirName, ".DIR"});
-    std::string_view directory =
-        area.DirInDownloadPath ? area.DownloadPath.view() : run.host.DataPath.view();
-    if (hostfiles::openHostFile(dir, directory, dirName, hostfiles::kFileRecordSize,
-                                hostfiles::kShareReading) != 0) {
-      console::fatalError(joinText({"An error occurred reading ", area.DirName, ".DIR."}));
-    }
-    if (dir.count() > 0) {
-      listing::listAreaFiles(context, area, dir);
-    } else {
-      list.writeLine("No files found in directory.");
-      totals.areaFiles = 0;
-      totals.areaKilobytes = 0;
-    }
-    listing::writeTotals(context, totals.areaFiles, totals.areaKilobytes, "Directory Totals",
-                         false);
-    totals.totalFiles += totals.areaFiles;
-    totals.totalKilobytes += totals.areaKilobytes;
-    dir.close();
+    listArea(run, context, hostfiles::decodeAreaEntry(entryBytes));
   }
-  listing::writeTotals(context, totals.totalFiles, totals.totalKilobytes, "Total Files", true);
-  listing::writeTrailer(list);
-  if (hostfiles::fileExists(settings.footerFileName)) {
-    listing::copyTextFile(list, settings.footerFileName);
-  }
+  writeListTail(run, context);
 
   list.close();
   areas.close();
   hostMain.close();
   extended.file.close();
+  return childOutputFd;
 }
 
-void runSequence(const Parameters& parameters) {
-  post::installSwapExitHandler();
-  console::clearScreen();
+void updateDir(const Run& run, const ArchiveOutcome& archive) {
+  const RunSettings& settings = run.settings;
+  if (!settings.updateDir) return;
+  if (settings.listFileName.empty()) {
+    // A list written to standard output is no file the callers could download.
+    run.console.pipeWrite(joinText(
+        {"|12", settings.updateDirName, " not updated: the list went to standard output.\r\n"}));
+  } else if (archive.swapStatus == post::kSwapSuccess) {
+    post::updateDirEntry(run.console, settings, run.host, archive.entryFileName);
+  } else {
+    run.console.pipeWrite(
+        joinText({"|12", settings.updateDirName, " not updated due to swap error!\r\n"}));
+  }
+}
+
+void runSequence(console::Console& console, const Parameters& parameters) {
+  console.clearScreen();
   if (parameters.empty() || hasSwitch(parameters, '?') || hasParameter(parameters, "--help")) {
-    console::showHelp();
+    console::showHelp(console);
   }
 
-  Run run;
+  Run run{console, parameters, {}, {}, {}};
   RunSettings& settings = run.settings;
   applySwitches(parameters, settings);
-  if (!completeConfigName(settings)) console::fatalError("Config file not found.");
+  if (!completeConfigName(settings)) platform::fatalError("Config file not found.");
   readConfig(settings);
 
   hostfiles::RecordFile hostMain;
@@ -184,27 +237,18 @@ void runSequence(const Parameters& parameters) {
   settings.updateDir = !settings.updateDirName.empty() &&
                        hostfiles::fileExists(joinText({run.host.DataPath, settings.updateDirName}));
 
-  console::setCursorVisible(false);
-  if (hasSwitch(parameters, 'M')) tagger::runAreaTagger(run.settings, run.host);
+  console.setCursorVisible(false);
+  if (hasSwitch(parameters, 'M')) tagger::runAreaTagger(console, settings, run.host);
 
-  compileList(run, hostMain, parameters);
+  int childOutputFd = compileList(run, hostMain);
 
-  console::setCursorVisible(true);
-  console::moveCursor(1, 15);
-  archiveList(settings);
-  if (settings.updateDir && settings.listFileName.empty()) {
-    // A list written to standard output is no file the callers could download.
-    console::pipeWrite(joinText(
-        {"|12", settings.updateDirName, " not updated: the list went to standard output.\r\n"}));
-  } else if (settings.updateDir && settings.swapStatus == 0) {
-    post::updateDirEntry(settings, run.host);
-  } else if (settings.updateDir) {
-    console::pipeWrite(
-        joinText({"|12", settings.updateDirName, " not updated due to swap error!\r\n"}));
-  }
-  console::setForeground(7);
-  console::setBackground(0);
-  console::writeLineEnd();
+  console.setCursorVisible(true);
+  console.moveCursor(1, 15);
+  ArchiveOutcome archive = archiveList(console, settings, childOutputFd);
+  updateDir(run, archive);
+  console.setForeground(7);
+  console.setBackground(0);
+  console.writeLineEnd();
 }
 
 }  // namespace
@@ -213,33 +257,36 @@ bool asksForVersion(const Parameters& parameters) { return hasParameter(paramete
 
 std::string versionLine() { return console::toUtf8(joinText({"vorn ", kVersionText})) + "\n"; }
 
-int mainProgram(const Parameters& parameters) {
+int mainProgram(console::Console& console, const Parameters& parameters) {
   int code = 0;
   try {
     try {
-      runSequence(parameters);
+      runSequence(console, parameters);
     } catch (const platform::BreakRequest& request) {
       platform::BreakChecksMasked lastWords;
       code = request.exitCode();
       if (request.signal == SIGINT) {
-        console::writeString("^C");
-        console::writeLineEnd();
+        console.writeString("^C");
+        console.writeLineEnd();
       }
     }
   } catch (const platform::ProcessEnd& end) {
     code = end.code;
+  } catch (const platform::FatalError& fatal) {
+    platform::BreakChecksMasked lastWords;
+    console::showFatalError(console, fatal.message);
+    code = 1;
   } catch (const platform::IoError& error) {
     platform::BreakChecksMasked lastWords;
     code = error.code;
-    console::setCursorVisible(true);
-    console::writeLineEnd();
-    console::writeString("Runtime error " + std::to_string(error.code) + ".");
-    console::writeLineEnd();
+    console.setCursorVisible(true);
+    console.writeLineEnd();
+    console.writeString("Runtime error " + std::to_string(error.code) + ".");
+    console.writeLineEnd();
   } catch (const platform::BreakRequest& request) {
     code = request.exitCode();
   }
-  platform::runExitHandlers();
-  console::finish();
+  console.finish();
   return code;
 }
 

@@ -3,13 +3,14 @@
 
 #include <string>
 
+#include "console/console.h"
 #include "run/switches.h"
 
 namespace run {
 
-/// Runs the program and returns its exit code. Every orderly end (normal, fatal error, help,
-/// run-time error, Ctrl-C) comes back here and runs the exit handlers.
-int mainProgram(const Parameters& parameters);
+/// Runs the program on the console and returns its exit code. Every orderly end (normal,
+/// fatal error, help, run-time error, Ctrl-C) comes back here, the files closed on the way.
+int mainProgram(console::Console& console, const Parameters& parameters);
 
 /// --version: answered before the console starts, so that nothing on a terminal changes.
 bool asksForVersion(const Parameters& parameters);

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "platform/process.h"
+
 namespace run {
 namespace {
 
@@ -71,7 +73,6 @@ Text switchValue(const Parameters& parameters, char letter) {
 }  // namespace run
 
 #include "base/whole_number.h"
-#include "console/screens.h"
 #include "listing/format.h"
 
 namespace run {
@@ -92,7 +93,7 @@ void applySwitches(const Parameters& parameters, RunSettings& settings) {
     }
     base::WholeNumber number = base::toWholeNumber(days);
     auto count = static_cast<std::uint16_t>(static_cast<std::uint32_t>(number.value) & 0xFFFF);
-    if (!number.ok || count == 0) console::fatalError("Invalid use of /* option.");
+    if (!number.ok || count == 0) platform::fatalError("Invalid use of /* option.");
     settings.markNewFiles = true;
     settings.newFileDays = count;
     settings.newFileThreshold = static_cast<std::int32_t>(listing::todayDayNumber()) - count;

@@ -132,7 +132,7 @@ TEST(Switches, ApplyNewFileAndSubheaderSwitches) {
 TEST(Switches, BadNewFileValuesAreFatal) {
   for (const char* bad : {"/*0", "/*", "/*!", "/*x12", "/*!0", "/*65536"}) {
     RunSettings s;
-    EXPECT_THROW(applySwitches({bad}, s), platform::ProcessEnd) << bad;
+    EXPECT_THROW(applySwitches({bad}, s), platform::FatalError) << bad;
   }
 }
 

@@ -2,10 +2,7 @@
 
 #include <algorithm>
 
-#include "console/cursor.h"
 #include "console/direct_writer.h"
-#include "console/keyboard.h"
-#include "console/mouse.h"
 
 namespace tagger {
 namespace {
@@ -16,17 +13,13 @@ constexpr std::uint8_t kTagMark = 251;    // √
 constexpr std::uint8_t kScrollUp = 24;    // ↑
 constexpr std::uint8_t kScrollDown = 25;  // ↓
 
-constexpr std::uint8_t kEnter = 13, kSpace = 32, kEsc = 27, kRightButton = 132, kLeftButton = 133;
-constexpr std::uint8_t kMouseUp = 128, kMouseDown = 129, kHome = 199, kUp = 200, kPageUp = 201,
-                       kEnd = 207, kDown = 208, kPageDown = 209;
-
 struct Colours {
   std::uint8_t frame, normal, hot, bar;
 };
 
-Colours colours() {
+Colours colours(bool colour) {
   using console::makeAttribute;
-  if (console::colourDisplay()) {
+  if (colour) {
     return {makeAttribute(14, 1), makeAttribute(7, 1), makeAttribute(15, 1), makeAttribute(15, 4)};
   }
   return {makeAttribute(15, 0), makeAttribute(7, 0), makeAttribute(15, 0), makeAttribute(15, 0)};
@@ -42,31 +35,33 @@ std::size_t hotLetterAt(const std::string& text) {
 
 class TagList {
  public:
-  TagList(const std::vector<std::string>& entries, const EventSource& events)
-      : events_(events), colours_(colours()) {
+  TagList(console::CellBuffer& screen, bool colour, const std::vector<std::string>& entries,
+          const EventSource& events)
+      : screen_(screen), events_(events), colours_(colours(colour)) {
     for (const std::string& e : entries) entries_.push_back(e.substr(0, 80));
-    n_ = static_cast<int>(entries_.size());
+    count_ = static_cast<int>(entries_.size());
     tags_.assign(entries_.size(), false);
     std::size_t longest = 0;
     for (const std::string& e : entries_) longest = std::max(longest, e.size());
-    f_ = static_cast<int>(longest) + 1;
-    x1_ = (80 - (f_ + 6)) / 2;
-    x2_ = x1_ + f_ + 5;
-    p_ = std::min(10, n_);
-    y2_ = kTop + p_ + 1;
-    if (y2_ > console::screenRows()) {
-      y2_ = console::screenRows();
-      p_ = y2_ - kTop - 1;
+    fieldWidth_ = static_cast<int>(longest) + 1;
+    left_ = (80 - (fieldWidth_ + 6)) / 2;
+    right_ = left_ + fieldWidth_ + 5;
+    pageRows_ = std::min(10, count_);
+    bottom_ = kTop + pageRows_ + 1;
+    if (bottom_ > screen_.rows()) {
+      bottom_ = screen_.rows();
+      pageRows_ = bottom_ - kTop - 1;
     }
   }
 
   std::vector<bool> run() {
-    console::drawFrame(static_cast<std::int16_t>(x1_), kTop, static_cast<std::int16_t>(x2_),
-                       static_cast<std::int16_t>(y2_), colours_.frame & 0x0F, colours_.frame >> 4,
-                       1);
-    console::clearRegion(static_cast<std::int16_t>(x1_ + 1), kTop + 1,
-                         static_cast<std::int16_t>(x2_ - 1), static_cast<std::int16_t>(y2_ - 1),
-                         colours_.normal & 0x0F, colours_.normal >> 4);
+    console::drawFrame(screen_, static_cast<std::int16_t>(left_), kTop,
+                       static_cast<std::int16_t>(right_), static_cast<std::int16_t>(bottom_),
+                       colours_.frame & 0x0F, colours_.frame >> 4, 1);
+    console::clearRegion(screen_, static_cast<std::int16_t>(left_ + 1), kTop + 1,
+                         static_cast<std::int16_t>(right_ - 1),
+                         static_cast<std::int16_t>(bottom_ - 1), colours_.normal & 0x0F,
+                         colours_.normal >> 4);
     drawPage();
     for (;;) {
       std::uint8_t code = events_();
@@ -79,105 +74,127 @@ class TagList {
  private:
   static constexpr int kTop = 7;
 
-  bool scrolling() const { return p_ < n_; }
+  bool scrolling() const { return pageRows_ < count_; }
 
   void act(std::uint8_t code) {
-    if (n_ == 0) return;
-    if (code == kSpace) {
-      tags_[static_cast<std::size_t>(c_ - 1)] = !tags_[static_cast<std::size_t>(c_ - 1)];
-      drawBar(c_);
-    } else if (code == kDown || code == kMouseDown) {
-      drawNormal(c_);
-      if (c_ < n_) {
-        ++c_;
-      } else if (!scrolling() && code == kDown) {
-        c_ = 1;
-      }
-      if (c_ > t_ + p_ - 1) {
-        ++t_;
-        drawPage();
-      } else {
-        drawBar(c_);
-      }
-    } else if (code == kUp || code == kMouseUp) {
-      drawNormal(c_);
-      if (c_ > 1) {
-        --c_;
-      } else if (!scrolling() && code == kUp) {
-        c_ = n_;
-      }
-      if (c_ < t_) {
-        --t_;
-        drawPage();
-      } else {
-        drawBar(c_);
-      }
-    } else if (code == kHome) {
-      if (c_ != 1) {
-        c_ = t_ = 1;
-        drawPage();
-      }
-    } else if (code == kEnd) {
-      if (c_ != n_) {
-        c_ = n_;
-        t_ = n_ - p_ + 1;
-        drawPage();
-      }
-    } else if (code == kPageUp) {
-      pageUp();
-    } else if (code == kPageDown) {
-      pageDown();
-    } else if ((code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z')) {
-      jumpTo(static_cast<char>(code >= 'a' ? code - 32 : code));
+    if (count_ == 0) return;
+    switch (code) {
+      case kSpace:
+        tags_[static_cast<std::size_t>(current_ - 1)] =
+            !tags_[static_cast<std::size_t>(current_ - 1)];
+        drawBar(current_);
+        return;
+      case kDown:
+      case kMouseDown:
+        stepDown(code == kDown);
+        return;
+      case kUp:
+      case kMouseUp:
+        stepUp(code == kUp);
+        return;
+      case kHome:
+        if (current_ != 1) {
+          current_ = top_ = 1;
+          drawPage();
+        }
+        return;
+      case kEnd:
+        if (current_ != count_) {
+          current_ = count_;
+          top_ = count_ - pageRows_ + 1;
+          drawPage();
+        }
+        return;
+      case kPageUp:
+        pageUp();
+        return;
+      case kPageDown:
+        pageDown();
+        return;
+      default:
+        if ((code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z')) {
+          jumpTo(static_cast<char>(code >= 'a' ? code - 32 : code));
+        }
+    }
+  }
+
+  // The arrow keys wrap round while every entry fits in the frame; the mouse does not.
+  void stepDown(bool wraps) {
+    drawNormal(current_);
+    if (current_ < count_) {
+      ++current_;
+    } else if (!scrolling() && wraps) {
+      current_ = 1;
+    }
+    if (current_ > top_ + pageRows_ - 1) {
+      ++top_;
+      drawPage();
+    } else {
+      drawBar(current_);
+    }
+  }
+
+  void stepUp(bool wraps) {
+    drawNormal(current_);
+    if (current_ > 1) {
+      --current_;
+    } else if (!scrolling() && wraps) {
+      current_ = count_;
+    }
+    if (current_ < top_) {
+      --top_;
+      drawPage();
+    } else {
+      drawBar(current_);
     }
   }
 
   void pageUp() {
     if (scrolling()) {
-      if (c_ > p_) {
-        c_ -= p_;
-        t_ = t_ > p_ ? t_ - p_ : 1;
+      if (current_ > pageRows_) {
+        current_ -= pageRows_;
+        top_ = top_ > pageRows_ ? top_ - pageRows_ : 1;
       } else {
-        c_ = t_ = 1;
+        current_ = top_ = 1;
       }
       drawPage();
-    } else if (c_ > 1) {
-      drawNormal(c_);
-      c_ = 1;
-      drawBar(c_);
+    } else if (current_ > 1) {
+      drawNormal(current_);
+      current_ = 1;
+      drawBar(current_);
     }
   }
 
   void pageDown() {
     if (scrolling()) {
-      if (c_ + p_ <= n_) {
-        c_ += p_;
-        t_ = t_ + 2 * p_ - 1 > n_ ? n_ - p_ + 1 : t_ + p_;
+      if (current_ + pageRows_ <= count_) {
+        current_ += pageRows_;
+        top_ = top_ + 2 * pageRows_ - 1 > count_ ? count_ - pageRows_ + 1 : top_ + pageRows_;
       } else {
-        c_ = n_;
-        t_ = n_ - p_ + 1;
+        current_ = count_;
+        top_ = count_ - pageRows_ + 1;
       }
       drawPage();
-    } else if (c_ < n_) {
-      drawNormal(c_);
-      c_ = n_;
-      drawBar(c_);
+    } else if (current_ < count_) {
+      drawNormal(current_);
+      current_ = count_;
+      drawBar(current_);
     }
   }
 
   void jumpTo(char letter) {
-    int i = c_;
+    int i = current_;
     do {
-      i = i < n_ ? i + 1 : 1;
-      if (i == c_) return;
+      i = i < count_ ? i + 1 : 1;
+      if (i == current_) return;
     } while (hotLetter(i) != letter);
-    if (i >= t_ && i <= t_ + p_ - 1) {
-      drawNormal(c_);
-      c_ = i;
-      drawBar(c_);
+    if (i >= top_ && i <= top_ + pageRows_ - 1) {
+      drawNormal(current_);
+      current_ = i;
+      drawBar(current_);
     } else {
-      c_ = i;
-      t_ = i + p_ - 1 <= n_ ? i : n_ - p_ + 1;
+      current_ = i;
+      top_ = i + pageRows_ - 1 <= count_ ? i : count_ - pageRows_ + 1;
       drawPage();
     }
   }
@@ -190,7 +207,7 @@ class TagList {
 
   std::string field(int i) const {
     std::string text = entries_[static_cast<std::size_t>(i - 1)];
-    text.resize(static_cast<std::size_t>(f_), ' ');
+    text.resize(static_cast<std::size_t>(fieldWidth_), ' ');
     return text;
   }
 
@@ -198,14 +215,15 @@ class TagList {
     return static_cast<char>(tags_[static_cast<std::size_t>(i - 1)] ? kTagMark : ' ');
   }
 
-  auto row(int i) const { return static_cast<std::uint8_t>(kTop + 1 + (i - t_)); }
+  auto row(int i) const { return static_cast<std::uint8_t>(kTop + 1 + (i - top_)); }
 
   void drawNormal(int i) {
     std::string line = std::string(" ") + tagMark(i) + " " + field(i) + " ";
-    console::writeText(static_cast<std::uint8_t>(x1_ + 1), row(i), colours_.normal, line);
+    console::writeText(screen_, static_cast<std::uint8_t>(left_ + 1), row(i), colours_.normal,
+                       line);
     if (std::size_t k = hotLetterAt(entries_[static_cast<std::size_t>(i - 1)]); k != 0) {
-      console::writeText(static_cast<std::uint8_t>(x1_ + 3 + static_cast<int>(k)), row(i),
-                         colours_.hot,
+      console::writeText(screen_, static_cast<std::uint8_t>(left_ + 3 + static_cast<int>(k)),
+                         row(i), colours_.hot,
                          std::string(1, entries_[static_cast<std::size_t>(i - 1)][k - 1]));
     }
   }
@@ -213,93 +231,52 @@ class TagList {
   void drawBar(int i) {
     std::string line = std::string(1, static_cast<char>(kBarLeft)) + tagMark(i) + " " + field(i) +
                        static_cast<char>(kBarRight);
-    console::writeText(static_cast<std::uint8_t>(x1_ + 1), row(i), colours_.bar, line);
+    console::writeText(screen_, static_cast<std::uint8_t>(left_ + 1), row(i), colours_.bar, line);
   }
 
   void drawPage() {
-    if (n_ == 0) return;
-    for (int i = t_; i <= t_ + p_ - 1; ++i) drawNormal(i);
-    drawBar(c_);
+    if (count_ == 0) return;
+    for (int i = top_; i <= top_ + pageRows_ - 1; ++i) drawNormal(i);
+    drawBar(current_);
     if (!scrolling()) return;
-    auto column = static_cast<std::uint8_t>(x2_);
-    drawMark(column, kTop + 1, t_ > 1, kScrollUp);
-    drawMark(column, static_cast<std::uint8_t>(y2_ - 1), t_ + p_ - 1 < n_, kScrollDown);
+    auto column = static_cast<std::uint8_t>(right_);
+    drawMark(column, kTop + 1, top_ > 1, kScrollUp);
+    drawMark(column, static_cast<std::uint8_t>(bottom_ - 1), top_ + pageRows_ - 1 < count_,
+             kScrollDown);
   }
 
   void drawMark(std::uint8_t column, int atRow, bool shown, std::uint8_t mark) {
     if (shown) {
-      console::writeText(column, static_cast<std::uint8_t>(atRow), colours_.frame,
+      console::writeText(screen_, column, static_cast<std::uint8_t>(atRow), colours_.frame,
                          std::string(1, static_cast<char>(mark)));
     } else {
-      console::drawVerticalLine(column, static_cast<std::uint8_t>(atRow),
+      console::drawVerticalLine(screen_, column, static_cast<std::uint8_t>(atRow),
                                 static_cast<std::uint8_t>(atRow), colours_.frame & 0x0F,
                                 colours_.frame >> 4, 1);
     }
   }
 
+  console::CellBuffer& screen_;
   const EventSource& events_;
   Colours colours_;
   std::vector<std::string> entries_;
   std::vector<bool> tags_;
-  int n_ = 0;
-  int f_ = 1, x1_ = 0, x2_ = 0, p_ = 0, y2_ = 0;
-  int t_ = 1, c_ = 1;
+  int count_ = 0;
+  int fieldWidth_ = 1;  // the longest entry and a blank
+  int left_ = 0;        // the frame's columns and bottom row; its top is kTop
+  int right_ = 0;
+  int bottom_ = 0;
+  int pageRows_ = 0;  // entries the frame shows at once
+  int top_ = 1;       // the entry in the frame's first row
+  int current_ = 1;   // the entry under the bar
 };
 
 }  // namespace
 
-std::uint8_t extendedKeyEvent(std::uint8_t scan) {
-  if (scan == 15 || (scan >= 16 && scan <= 25) || (scan >= 30 && scan <= 38) ||
-      (scan >= 44 && scan <= 50) || (scan >= 59 && scan <= 68) || (scan >= 71 && scan <= 73) ||
-      scan == 75 || scan == 77 || (scan >= 79 && scan <= 127)) {
-    return static_cast<std::uint8_t>(scan + 128);
-  }
-  if (scan >= 128 && scan <= 140) return static_cast<std::uint8_t>(scan + 6);
-  return 0;
-}
-
-std::uint8_t readInputEvent() {
-  constexpr int kCentreColumn = 40, kCentreRow = 13;
-  bool mouse = console::mousePresent();
-  if (mouse) console::placeMouse(kCentreColumn, kCentreRow);
-  std::uint8_t code = 0;
-  // The PC polled in a busy loop; here the wait is on the terminal, which wakes at input.
-  for (;;) {
-    bool keyThere = console::keyWaiting();  // reads what has arrived, mouse reports too
-    if (mouse) {
-      console::MouseState state = console::readMouse();
-      if (state.button == 1 || state.button == 2) {
-        code = state.button == 1 ? kLeftButton : kRightButton;
-        console::delay(200);
-        while (console::takeButtonPresses(state.button == 1 ? 0 : 1)) {
-        }
-      }
-      int rowThreshold = console::mouseRowThreshold();
-      int columnThreshold = console::mouseColumnThreshold();
-      if (state.row - kCentreRow > rowThreshold) {
-        code = kMouseDown;
-      } else if (kCentreRow - state.row > rowThreshold) {
-        code = kMouseUp;
-      } else if (state.column - kCentreColumn > columnThreshold) {
-        code = 131;
-      } else if (kCentreColumn - state.column > columnThreshold) {
-        code = 130;
-      }
-    }
-    if (code != 0 || keyThere) break;
-    console::waitForInput(-1);
-  }
-  if (code != 0) return code;
-  for (;;) {
-    std::uint8_t key = console::readKey();
-    if (key != 0) return key;
-    if (std::uint8_t event = extendedKeyEvent(console::readKey()); event != 0) return event;
-  }
-}
-
-std::vector<bool> runTagList(const std::vector<std::string>& entries, int,
+std::vector<bool> runTagList(console::CellBuffer& screen, bool colour,
+                             const std::vector<std::string>& entries, int,
                              const EventSource& events) {
-  return TagList(entries, events).run();
+  return TagList(screen, colour, entries, events).run();
 }
 
 }  // namespace tagger

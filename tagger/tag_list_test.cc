@@ -6,18 +6,13 @@
 
 #include "console/cell_buffer.h"
 #include "console/console.h"
-#include "console/direct_writer.h"
+#include "console/keyboard.h"
 #include "console/mouse.h"
 #include "platform/fake_terminal.h"
+#include "tagger/input_reader.h"
 
 namespace tagger {
 namespace {
-
-using console::screenBuffer;
-
-constexpr std::uint8_t kEnter = 13, kEsc = 27, kSpace = 32, kMouseUp = 128, kMouseDown = 129,
-                       kRightButton = 132, kLeftButton = 133, kHome = 199, kUp = 200, kPageUp = 201,
-                       kEnd = 207, kDown = 208, kPageDown = 209;
 
 std::vector<std::string> numbered(int n) {
   std::vector<std::string> names;
@@ -27,42 +22,37 @@ std::vector<std::string> numbered(int n) {
 
 class TagListTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    screenBuffer().resize(25);
-    std::fill(screenBuffer().cells().begin(), screenBuffer().cells().end(), console::Cell{});
-  }
-
-  // Runs the widget on the events, an Enter added at the end when they do not end it.
-  std::vector<bool> run(const std::vector<std::string>& entries, std::vector<std::uint8_t> events) {
-    SetUp();
+  // Runs the widget on a blank screen with the events, an Enter added at the end when they
+  // do not end it.
+  std::vector<bool> run(const std::vector<std::string>& entries, std::vector<std::uint8_t> events,
+                        bool colour = true) {
+    screen = console::CellBuffer(25);
     events.push_back(kEnter);
     std::size_t next = 0;
-    return runTagList(entries, 8, [&]() {
+    return runTagList(screen, colour, entries, 8, [&]() {
       EXPECT_LT(next, events.size()) << "the widget asked for more events";
-      return next < events.size() ? events[next++] : kEnter;
+      return next < events.size() ? events[next++] : std::uint8_t{kEnter};
     });
   }
 
-  static std::string text(int row, int from, int to) {
+  std::string text(int row, int from, int to) const {
     std::string out;
     for (int column = from; column <= to; ++column) {
-      out += static_cast<char>(screenBuffer().at(column, row).character);
+      out += static_cast<char>(screen.at(column, row).character);
     }
     return out;
   }
-  static std::uint8_t at(int column, int row) { return screenBuffer().at(column, row).character; }
-  static std::uint8_t attribute(int column, int row) {
-    return screenBuffer().at(column, row).attribute;
-  }
+  std::uint8_t at(int column, int row) const { return screen.at(column, row).character; }
+  std::uint8_t attribute(int column, int row) const { return screen.at(column, row).attribute; }
   // The row of the bar, from its ► mark in the frame's first inner column.
-  static int barRow(int x1) {
+  int barRow(int x1) const {
     for (int row = 8; row <= 24; ++row) {
       if (at(x1 + 1, row) == 16) return row;
     }
     return 0;
   }
   // The entry texts shown, top to bottom, with tags as '*'.
-  static std::vector<std::string> shown(int x1, int x2, int rows) {
+  std::vector<std::string> shown(int x1, int x2, int rows) const {
     std::vector<std::string> out;
     for (int row = 8; row < 8 + rows; ++row) {
       std::string line = text(row, x1 + 4, x2 - 2);
@@ -72,6 +62,8 @@ class TagListTest : public ::testing::Test {
     }
     return out;
   }
+
+  console::CellBuffer screen;
 };
 
 TEST_F(TagListTest, FiveEntriesFitAndTheArrowsWrap) {
@@ -214,45 +206,46 @@ TEST_F(TagListTest, FrameWidthAndDegenerateLists) {
 }
 
 TEST_F(TagListTest, MonochromeColours) {
-  setenv("NO_COLOR", "1", 1);
-  console::initScreenWriter();
-  run(numbered(3), {});
+  run(numbered(3), {}, false);
   EXPECT_EQ(attribute(34, 7), 0x0F);
   EXPECT_EQ(attribute(35, 8), 0x0F);
   EXPECT_EQ(attribute(35, 9), 0x07);
-  unsetenv("NO_COLOR");
-  console::initScreenWriter();
 }
 
 // The key-and-mouse reader on a terminal's input: motion steps, the wheel, the buttons.
 TEST(InputReader, KeysMouseStepsWheelAndButtons) {
-  platform::FakeTerminal::Log terminal;
-  console::startScreen(std::make_unique<platform::FakeTerminal>(&terminal));
-  ASSERT_TRUE(console::mousePresent());
+  auto fake = std::make_unique<platform::FakeTerminal>();
+  std::shared_ptr<platform::FakeTerminal::Log> terminal = fake->log();
+  console::Console console;
+  console.startScreen(std::move(fake));
+  console::Mouse mouse(console);
+  console::Keyboard keyboard(console, mouse);
+  ASSERT_TRUE(mouse.mousePresent());
   auto events = [&](std::vector<std::string> input, int count) {
-    for (std::string& chunk : input) terminal.input.push_back(chunk);
+    for (std::string& chunk : input) terminal->input.push_back(chunk);
     std::vector<int> out;
-    for (int i = 0; i < count; ++i) out.push_back(readInputEvent());
+    for (int i = 0; i < count; ++i) out.push_back(readInputEvent(keyboard, mouse));
     return out;
   };
-  console::setMouseReporting(true);
-  EXPECT_EQ(events({"x", "\x1b[B", "\x1b[15~"}, 3), (std::vector<int>{'x', 208, 191}));
+  mouse.setMouseReporting(true);
+  EXPECT_EQ(events({"x", "\x1b[B", "\x1b[15~"}, 3), (std::vector<int>{'x', kDown, 191}));
   // The first report only sets the reference; two rows down is one step, one row is none.
   EXPECT_EQ(events({"\x1b[<35;10;5M", "\x1b[<35;10;7M", "\x1b[<35;10;8Mq"}, 2),
-            (std::vector<int>{129, 'q'}));
-  EXPECT_EQ(events({"\x1b[<35;10;8M\x1b[<35;10;6M"}, 1), (std::vector<int>{128}));
-  EXPECT_EQ(events({"\x1b[<35;13;6M"}, 1), (std::vector<int>{131}));  // each call starts centred
-  EXPECT_EQ(events({"\x1b[<35;10;6M"}, 1), (std::vector<int>{130}));
+            (std::vector<int>{kMouseDown, 'q'}));
+  EXPECT_EQ(events({"\x1b[<35;10;8M\x1b[<35;10;6M"}, 1), (std::vector<int>{kMouseUp}));
+  EXPECT_EQ(events({"\x1b[<35;13;6M"}, 1),
+            (std::vector<int>{kMouseRight}));  // each call starts centred
+  EXPECT_EQ(events({"\x1b[<35;10;6M"}, 1), (std::vector<int>{kMouseLeft}));
   EXPECT_EQ(events({"\x1b[<64;10;6M\x1b[<64;10;6M\x1b[<65;10;6M"}, 3),
-            (std::vector<int>{128, 128, 129}));  // one step a notch of the wheel
-  EXPECT_EQ(events({"\x1b[<0;10;6M\x1b[<0;10;6m"}, 1), (std::vector<int>{133}));
-  EXPECT_EQ(events({"\x1b[<2;10;6M", "\x1b[<2;10;6m", "z"}, 2), (std::vector<int>{132, 'z'}));
+            (std::vector<int>{kMouseUp, kMouseUp, kMouseDown}));  // one step a notch of the wheel
+  EXPECT_EQ(events({"\x1b[<0;10;6M\x1b[<0;10;6m"}, 1), (std::vector<int>{kLeftButton}));
+  EXPECT_EQ(events({"\x1b[<2;10;6M", "\x1b[<2;10;6m", "z"}, 2),
+            (std::vector<int>{kRightButton, 'z'}));
   EXPECT_EQ(events({"\x1b[24~"}, 0), (std::vector<int>{}));  // F12: no PC code, passed over
   EXPECT_EQ(events({"k"}, 1), (std::vector<int>{'k'}));
-  console::setMouseReporting(false);
-  EXPECT_NE(terminal.output.find("\x1b[?1003h\x1b[?1006h"), std::string::npos);
-  EXPECT_NE(terminal.output.find("\x1b[?1006l\x1b[?1003l"), std::string::npos);
-  console::startPlain(console::makeFdSink(1));
+  mouse.setMouseReporting(false);
+  EXPECT_NE(terminal->output.find("\x1b[?1003h\x1b[?1006h"), std::string::npos);
+  EXPECT_NE(terminal->output.find("\x1b[?1006l\x1b[?1003l"), std::string::npos);
 }
 
 }  // namespace

@@ -4,19 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
 #include "console/crunched_image.h"
-#include "console/cursor.h"
 #include "console/keyboard.h"
 #include "console/mouse.h"
 #include "console/pictures.h"
-#include "console/screens.h"
 #include "hostfiles/area_entry.h"
 #include "hostfiles/file_base_record.h"
 #include "hostfiles/record_file.h"
 #include "hostfiles/share_mode.h"
 #include "listing/format.h"
 #include "platform/process.h"
+#include "tagger/input_reader.h"
 #include "tagger/tag_list.h"
 
 namespace tagger {
@@ -30,9 +28,9 @@ hostfiles::FileBaseRecord readFileBase(hostfiles::RecordFile& bases, int number)
 
 // Y or N, in either case; every other key, an extended key's two codes included, is
 // passed over without echo.
-char askYesOrNo() {
+char askYesOrNo(console::Keyboard& keyboard) {
   for (;;) {
-    auto key = static_cast<char>(console::readKey());
+    auto key = static_cast<char>(keyboard.readKey());
     char upper = key >= 'a' && key <= 'z' ? static_cast<char>(key - 32) : key;
     if (upper == 'Y' || upper == 'N') return key;
   }
@@ -40,38 +38,41 @@ char askYesOrNo() {
 
 }  // namespace
 
-void runAreaTagger(const run::RunSettings& settings, const hostfiles::HostMainRecord& host) {
+void runAreaTagger(console::Console& console, const run::RunSettings& settings,
+                   const hostfiles::HostMainRecord& host) {
   hostfiles::RecordFile bases;
   if (hostfiles::openHostFile(bases, host.DataPath, "FBASES.DAT", hostfiles::kFileBaseRecordSize,
                               hostfiles::kShareReading) != 0) {
-    console::fatalError("Error reading FBASES.DAT");
+    platform::fatalError("Error reading FBASES.DAT");
   }
   std::int32_t count = bases.count();
   if (count > kMaxAreas) {
-    console::fatalError(joinText(
+    platform::fatalError(joinText(
         {"FBASES.DAT holds ", std::to_string(count), " areas; the tagger takes at most 1024."}));
   }
-  platform::Terminal* terminal = console::terminal();
+  platform::Terminal* terminal = console.terminal();
   if (terminal == nullptr || !terminal->inputIsTerminal()) {
-    console::fatalError("The area tagger (/M) needs a terminal: run it at the console.");
+    platform::fatalError("The area tagger (/M) needs a terminal: run it at the console.");
   }
   std::vector<std::string> names;
   for (int i = 0; i < count; ++i) names.emplace_back(readFileBase(bases, i).DirName.view());
 
-  console::clearScreen();
-  console::drawCrunchedImage(console::taggerScreen(), 0);
-  console::setKeyMode(true);
-  console::setMouseReporting(true);
-  std::vector<bool> tags = runTagList(names, 8, readInputEvent);
-  console::setMouseReporting(false);
+  console.clearScreen();
+  console::drawCrunchedImage(console.cells(), console::taggerScreen(), 0);
+  console::Mouse mouse(console);
+  console::Keyboard keyboard(console, mouse);
+  keyboard.setKeyMode(true);
+  mouse.setMouseReporting(true);
+  std::vector<bool> tags = runTagList(console.cells(), console.colourDisplay(), names, 8,
+                                      [&] { return readInputEvent(keyboard, mouse); });
+  mouse.setMouseReporting(false);
 
   hostfiles::RecordFile areas;
-  hostfiles::setShareMode(hostfiles::kShareReading);
   if (int error = areas.createReplacement(settings.areasFileName, hostfiles::kAreaEntrySize);
       error != 0) {
     platform::ioFailure(error);
   }
-  console::setWindow(50, 9, 73, 10);
+  console.setWindow(50, 9, 73, 10);
   std::array<std::uint8_t, hostfiles::kAreaEntrySize> bytes{};
   for (int i = 0; i < count; ++i) {
     if (!tags[static_cast<std::size_t>(i)]) continue;
@@ -82,19 +83,19 @@ void runAreaTagger(const run::RunSettings& settings, const hostfiles::HostMainRe
     entry.DownloadPath = base.DownloadPath;
     entry.NoRatio = hostfiles::isNoRatio(base.AreaFlags);
     entry.DirInDownloadPath = hostfiles::isDirInDownloadPath(base.AreaFlags);
-    console::clearScreen();
-    console::pipeWrite(joinText({"|10 ", entry.DirName, ".DIR ? "}));
-    char answer = askYesOrNo();
-    console::writeString(std::string(1, answer));
-    console::writeLineEnd();
+    console.clearScreen();
+    console.pipeWrite(joinText({"|10 ", entry.DirName, ".DIR ? "}));
+    char answer = askYesOrNo(keyboard);
+    console.writeString(std::string(1, answer));
+    console.writeLineEnd();
     entry.Requestable = answer == 'Y' || answer == 'y';
     bytes.fill(0);
     hostfiles::encodeAreaEntry(entry, bytes);
     areas.writeNext(bytes);
   }
-  console::setKeyMode(false);
-  console::setWindow(1, 1, 80, console::screenRows());
-  console::clearScreen();
+  keyboard.setKeyMode(false);
+  console.setWindow(1, 1, 80, console.rows());
+  console.clearScreen();
   areas.commit();
   areas.close();
   bases.close();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/run_settings.h"
+#include "console/console.h"
 #include "hostfiles/host_main_record.h"
 
 namespace tagger {
@@ -12,6 +13,7 @@ constexpr int kMaxAreas = 1024;
 
 /// Shows the tagger screen and the areas, asks the questions and writes the areas file,
 /// which replaces the old one only when it is whole. Leaves the screen cleared.
-void runAreaTagger(const run::RunSettings& settings, const hostfiles::HostMainRecord& host);
+void runAreaTagger(console::Console& console, const run::RunSettings& settings,
+                   const hostfiles::HostMainRecord& host);
 
 }  // namespace tagger

@@ -1,0 +1,51 @@
+#include "console/screen_output.h"
+
+namespace console {
+namespace {
+
+constexpr std::uint8_t kBell = 7;
+
+}  // namespace
+
+ScreenOutput::ScreenOutput(std::unique_ptr<platform::Terminal> terminal, TextScreen& screen,
+                           bool colour)
+    : terminal_(std::move(terminal)), screen_(screen), renderer_(colour) {
+  size_ = terminal_->size();
+}
+
+void ScreenOutput::put(std::uint8_t ch, std::uint8_t attribute) {
+  if (ch == kBell) {
+    renderer_.ringBell();
+  } else {
+    screen_.put(ch, attribute);
+  }
+}
+
+void ScreenOutput::clear(std::uint8_t attribute) { screen_.clear(attribute); }
+
+void ScreenOutput::moveCursor(std::uint8_t column, std::uint8_t row) {
+  screen_.moveCursor(column, row);
+}
+
+void ScreenOutput::changed() {
+  if (throttle_.due(FrameThrottle::Clock::now())) present();
+}
+
+void ScreenOutput::finish() {
+  present();
+  terminal_->restore();
+}
+
+void ScreenOutput::present() {
+  if (terminal_->takeResize()) {
+    size_ = terminal_->size();
+    renderer_.invalidate();
+  }
+  const Cursor& c = screen_.cursor();
+  std::string frame =
+      renderer_.frame(screen_.cells(), CursorView{c.column, c.row, c.visible}, size_);
+  if (!frame.empty()) terminal_->writeAll(frame);
+  throttle_.sent(FrameThrottle::Clock::now());
+}
+
+}  // namespace console

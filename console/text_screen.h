@@ -1,0 +1,40 @@
+// What the console's characters do to the text screen: written at the cursor inside the
+// window, CR LF and BS moving it, the window scrolling up at its bottom.
+#pragma once
+
+#include <cstdint>
+
+#include "console/cell_buffer.h"
+#include "console/cursor.h"
+
+namespace console {
+
+class TextScreen {
+ public:
+  /// The terminal's row count, at least 25 (at most 255), becomes the screen's height and
+  /// the window's; the cursor stays where it was, inside the new window.
+  void setRows(int terminalRows);
+  int rows() const { return cells_.rows(); }
+
+  CellBuffer& cells() { return cells_; }
+  const CellBuffer& cells() const { return cells_; }
+  Cursor& cursor() { return cursor_; }
+  const Cursor& cursor() const { return cursor_; }
+
+  /// One character at the cursor in the attribute; CR, LF and BS move the cursor instead.
+  void put(std::uint8_t ch, std::uint8_t attribute);
+  /// Blanks the window in the attribute; the cursor goes to its top left.
+  void clear(std::uint8_t attribute);
+  /// To (column, row) of the window; a place outside the window is ignored.
+  void moveCursor(std::uint8_t column, std::uint8_t row);
+  void setWindow(const Window& window);
+
+ private:
+  void lineFeed(std::uint8_t attribute);
+  void scrollWindowUp(std::uint8_t attribute);
+
+  CellBuffer cells_;
+  Cursor cursor_;
+};
+
+}  // namespace console
