@@ -7,6 +7,7 @@
 
 #include "base/whole_number.h"
 #include "console/screen_output.h"
+#include "platform/break_signal.h"
 #include "platform/process.h"
 
 namespace console {

@@ -4,6 +4,7 @@
 
 #include "console/cell_buffer.h"
 #include "console/glyphs.h"
+#include "platform/break_signal.h"
 #include "platform/fake_terminal.h"
 #include "platform/process.h"
 #include "tools/console_fixture.h"

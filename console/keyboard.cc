@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/key_decoder.h"
 #include "console/mouse.h"
+#include "platform/break_signal.h"
 #include "platform/process.h"
 
 namespace console {

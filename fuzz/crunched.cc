@@ -7,6 +7,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   int destination = static_cast<std::int16_t>(data[0] | (data[1] << 8));
-  console::drawCrunchedImage(std::span<const std::uint8_t>(data + 2, size - 2), destination);
+  console::CellBuffer screen(25);
+  console::drawCrunchedImage(screen, std::span<const std::uint8_t>(data + 2, size - 2),
+                             destination);
   return 0;
 }

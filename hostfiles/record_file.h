@@ -10,6 +10,7 @@
 
 #include "hostfiles/bytes.h"
 #include "platform/files.h"
+#include "platform/replacement.h"
 
 namespace hostfiles {
 

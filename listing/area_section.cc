@@ -4,6 +4,7 @@
 
 #include "listing/format.h"
 #include "listing/list_frame.h"
+#include "platform/break_signal.h"
 #include "platform/dos_path.h"
 #include "platform/process.h"
 

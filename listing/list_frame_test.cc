@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "hostfiles/share_mode.h"
 #include "listing/area_section.h"
 #include "platform/dos_path.h"
 #include "tools/board_fixture.h"
@@ -83,12 +84,11 @@ namespace {
 // The section writers into a real list file, read back line by line.
 class SectionTest : public ::testing::Test {
  protected:
-  NoProgress progress;
   std::vector<std::string> written(const std::function<void(AreaContext&)>& write) {
     platform::TextWriter list;
     EXPECT_EQ(list.create(dir / "list.txt"), 0);
     ExtendedFile extended;
-    AreaContext context{list, settings, totals, extended, progress};
+    AreaContext context{list, settings, totals, extended, *progress};
     write(context);
     list.close();
     std::string bytes = fixture::readFile(dir / "list.txt");
@@ -103,7 +103,46 @@ class SectionTest : public ::testing::Test {
   fixture::TempDir dir;
   run::RunSettings settings;
   run::RunTotals totals;
+  NoProgress noProgress;
+  Progress* progress = &noProgress;
 };
+
+// What the list loop reports, in order: "area NAME of N", then "record K" per record.
+class ProgressRecorder : public Progress {
+ public:
+  void areaBegins(std::string_view dirName, std::int32_t records) override {
+    calls.push_back("area " + std::string(dirName) + " of " + std::to_string(records));
+  }
+  void recordRead(std::int32_t read) override { calls.push_back("record " + std::to_string(read)); }
+  std::vector<std::string> calls;
+};
+
+TEST_F(SectionTest, EveryRecordReadIsReportedAfterItsArea) {
+  fixture::writeFile(dir / "UTILS.DIR",
+                     fixture::fileRecordsBytes(
+                         {{fixture::paddedName("A.ZIP"), "a", 0, 0, 10, "U", "01/01/97", 1, -1},
+                          {fixture::paddedName("B.ZIP"), "b", 0, 0, 10, "U", "01/01/97", 1, -1},
+                          {fixture::paddedName("C.ZIP"), "c", 0, 0, 10, "U", "01/01/97", 1, -1}}));
+  fixture::writeFile(dir / "EXTENDED.DAT", std::string());
+  hostfiles::AreaEntry area;
+  area.DirName = "UTILS";
+  area.DownloadPath = dir.path() + "/";
+  ProgressRecorder recorder;
+  progress = &recorder;
+  written([&](AreaContext& c) {
+    ASSERT_EQ(hostfiles::openHostFile(c.extended.file, dir.path(), "EXTENDED.DAT", 459,
+                                      hostfiles::kShareReading),
+              0);
+    hostfiles::RecordFile records;
+    ASSERT_EQ(hostfiles::openHostFile(records, dir.path(), "UTILS.DIR", hostfiles::kFileRecordSize,
+                                      hostfiles::kShareReading),
+              0);
+    listAreaFiles(c, area, records);
+  });
+  EXPECT_EQ(recorder.calls,
+            (std::vector<std::string>{"area UTILS of 3", "record 1", "record 2", "record 3"}));
+  EXPECT_EQ(totals.areaFiles, 3);
+}
 
 TEST_F(SectionTest, HeadingOfArea7) {
   totals.areaNumber = 7;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/break_signal.h"
+#include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/files.h"
 #include "platform/process.h"

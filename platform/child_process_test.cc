@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 
+#include "platform/break_signal.h"
 #include "platform/dos_path.h"
 #include "platform/process.h"
 #include "tools/board_fixture.h"

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/dos_error.h"
 #include "platform/files.h"
 #include "platform/process.h"
 

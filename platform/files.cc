@@ -9,30 +9,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/break_signal.h"
+#include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "platform/fault_injection.h"
 #include "platform/process.h"
+#include "platform/retrying.h"
 
 namespace platform {
 namespace {
-
-// Runs a system call again after a signal, unless that signal was Ctrl-C.
-template <typename Call>
-auto retrying(Call call) {
-  for (;;) {
-    auto result = call();
-    if (result >= 0 || errno != EINTR) return result;
-    checkBreak();
-  }
-}
-
-int faultCountdown[5] = {};
-
-// Counts the operation down towards an injected failure; true for the one that fails.
-bool faultHere(FileOperation operation) {
-  int& left = faultCountdown[static_cast<int>(operation)];
-  if (left == 0) return false;
-  return --left == 0;
-}
 
 int openFlags(Access access) {
   switch (access) {
@@ -47,27 +32,6 @@ int openFlags(Access access) {
 }
 
 }  // namespace
-
-int dosErrorOf(int error) {
-  switch (error) {
-    case ENOENT:
-      return 2;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return 3;
-    case EMFILE:
-    case ENFILE:
-      return 4;
-    case ENOMEM:
-    case E2BIG:
-      return 8;
-    case ENOEXEC:
-      return 11;
-    default:
-      return 5;  // access denied: permissions, a directory, a read-only file system
-  }
-}
 
 File::~File() { close(); }
 
@@ -194,8 +158,6 @@ std::int64_t File::length() {
 
 bool File::sync() { return !faultHere(FileOperation::sync) && fsync(fd_) == 0; }
 
-namespace {
-
 void copyPermissions(int fd, const struct stat& from) {
   // Failures leave the new file as it was created: still the board's to read and write
   // where the umask allows.
@@ -204,8 +166,6 @@ void copyPermissions(int fd, const struct stat& from) {
   (void)owned;
   (void)moded;
 }
-
-}  // namespace
 
 void File::takePermissionsOf(const File& other) {
   struct stat st {};
@@ -241,95 +201,6 @@ bool File::close() {
   fd_ = -1;
   if (!owned_) return true;
   return ::close(fd) == 0;
-}
-
-namespace {
-
-std::string directoryOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-void syncDirectory(const std::string& directory) {
-  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  ::close(fd);
-}
-
-}  // namespace
-
-int Replacement::begin(std::string_view hostPath, File& out, unsigned mode) {
-  abandon();
-  HostPath resolved = resolveHostPath(hostPath);
-  if (resolved.error != 0) return resolved.error;
-  std::string target = resolved.path;
-  struct stat old {};
-  bool replacing = false;
-  if (lstat(target.c_str(), &old) == 0) {
-    if (S_ISLNK(old.st_mode)) {
-      // The link stays; what it leads to is replaced, in the directory it lies in.
-      char* real = realpath(target.c_str(), nullptr);
-      if (real != nullptr) {
-        target = real;
-        std::free(real);
-      } else {
-        return dosErrorOf(errno);
-      }
-      if (stat(target.c_str(), &old) != 0) return dosErrorOf(errno);
-    }
-    if (!S_ISREG(old.st_mode)) return 5;
-    replacing = true;
-  }
-  std::string base = target.substr(target.rfind('/') + 1);
-  std::string directory = directoryOf(target);
-  // A fresh name each time, created exclusively: nothing planted at it is ever followed.
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = directory + "/." + base + ".vorn-" + std::to_string(getpid()) + "-" +
-                       std::to_string(attempt);
-    int fd = retrying([&] {
-      return ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    static_cast<mode_t>(mode));
-    });
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) return dosErrorOf(errno);
-    if (replacing) copyPermissions(fd, old);
-    temporary_ = name;
-    target_ = target;
-    forgetDirectoryCache();
-    out = File(fd, true);
-    return 0;
-  }
-  return 5;
-}
-
-int Replacement::commit(File& file) {
-  if (!pending()) return 5;
-  bool whole = file.sync();
-  whole = file.close() && whole;
-  if (!whole) {
-    abandon();
-    return 101;
-  }
-  int renamed = faultHere(FileOperation::rename) ? (errno = EACCES, -1)
-                                                 : ::rename(temporary_.c_str(), target_.c_str());
-  if (renamed != 0) {
-    int error = dosErrorOf(errno);
-    abandon();
-    return error;
-  }
-  temporary_.clear();
-  forgetDirectoryCache();
-  syncDirectory(directoryOf(target_));
-  return 0;
-}
-
-void Replacement::abandon() {
-  if (temporary_.empty()) return;
-  ::unlink(temporary_.c_str());
-  temporary_.clear();
-  forgetDirectoryCache();
 }
 
 FileStamp stampOf(std::string_view hostPath) {
@@ -375,21 +246,6 @@ int renameFile(std::string_view from, std::string_view to) {
   if (::rename(source.path.c_str(), target.path.c_str()) != 0) return dosErrorOf(errno);
   forgetDirectoryCache();
   return 0;
-}
-
-void syncDirectoryOf(std::string_view hostPath) {
-  syncDirectory(directoryOf(resolveHostPath(hostPath).path));
-}
-
-void injectFileFailure(FileOperation operation, int nth) {
-  faultCountdown[static_cast<int>(operation)] = nth;
-}
-
-bool cancelFileFailure(FileOperation operation) {
-  int& left = faultCountdown[static_cast<int>(operation)];
-  bool pending = left != 0;
-  left = 0;
-  return pending;
 }
 
 }  // namespace platform

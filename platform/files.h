@@ -3,16 +3,14 @@
 // open files, 5 access denied.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace platform {
-
-/// The DOS error number for an errno value: 2, 3, 4, 5, 8 (not enough memory) or 11 (not a
-/// program).
-int dosErrorOf(int error);
 
 enum class Access { read, write, readWrite };
 
@@ -85,33 +83,6 @@ class File {
   bool owned_ = true;
 };
 
-/// A file written under a fresh name beside the one it is to replace, which takes that
-/// one's place only when it is whole: forced to the disk and renamed over it in one step.
-/// A run that ends before the commit leaves the old file as it was, and no new one.
-class Replacement {
- public:
-  Replacement() = default;
-  ~Replacement() { abandon(); }
-  Replacement(const Replacement&) = delete;
-  Replacement& operator=(const Replacement&) = delete;
-
-  /// Creates the new file exclusively beside the target, open for reading and writing; 0
-  /// or the DOS error number. A target that is a symbolic link stays one: the file it
-  /// leads to is the one replaced. The new file takes the old one's permission bits and,
-  /// where allowed, its owner; a new target gets mode as the umask allows.
-  int begin(std::string_view hostPath, File& out, unsigned mode = kSharedFile);
-  /// Forces the file to the disk, closes it and renames it over the target; 0 or the DOS
-  /// error number, in which case the new file is removed and the target is as it was.
-  int commit(File& file);
-  /// Removes the new file unless it was committed.
-  void abandon();
-  bool pending() const { return !temporary_.empty(); }
-
- private:
-  std::string temporary_;
-  std::string target_;
-};
-
 /// The state of the file the name leads to now; size -1 when there is none.
 FileStamp stampOf(std::string_view hostPath);
 /// The sysop let this file be written: this user may, and it has a write permission bit
@@ -125,15 +96,10 @@ bool writeAllTo(int fd, std::string_view bytes);
 /// 0, or the DOS error number of the failure.
 int deleteFile(std::string_view hostPath);
 
-/// For tests: the nth operation of the kind from now on fails as the system would fail it
-/// (an open or a rename: access denied; a read, write or sync: an input/output error).
-enum class FileOperation { open, read, write, rename, sync };
-void injectFileFailure(FileOperation operation, int nth);
-/// The injected failure has not happened yet; asking cancels it.
-bool cancelFileFailure(FileOperation operation);
 /// Renames from over to, replacing to in one step when it exists.
 int renameFile(std::string_view from, std::string_view to);
-/// Forces the directory entry of the file to the disk (after a rename).
-void syncDirectoryOf(std::string_view hostPath);
+
+/// Gives the file the owner and permission bits of the stat, as far as allowed.
+void copyPermissions(int fd, const struct stat& from);
 
 }  // namespace platform

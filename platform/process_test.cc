@@ -4,6 +4,8 @@
 
 #include <csignal>
 
+#include "platform/break_signal.h"
+
 namespace platform {
 namespace {
 

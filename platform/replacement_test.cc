@@ -1,9 +1,10 @@
+#include "platform/replacement.h"
+
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/files.h"
 #include "tools/board_fixture.h"
 
 namespace platform {

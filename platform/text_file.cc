@@ -1,5 +1,6 @@
 #include "platform/text_file.h"
 
+#include "platform/break_signal.h"
 #include "platform/process.h"
 
 namespace platform {

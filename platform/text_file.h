@@ -11,6 +11,7 @@
 
 #include "base/counted_string.h"
 #include "platform/files.h"
+#include "platform/replacement.h"
 
 namespace platform {
 

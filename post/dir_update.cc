@@ -9,9 +9,11 @@
 #include "hostfiles/record_file.h"
 #include "hostfiles/share_mode.h"
 #include "listing/format.h"
+#include "platform/break_signal.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/replacement.h"
 
 namespace post {
 namespace {
@@ -215,7 +217,7 @@ void updateDirEntry(console::Console& console, const run::RunSettings& settings,
   }
   cleanup.keep();
   dir.close();
-  platform::syncDirectoryOf(names.dirPath);
+  if (int error = platform::syncDirectoryOf(names.dirPath); error != 0) platform::ioFailure(error);
 }
 
 }  // namespace post

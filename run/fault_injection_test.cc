@@ -1,5 +1,7 @@
 // Whole runs in this process with one file operation made to fail, each in turn: every run
 // ends with its own answer, and the list and the .DIR are each wholly old or wholly new.
+#include "platform/fault_injection.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>

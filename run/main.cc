@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "platform/break_signal.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "run/run.h"

@@ -20,6 +20,7 @@
 #include "listing/list_frame.h"
 #include "listing/progress.h"
 #include "listing/status_screen.h"
+#include "platform/break_signal.h"
 #include "platform/child_process.h"
 #include "platform/memory_image.h"
 #include "platform/process.h"

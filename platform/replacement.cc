@@ -1,0 +1,112 @@
+#include "platform/replacement.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+#include "platform/fault_injection.h"
+#include "platform/retrying.h"
+
+namespace platform {
+
+namespace {
+
+std::string directoryOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The rename that put a file in place reaches the disk: 0, or the DOS error number. A file
+// system that cannot sync a directory at all (EINVAL) has nothing more to do.
+int syncDirectory(const std::string& directory) {
+  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return dosErrorOf(errno);
+  int error = fsync(fd) == 0 || errno == EINVAL ? 0 : dosErrorOf(errno);
+  ::close(fd);
+  return error;
+}
+
+}  // namespace
+
+int Replacement::begin(std::string_view hostPath, File& out, unsigned mode) {
+  abandon();
+  HostPath resolved = resolveHostPath(hostPath);
+  if (resolved.error != 0) return resolved.error;
+  std::string target = resolved.path;
+  struct stat old {};
+  bool replacing = false;
+  if (lstat(target.c_str(), &old) == 0) {
+    if (S_ISLNK(old.st_mode)) {
+      // The link stays; what it leads to is replaced, in the directory it lies in.
+      char* real = realpath(target.c_str(), nullptr);
+      if (real != nullptr) {
+        target = real;
+        std::free(real);
+      } else {
+        return dosErrorOf(errno);
+      }
+      if (stat(target.c_str(), &old) != 0) return dosErrorOf(errno);
+    }
+    if (!S_ISREG(old.st_mode)) return 5;
+    replacing = true;
+  }
+  std::string base = target.substr(target.rfind('/') + 1);
+  std::string directory = directoryOf(target);
+  // A fresh name each time, created exclusively: nothing planted at it is ever followed.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = directory + "/." + base + ".vorn-" + std::to_string(getpid()) + "-" +
+                       std::to_string(attempt);
+    int fd = retrying([&] {
+      return ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    static_cast<mode_t>(mode));
+    });
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return dosErrorOf(errno);
+    if (replacing) copyPermissions(fd, old);
+    temporary_ = name;
+    target_ = target;
+    forgetDirectoryCache();
+    out = File(fd, true);
+    return 0;
+  }
+  return 5;
+}
+
+int Replacement::commit(File& file) {
+  if (!pending()) return 5;
+  bool whole = file.sync();
+  whole = file.close() && whole;
+  if (!whole) {
+    abandon();
+    return 101;
+  }
+  int renamed = faultHere(FileOperation::rename) ? (errno = EACCES, -1)
+                                                 : ::rename(temporary_.c_str(), target_.c_str());
+  if (renamed != 0) {
+    int error = dosErrorOf(errno);
+    abandon();
+    return error;
+  }
+  temporary_.clear();
+  forgetDirectoryCache();
+  return syncDirectory(directoryOf(target_));
+}
+
+void Replacement::abandon() {
+  if (temporary_.empty()) return;
+  ::unlink(temporary_.c_str());
+  temporary_.clear();
+  forgetDirectoryCache();
+}
+
+int syncDirectoryOf(std::string_view hostPath) {
+  return syncDirectory(directoryOf(resolveHostPath(hostPath).path));
+}
+
+}  // namespace platform

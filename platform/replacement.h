@@ -1,0 +1,42 @@
+// Replacing a file only when its successor is whole.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+
+namespace platform {
+
+/// A file written under a fresh name beside the one it is to replace, which takes that
+/// one's place only when it is whole: forced to the disk and renamed over it in one step.
+/// A run that ends before the commit leaves the old file as it was, and no new one.
+class Replacement {
+ public:
+  Replacement() = default;
+  ~Replacement() { abandon(); }
+  Replacement(const Replacement&) = delete;
+  Replacement& operator=(const Replacement&) = delete;
+
+  /// Creates the new file exclusively beside the target, open for reading and writing; 0
+  /// or the DOS error number. A target that is a symbolic link stays one: the file it
+  /// leads to is the one replaced. The new file takes the old one's permission bits and,
+  /// where allowed, its owner; a new target gets mode as the umask allows.
+  int begin(std::string_view hostPath, File& out, unsigned mode = kSharedFile);
+  /// Forces the file to the disk, closes it and renames it over the target; 0 or the DOS
+  /// error number, in which case the new file is removed and the target is as it was.
+  int commit(File& file);
+  /// Removes the new file unless it was committed.
+  void abandon();
+  bool pending() const { return !temporary_.empty(); }
+
+ private:
+  std::string temporary_;
+  std::string target_;
+};
+
+/// Forces the directory entry of the file to the disk (after a rename); 0 or the DOS error
+/// number.
+int syncDirectoryOf(std::string_view hostPath);
+
+}  // namespace platform
