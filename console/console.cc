@@ -45,7 +45,11 @@ void Console::startOn(int fd) {
   if (terminal) {
     startScreen(std::move(terminal));
   } else {
-    startPlain(makeFdSink(fd));
+    // Error lines go to standard error, and with them stays what fd does not take: the
+    // list, when it went to standard output, or nothing at all under --quiet.
+    replaceOutput(std::make_unique<PlainLog>(quiet_ ? makeNullSink() : makeFdSink(fd),
+                                             makeFdSink(STDERR_FILENO)));
+    platform::setAbandonTerminal(nullptr);
   }
 }
 

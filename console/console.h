@@ -68,6 +68,12 @@ class Console {
   /// cursor goes to the window's top left.
   void setWindow(int left, int top, int right, int bottom);
 
+  /// Lines written from now on are error lines, or no longer (see ConsoleOutput).
+  void errorLines(bool on) { output_->errorLines(on); }
+  /// --quiet: without a terminal, only error lines are written at all.
+  void setQuiet(bool quiet) { quiet_ = quiet; }
+  bool quiet() const { return quiet_; }
+
   /// Brings the terminal up to date now: before a key wait, before another program runs.
   void flush() { output_->flush(); }
   /// Another program wrote to the terminal: what it shows is no longer known.
@@ -83,6 +89,7 @@ class Console {
   bool colour_ = true;
   bool sizedByTerminal_ = false;
   bool finished_ = false;
+  bool quiet_ = false;
   TextScreen screen_;
   std::unique_ptr<ConsoleOutput> output_;
 };

@@ -23,6 +23,9 @@ class ConsoleOutput {
   virtual void flush() = 0;
   /// Another program wrote to the terminal: what it shows is no longer known.
   virtual void touched() = 0;
+  /// The lines written from now on are error lines, or no longer: without a terminal they
+  /// go to standard error, each behind "vorn: ". A screen shows them as any other.
+  virtual void errorLines(bool) {}
   /// The last of this output: its last frame or line, and the terminal left as found.
   virtual void finish() = 0;
 };

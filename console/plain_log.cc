@@ -18,9 +18,17 @@ class FdSink : public ByteSink {
   int fd_;
 };
 
+class NullSink : public ByteSink {
+ public:
+  void write(std::string_view) override {}
+};
+
+constexpr std::string_view kErrorPrefix = "vorn: ";
+
 }  // namespace
 
 std::unique_ptr<ByteSink> makeFdSink(int fd) { return std::make_unique<FdSink>(fd); }
+std::unique_ptr<ByteSink> makeNullSink() { return std::make_unique<NullSink>(); }
 
 void PlainLog::put(std::uint8_t ch, std::uint8_t) {
   switch (ch) {
@@ -32,6 +40,7 @@ void PlainLog::put(std::uint8_t ch, std::uint8_t) {
       endLine();
       return;
     default:
+      if (!midLine_ && errors_) out_ += kErrorPrefix;
       appendGlyph(out_, ch);
       midLine_ = true;
   }
@@ -47,8 +56,14 @@ void PlainLog::finish() {
 }
 
 void PlainLog::flush() {
-  if (!out_.empty()) sink_->write(out_);
+  if (!out_.empty()) (errors_ && errorSink_ ? *errorSink_ : *sink_).write(out_);
   out_.clear();
+}
+
+void PlainLog::errorLines(bool on) {
+  startLine();
+  flush();
+  errors_ = on;
 }
 
 void PlainLog::endLine() {

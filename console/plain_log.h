@@ -12,7 +12,7 @@
 
 namespace console {
 
-/// Where the plain lines go: a file descriptor, or a string in tests.
+/// Where the plain lines go: a file descriptor, nowhere, or a string in tests.
 class ByteSink {
  public:
   virtual ~ByteSink() = default;
@@ -20,10 +20,13 @@ class ByteSink {
 };
 
 std::unique_ptr<ByteSink> makeFdSink(int fd);
+std::unique_ptr<ByteSink> makeNullSink();
 
 class PlainLog : public ConsoleOutput {
  public:
-  explicit PlainLog(std::unique_ptr<ByteSink> sink) : sink_(std::move(sink)) {}
+  /// Error lines go to errorSink, or to sink too when there is none.
+  explicit PlainLog(std::unique_ptr<ByteSink> sink, std::unique_ptr<ByteSink> errorSink = nullptr)
+      : sink_(std::move(sink)), errorSink_(std::move(errorSink)) {}
 
   platform::Terminal* terminal() override { return nullptr; }
   /// LF ends the line; CR, BS and BEL are dropped. The attribute is not shown.
@@ -34,6 +37,7 @@ class PlainLog : public ConsoleOutput {
   void flush() override;
   void touched() override {}
   void finish() override;
+  void errorLines(bool on) override;
 
   void startLine();
 
@@ -41,8 +45,10 @@ class PlainLog : public ConsoleOutput {
   void endLine();
 
   std::unique_ptr<ByteSink> sink_;
+  std::unique_ptr<ByteSink> errorSink_;
   std::string out_;
   bool midLine_ = false;
+  bool errors_ = false;
 };
 
 }  // namespace console

@@ -14,6 +14,14 @@ void showFatalError(Console& console, std::string_view message) {
   console.pipeWrite(joinText({"|09Quendral Tessaline Compiler ", run::kVersionText, "\r\n"}));
   console.pipeWrite("  |09A file list compiler for the sysop of a Quendral board.\r\n\r\n");
   console.pipeWrite("  |11Type VORN /? for help. \r\n\r\n");
+  if (!console.screensDrawn()) {
+    // Without a screen the message is one error line: "vorn: " and the message.
+    console.errorLines(true);
+    console.writeString(text.view());
+    console.writeLineEnd();
+    console.errorLines(false);
+    return;
+  }
   console.setForeground(140);  // light red, blinking
   console.writeString("Error:");
   console.writeLineEnd();
@@ -49,7 +57,9 @@ constexpr const char* kHelpLines[] = {
 };
 // clang-format on
 
-void writeHelpLines(Console& console) {
+}  // namespace
+
+void writeHelpText(Console& console) {
   console.pipeWrite(joinText({"|09 VORN |17|13", run::kVersionText, "|16|11 Tessaline Compiler"}));
   console.writeLineEnd();
   console.writeLineEnd();
@@ -60,8 +70,6 @@ void writeHelpLines(Console& console) {
   }
 }
 
-}  // namespace
-
 void showHelp(Console& console) {
   console.clearScreen();
   if (console.screensDrawn()) {
@@ -70,7 +78,7 @@ void showHelp(Console& console) {
     console.pipeWrite(joinText({"|17|13", run::kVersionText, "|16"}));
     console.moveCursor(1, 24);
   } else {
-    writeHelpLines(console);
+    writeHelpText(console);
   }
   console.setCursorVisible(true);
   platform::endProcess(2);

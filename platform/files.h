@@ -76,6 +76,9 @@ class File {
   FileStamp stamp() const;
   bool close();
 
+  /// The open descriptor, for handing to a child process.
+  int descriptor() const { return fd_; }
+
  private:
   friend class Replacement;
   explicit File(int fd, bool owned) : fd_(fd), owned_(owned) {}

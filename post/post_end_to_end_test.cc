@@ -204,9 +204,13 @@ TEST(Packing, FailedArchiverRunsLeaveTheDirUntouched) {
     writeDir(board, before);
     std::vector<std::string> env = c.env;
     fixture::RunResult result = board.run({"/CC:\\BBS\\VORN.CFG"}, env);
-    EXPECT_EQ(result.code, 0) << c.name;
-    EXPECT_TRUE(says(result, "Swap Status: " + c.status + "\n")) << c.name << "\n" << result.out;
-    EXPECT_TRUE(says(result, "NEWFILES.DIR not updated due to swap error!\n")) << c.name;
+    EXPECT_EQ(result.code, 6) << c.name;  // the list is there, packing it failed
+    EXPECT_NE(result.err.find("vorn: Swap Status: " + c.status + "\n"), std::string::npos)
+        << c.name << "\n"
+        << result.err;
+    EXPECT_NE(result.err.find("vorn: NEWFILES.DIR not updated due to swap error!\n"),
+              std::string::npos)
+        << c.name;
     EXPECT_FALSE(says(result, "Updating NEWFILES.DIR")) << c.name;
     EXPECT_EQ(dirBytes(board), before) << c.name;
     EXPECT_FALSE(exists(board.dir / "VORNSWAP.$$$")) << c.name;
@@ -223,7 +227,7 @@ TEST(Packing, BadDirUpdates) {
   };
   const Case cases[] = {
       {"archive missing after a run that succeeded", "true", [](Board&) {}, 2,
-       "Searching for ALLFILES.ZIP: \nRuntime error 2."},
+       "Searching for ALLFILES.ZIP: \n"},
       {".DIR not a multiple of 146", "zip -q -j",
        [](Board& b) { writeDir(b, storedEntry("A.ZIP", "a") + "partial"); }, 100,
        "Runtime error 100."},
@@ -317,9 +321,10 @@ TEST(Packing, NoSwapSpaceOnAFullDisk) {
       fixture::runProgram(VORN_BINARY, small, {"/CC:\\BBS\\VORN.CFG"},
                           {"VORN_DRIVE_C=" + board.dir / "c", fixture::k7March1997});
   umount(small.c_str());
-  EXPECT_EQ(result.code, 0) << result.out;
-  EXPECT_TRUE(says(result, "Unable to allocate swap space\n\nSwap Status: Failed: Swap error\n"))
-      << result.out;
+  EXPECT_EQ(result.code, 6) << result.out;
+  EXPECT_TRUE(says(result, "Unable to allocate swap space\n")) << result.out;
+  EXPECT_NE(result.err.find("vorn: Swap Status: Failed: Swap error\n"), std::string::npos)
+      << result.err;
   EXPECT_TRUE(says(result, "NEWFILES.DIR not updated due to swap error!"));
   EXPECT_EQ(dirBytes(board), before);
   EXPECT_FALSE(exists(board.c("BBS/ALLFILES.ZIP")));  // the archiver was never started

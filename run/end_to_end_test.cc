@@ -199,8 +199,10 @@ TEST(EndToEnd, FatalErrorsAndRunTimeErrors) {
     }
     EXPECT_EQ(result.code, c.code) << c.name << "\n" << result.out;
     EXPECT_TRUE(says(result, c.message)) << c.name << "\n" << result.out;
+    // Without a terminal the error line goes to standard error, the rest to standard output.
+    std::string errorLine = c.code == 1 ? c.message : "Runtime error " + std::to_string(c.code);
+    EXPECT_EQ(result.err.rfind("vorn: " + errorLine, 0), 0u) << c.name << "\n" << result.err;
     if (c.code == 1) {
-      EXPECT_TRUE(says(result, "Error:\n       " + c.message + "\n")) << c.name;
       EXPECT_TRUE(says(result, "Type VORN /? for help.")) << c.name;
     }
   }
@@ -345,13 +347,28 @@ TEST(EndToEnd, ListOnAFullDiskLeavesTheOldListWhole) {
   EXPECT_EQ(leftoversIn(board.c("BBS")), std::vector<std::string>{});
 }
 
+// Every file below the directory with its bytes, to see that a run changed nothing.
+std::map<std::string, std::string> treeOf(const std::string& root) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    tree[entry.path()] = entry.is_regular_file() ? fixture::readFile(entry.path()) : "<dir>";
+  }
+  return tree;
+}
+
 TEST(EndToEnd, HelpScreen) {
   Board board;
   writeSmallBoard(board);
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{}, {"/U", "-?", "/*x"}, {"/?"}, {"--help"}, {"/*x", "--help"}}) {
     fixture::RunResult result = board.run(args);
-    EXPECT_EQ(result.code, 2);
+    bool linux = std::find(args.begin(), args.end(), "--help") != args.end();
+    // --help is asked for: it succeeds, on standard output; the DOS help screen ends with 2.
+    EXPECT_EQ(result.code, linux ? 0 : 2);
+    EXPECT_EQ(result.out.find("VORN_DRIVE_<letter>") != std::string::npos, linux);
+    if (linux) {
+      EXPECT_EQ(result.err, "");
+    }
     EXPECT_TRUE(says(result, "Commandline Parameters -")) << result.out;
     EXPECT_TRUE(says(result,
                      "/Hxxxxxxx : Define a custom subheader.   IE:  "
@@ -372,9 +389,34 @@ TEST(EndToEnd, VersionAndTheLongOptions) {
     EXPECT_EQ(result.out, "vorn 7.0\u0393\n");
     EXPECT_EQ(result.err, "");
   }
-  // Only the exact words: anything else is a parameter as before, ignored.
-  fixture::RunResult result = board.runWithConfig({"--helpme", "--Version", "-help"});
-  EXPECT_EQ(result.code, 0) << result.out;
+  // Any other word that begins with "--" ends the run before anything is read or written.
+  std::map<std::string, std::string> before = treeOf(board.dir.path());
+  for (std::string option : {"--hlep", "--verbose", "--Version", "--", "--quiet=1"}) {
+    fixture::RunResult result = board.runWithConfig({"/U", option, "/N"});
+    EXPECT_EQ(result.code, 1) << option;
+    EXPECT_EQ(result.out, "") << option;
+    EXPECT_EQ(result.err, "vorn: unrecognized option '" + option +
+                              "'\nTry 'vorn --help' for more information.\n");
+    EXPECT_EQ(treeOf(board.dir.path()), before) << option;
+  }
+  // A single dash is a DOS switch still: -help is /H with the value "elp".
+  EXPECT_EQ(board.runWithConfig({"-help"}).code, 0);
+}
+
+TEST(EndToEnd, QuietRunsPrintOnlyErrors) {
+  Board board;
+  writeSmallBoard(board);
+  fixture::RunResult quiet = board.runWithConfig({"--quiet", "/U"});
+  EXPECT_EQ(quiet.code, 0);
+  EXPECT_EQ(quiet.out, "");
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_NE(board.list().find("Total Files"), std::string::npos);
+
+  board.areas({});
+  fixture::RunResult failing = board.runWithConfig({"--quiet"});
+  EXPECT_EQ(failing.code, 1);
+  EXPECT_EQ(failing.out, "");
+  EXPECT_EQ(failing.err, "vorn: No areas specified.  Use /M option!\n");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/break_signal.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "run/long_options.h"
 #include "run/run.h"
 
 int main(int argc, char** argv) {
@@ -15,12 +16,24 @@ int main(int argc, char** argv) {
   platform::installBreakHandler();
   run::Parameters parameters;
   for (int i = 1; i < argc; ++i) parameters.emplace_back(std::string(argv[i]).substr(0, 255));
-  if (run::asksForVersion(parameters)) {
-    return platform::writeAllTo(STDOUT_FILENO, run::versionLine()) ? 0 : 1;
+  // The long options are answered before the console starts, so that nothing on a terminal
+  // changes, and an unknown one ends the run before anything is read or written.
+  run::LongOptions options = run::readLongOptions(parameters);
+  if (!options.unknown.empty()) {
+    platform::writeAllTo(STDERR_FILENO, "vorn: unrecognized option '" + options.unknown +
+                                            "'\nTry 'vorn --help' for more information.\n");
+    return 1;
+  }
+  if (options.version) return platform::writeAllTo(STDOUT_FILENO, run::versionLine()) ? 0 : 1;
+  if (options.help) {
+    run::printUsage();
+    return 0;
   }
   // The console stream next: on a terminal its restore is registered before anything on
   // the terminal changes, so that every end of the process leaves it as it was found.
+  std::erase_if(parameters, [](const std::string& p) { return run::isLongOption(p); });
   console::Console console;
+  console.setQuiet(options.quiet);
   console.startOn(STDOUT_FILENO);
   return run::mainProgram(console, parameters);
 }

@@ -28,6 +28,7 @@
 #include "post/dir_update.h"
 #include "post/swap.h"
 #include "run/config.h"
+#include "run/long_options.h"
 #include "run/switches.h"
 #include "tagger/tagger.h"
 
@@ -75,8 +76,11 @@ ArchiveOutcome archiveList(console::Console& console, const RunSettings& setting
   // The archiver wrote to the terminal too: the next frame shows the whole screen again.
   console.terminalTouched();
   console.writeLineEnd();
+  bool failed = outcome.swapStatus != post::kSwapSuccess;
+  console.errorLines(failed);
   console.writeString(joinText({"Swap Status: ", post::swapStatusText(outcome.swapStatus)}));
   console.writeLineEnd();
+  console.errorLines(false);
   swap.releaseSwap();
   return outcome;
 }
@@ -209,23 +213,27 @@ int compileList(Run& run, hostfiles::RecordFile& hostMain) {
 void updateDir(const Run& run, const ArchiveOutcome& archive) {
   const RunSettings& settings = run.settings;
   if (!settings.updateDir) return;
+  if (archive.swapStatus == post::kSwapSuccess && !settings.listFileName.empty()) {
+    post::updateDirEntry(run.console, settings, run.host, archive.entryFileName);
+    return;
+  }
+  run.console.errorLines(true);
   if (settings.listFileName.empty()) {
     // A list written to standard output is no file the callers could download.
     run.console.pipeWrite(joinText(
         {"|12", settings.updateDirName, " not updated: the list went to standard output.\r\n"}));
-  } else if (archive.swapStatus == post::kSwapSuccess) {
-    post::updateDirEntry(run.console, settings, run.host, archive.entryFileName);
   } else {
     run.console.pipeWrite(
         joinText({"|12", settings.updateDirName, " not updated due to swap error!\r\n"}));
   }
+  run.console.errorLines(false);
 }
 
-void runSequence(console::Console& console, const Parameters& parameters) {
+// Returns the exit code of a run that came to its end: 0, or 6 when the list was written
+// but packing it failed.
+int runSequence(console::Console& console, const Parameters& parameters) {
   console.clearScreen();
-  if (parameters.empty() || hasSwitch(parameters, '?') || hasParameter(parameters, "--help")) {
-    console::showHelp(console);
-  }
+  if (parameters.empty() || hasSwitch(parameters, '?')) console::showHelp(console);
 
   Run run{console, parameters, {}, {}, {}};
   RunSettings& settings = run.settings;
@@ -242,6 +250,13 @@ void runSequence(console::Console& console, const Parameters& parameters) {
   if (hasSwitch(parameters, 'M')) tagger::runAreaTagger(console, settings, run.host);
 
   int childOutputFd = compileList(run, hostMain);
+  // Under --quiet, what the archiver says is no more printed than the run's own lines; its
+  // complaints on standard error still are.
+  platform::File quietOutput;
+  if (console.quiet() && !console.screensDrawn() &&
+      platform::File::open("/dev/null", platform::Access::write, quietOutput) == 0) {
+    childOutputFd = quietOutput.descriptor();
+  }
 
   console.setCursorVisible(true);
   console.moveCursor(1, 15);
@@ -250,19 +265,26 @@ void runSequence(console::Console& console, const Parameters& parameters) {
   console.setForeground(7);
   console.setBackground(0);
   console.writeLineEnd();
+  return archive.swapStatus == post::kSwapSuccess ? 0 : kPackingFailed;
 }
 
 }  // namespace
 
-bool asksForVersion(const Parameters& parameters) { return hasParameter(parameters, "--version"); }
-
 std::string versionLine() { return console::toUtf8(joinText({"vorn ", kVersionText})) + "\n"; }
+
+void printUsage() {
+  console::Console console;
+  console.startPlain(console::makeFdSink(STDOUT_FILENO));
+  console::writeHelpText(console);
+  console.writeString(kLinuxNotes);
+  console.finish();
+}
 
 int mainProgram(console::Console& console, const Parameters& parameters) {
   int code = 0;
   try {
     try {
-      runSequence(console, parameters);
+      code = runSequence(console, parameters);
     } catch (const platform::BreakRequest& request) {
       platform::BreakChecksMasked lastWords;
       code = request.exitCode();
@@ -282,8 +304,10 @@ int mainProgram(console::Console& console, const Parameters& parameters) {
     code = error.code;
     console.setCursorVisible(true);
     console.writeLineEnd();
+    console.errorLines(true);
     console.writeString("Runtime error " + std::to_string(error.code) + ".");
     console.writeLineEnd();
+    console.errorLines(false);
   } catch (const platform::BreakRequest& request) {
     code = request.exitCode();
   }

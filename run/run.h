@@ -12,9 +12,13 @@ namespace run {
 /// fatal error, help, run-time error, Ctrl-C) comes back here, the files closed on the way.
 int mainProgram(console::Console& console, const Parameters& parameters);
 
-/// --version: answered before the console starts, so that nothing on a terminal changes.
-bool asksForVersion(const Parameters& parameters);
+/// The list was written but packing it failed (the .DIR then not updated).
+constexpr int kPackingFailed = 6;
+
 /// "vorn 7.0Γ" and a line end, in UTF-8.
 std::string versionLine();
+
+/// --help: the switch summary and the Linux notes, as plain lines on standard output.
+void printUsage();
 
 }  // namespace run

@@ -174,7 +174,7 @@ TEST(Screens, WithoutAScreenTerminalThePlainLinesStay) {
     TerminalRun run = runOn(board, {"/CC:\\BBS\\VORN.CFG"}, options);
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << term;
-    EXPECT_NE(run.output.find("Error:\r\n       No areas specified."), std::string::npos);
+    EXPECT_NE(run.output.find("vorn: No areas specified."), std::string::npos);
   }
 }
 

@@ -2,7 +2,10 @@
 
 #include <string_view>
 
+#include "base/whole_number.h"
+#include "listing/format.h"
 #include "platform/process.h"
+#include "run/long_options.h"
 
 namespace run {
 namespace {
@@ -24,7 +27,7 @@ int findSwitch(const Parameters& parameters, char letter) {
   for (std::size_t i = 0; i < parameters.size(); ++i) {
     std::string_view p(parameters[i]);
     p = p.substr(0, 255);
-    if (p.size() >= 2 && isLead(p[0]) && foldLetter(p[1]) == wanted) {
+    if (p.size() >= 2 && isLead(p[0]) && !isLongOption(p) && foldLetter(p[1]) == wanted) {
       return static_cast<int>(i + 1);
     }
   }
@@ -69,13 +72,6 @@ Text switchValue(const Parameters& parameters, char letter) {
   }
   return value;
 }
-
-}  // namespace run
-
-#include "base/whole_number.h"
-#include "listing/format.h"
-
-namespace run {
 
 void applySwitches(const Parameters& parameters, RunSettings& settings) {
   settings.tenLineDescriptions = !hasSwitch(parameters, '5');

@@ -1,5 +1,6 @@
 #include "tagger/tagger.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -66,6 +67,10 @@ void runAreaTagger(console::Console& console, const run::RunSettings& settings,
   std::vector<bool> tags = runTagList(console.cells(), console.colourDisplay(), names, 8,
                                       [&] { return readInputEvent(keyboard, mouse); });
   mouse.setMouseReporting(false);
+  if (std::find(tags.begin(), tags.end(), true) == tags.end()) {
+    // One key must not lose the whole selection: an empty areas file lists nothing.
+    platform::fatalError("No area tagged: the areas file was left as it was.");
+  }
 
   hostfiles::RecordFile areas;
   if (int error = areas.createReplacement(settings.areasFileName, hostfiles::kAreaEntrySize);

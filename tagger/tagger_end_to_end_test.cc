@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tools/terminal_screen.h"
 #include "tools/test_board.h"
 
@@ -120,6 +122,23 @@ TEST(TaggerEndToEnd, CtrlCDuringAQuestionKeepsTheOldAreasFile) {
   EXPECT_TRUE(run.modesRestored);
   EXPECT_TRUE(run.cursorVisible);
   EXPECT_NE(run.output.rfind("\x1b[?1003l"), std::string::npos);
+}
+
+TEST(TaggerEndToEnd, EndingWithNothingTaggedKeepsTheOldSelection) {
+  for (const std::string& end :
+       {std::string("\x1b"), std::string("\r"), std::string("\x1b[<0;40;13M\x1b[<0;40;13m")}) {
+    Board board;
+    writeTwelveAreas(board);
+    std::string before = fixture::readFile(board.c("BBS/AREAS.DAT"));
+    // Space twice: tagged and untagged again.
+    TerminalRun run = runTagger(board, {{"\u2502\u25BA  ART", "  " + end}});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(shows(run, "No area tagged: the areas file was left as it was."));
+    EXPECT_EQ(fixture::readFile(board.c("BBS/AREAS.DAT")), before);
+    EXPECT_FALSE(std::filesystem::exists(board.c("BBS/ALLFILES.TXT")));  // nor was a list made
+    EXPECT_TRUE(leftovers(board).empty());
+    EXPECT_TRUE(run.modesRestored);
+  }
 }
 
 TEST(TaggerEndToEnd, FatalWithoutATerminalOrWithTooManyAreas) {

@@ -1,0 +1,37 @@
+#include "run/long_options.h"
+
+namespace run {
+
+bool isLongOption(std::string_view parameter) { return parameter.starts_with("--"); }
+
+LongOptions readLongOptions(const Parameters& parameters) {
+  LongOptions options;
+  for (const std::string& p : parameters) {
+    if (!isLongOption(p)) continue;
+    if (p == "--help") {
+      options.help = true;
+    } else if (p == "--version") {
+      options.version = true;
+    } else if (p == "--quiet") {
+      options.quiet = true;
+    } else if (options.unknown.empty()) {
+      options.unknown = p;
+    }
+  }
+  return options;
+}
+
+const char* const kLinuxNotes =
+    "\n"
+    "On Linux:\n"
+    "  Quote switches that hold *, ?, \\ or brackets: vorn '/CC:\\BBS\\VORN.CFG' '/*!30'\n"
+    "  A drive letter of the board's paths is the directory in VORN_DRIVE_<letter>:\n"
+    "    VORN_DRIVE_C=/srv/bbs vorn '/CC:\\BBS\\VORN.CFG'\n"
+    "  --help     this summary          --version  the version\n"
+    "  --quiet    print nothing when the run succeeds; errors still go to standard error\n"
+    "  Exit codes: 0 success, 1 fatal error, 2 help screen, 6 the list was written but\n"
+    "  packing it failed, 128 + N ended by signal N, 255 Ctrl-C, any other: the DOS error\n"
+    "  number of a failed file operation (2 file not found, 3 path not found, 5 access\n"
+    "  denied, 100 a short read, 101 a short write).\n";
+
+}  // namespace run

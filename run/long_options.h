@@ -1,0 +1,25 @@
+// The Linux options: a parameter that begins with "--" is one of these, never a DOS switch.
+#pragma once
+
+#include <string>
+
+#include "run/switches.h"
+
+namespace run {
+
+struct LongOptions {
+  bool help = false;     // --help: the usage on standard output, exit code 0
+  bool version = false;  // --version
+  bool quiet = false;    // --quiet: nothing printed when the run succeeds
+  std::string unknown;   // the first parameter of this form that is none of them
+};
+
+LongOptions readLongOptions(const Parameters& parameters);
+
+/// Whether a parameter is a long option, and so no DOS switch.
+bool isLongOption(std::string_view parameter);
+
+/// What --help prints after the switch summary: how the DOS habits meet Linux ones.
+extern const char* const kLinuxNotes;
+
+}  // namespace run
