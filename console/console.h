@@ -68,6 +68,11 @@ class Console {
   /// cursor goes to the window's top left.
   void setWindow(int left, int top, int right, int bottom);
 
+  /// The cursor to column 1 below everything the screen shows (plain lines: a new line).
+  void moveBelowDrawing() {
+    output_->moveBelowDrawing();
+    output_->changed();
+  }
   /// Lines written from now on are error lines, or no longer (see ConsoleOutput).
   void errorLines(bool on) { output_->errorLines(on); }
   /// --quiet: without a terminal, only error lines are written at all.

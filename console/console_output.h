@@ -26,6 +26,8 @@ class ConsoleOutput {
   /// The lines written from now on are error lines, or no longer: without a terminal they
   /// go to standard error, each behind "vorn: ". A screen shows them as any other.
   virtual void errorLines(bool) {}
+  /// The cursor below everything drawn, for the last words of a run and the prompt.
+  virtual void moveBelowDrawing() {}
   /// The last of this output: its last frame or line, and the terminal left as found.
   virtual void finish() = 0;
 };

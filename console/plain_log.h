@@ -38,6 +38,7 @@ class PlainLog : public ConsoleOutput {
   void touched() override {}
   void finish() override;
   void errorLines(bool on) override;
+  void moveBelowDrawing() override { startLine(); }
 
   void startLine();
 

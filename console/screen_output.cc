@@ -32,6 +32,10 @@ void ScreenOutput::changed() {
 }
 
 void ScreenOutput::finish() {
+  // The shell's prompt follows on an empty line below the picture, whatever ended the run.
+  // The restore shows the cursor, so the last frame puts it there.
+  screen_.moveBelowContent();
+  screen_.cursor().visible = true;
   present();
   terminal_->restore();
 }

@@ -23,6 +23,7 @@ class ScreenOutput : public ConsoleOutput {
   void flush() override { present(); }
   void touched() override { renderer_.invalidate(); }
   void finish() override;
+  void moveBelowDrawing() override { screen_.moveBelowContent(); }
 
  private:
   void present();

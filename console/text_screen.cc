@@ -66,6 +66,24 @@ void TextScreen::setWindow(const Window& window) {
   cursor_.row = window.top;
 }
 
+int TextScreen::lastDrawnRow() const {
+  for (int row = cells_.rows(); row >= 1; --row) {
+    for (int column = 1; column <= CellBuffer::kColumns; ++column) {
+      Cell cell = cells_.at(column, row);
+      if (cell.character != ' ' || (cell.attribute & 0x70) != 0) return row;
+    }
+  }
+  return 0;
+}
+
+void TextScreen::moveBelowContent() {
+  int below = std::max(lastDrawnRow() + 1, cursor_.column == 1 ? cursor_.row : cursor_.row + 1);
+  cursor_.window = Window{1, 1, CellBuffer::kColumns, cells_.rows()};
+  for (; below > cells_.rows(); --below) scrollWindowUp(0x07);
+  cursor_.column = 1;
+  cursor_.row = below;
+}
+
 void TextScreen::lineFeed(std::uint8_t attribute) {
   if (cursor_.row < cursor_.window.bottom) {
     ++cursor_.row;

@@ -28,10 +28,15 @@ class TextScreen {
   /// To (column, row) of the window; a place outside the window is ignored.
   void moveCursor(std::uint8_t column, std::uint8_t row);
   void setWindow(const Window& window);
+  /// The cursor to column 1 of the first row below everything drawn and below the cursor's
+  /// own line, the whole screen the window; at the bottom the screen scrolls up. Where the
+  /// shell's prompt belongs at the end of a run.
+  void moveBelowContent();
 
  private:
   void lineFeed(std::uint8_t attribute);
   void scrollWindowUp(std::uint8_t attribute);
+  int lastDrawnRow() const;
 
   CellBuffer cells_;
   Cursor cursor_;

@@ -289,6 +289,7 @@ int mainProgram(console::Console& console, const Parameters& parameters) {
       platform::BreakChecksMasked lastWords;
       code = request.exitCode();
       if (request.signal == SIGINT) {
+        console.moveBelowDrawing();
         console.writeString("^C");
         console.writeLineEnd();
       }

@@ -209,6 +209,16 @@ TEST(Screens, CtrlCAndSigtermLeaveTheTerminalAsFound) {
     EXPECT_EQ(run.code, c.code);
     expectLeftAsFound(run);
     EXPECT_NE(access((board.dir / "VORNSWAP.$$$").c_str(), F_OK), 0);
+    // The prompt comes back on an empty line below everything drawn; ^C has a line of its own.
+    int lastDrawn = 0;
+    for (int r = 1; r <= 25; ++r) {
+      if (!run.text(r).empty()) lastDrawn = r;
+    }
+    EXPECT_EQ(run.cursorColumn, 1);
+    EXPECT_EQ(run.cursorRow, lastDrawn + 1);
+    if (c.ctrlC) {
+      EXPECT_EQ(run.text(lastDrawn), U"^C");
+    }
   }
 }
 

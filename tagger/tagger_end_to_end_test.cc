@@ -119,6 +119,9 @@ TEST(TaggerEndToEnd, CtrlCDuringAQuestionKeepsTheOldAreasFile) {
   EXPECT_EQ(fixture::readFile(board.c("BBS/AREAS.DAT")), before);
   EXPECT_TRUE(leftovers(board).empty());
   EXPECT_TRUE(shows(run, "^C"));
+  // Below the tagger's picture (rows 2 to 20), on a line of its own; the prompt below it.
+  EXPECT_EQ(run.cursorRow, 22);
+  EXPECT_EQ(run.cursorColumn, 1);
   EXPECT_TRUE(run.modesRestored);
   EXPECT_TRUE(run.cursorVisible);
   EXPECT_NE(run.output.rfind("\x1b[?1003l"), std::string::npos);
