@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/process.h"
+#include "run/long_options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   run::Parameters parameters;
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (at < 0 || at > static_cast<int>(parameters.size())) __builtin_trap();
     if (run::switchValue(parameters, letter).size() > 255) __builtin_trap();
   }
-  run::hasParameter(parameters, "--help");
+  run::readLongOptions(parameters);
   run::RunSettings settings;
   try {
     run::applySwitches(parameters, settings);

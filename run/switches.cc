@@ -34,13 +34,6 @@ int findSwitch(const Parameters& parameters, char letter) {
   return 0;
 }
 
-bool hasParameter(const Parameters& parameters, std::string_view exact) {
-  for (const std::string& p : parameters) {
-    if (p == exact) return true;
-  }
-  return false;
-}
-
 bool hasSwitch(const Parameters& parameters, char letter) {
   return findSwitch(parameters, letter) != 0;
 }

@@ -18,8 +18,6 @@ int findSwitch(const Parameters& parameters, char letter);
 bool hasSwitch(const Parameters& parameters, char letter);
 /// The switch's value; empty when the switch is absent or has none.
 Text switchValue(const Parameters& parameters, char letter);
-/// A parameter that is exactly this text, as the Linux tools' --help and --version are.
-bool hasParameter(const Parameters& parameters, std::string_view exact);
 
 }  // namespace run
 
