@@ -1,11 +1,13 @@
 #include "base/file_name.h"
 
+#include "base/ascii.h"
+
 namespace base {
 
 Text upperCase(std::string_view text) {
   Text out;
   for (char c : text.substr(0, Text::kCapacity)) {
-    out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    out += upperAscii(c);
   }
   return out;
 }

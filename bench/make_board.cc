@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/ascii.h"
 #include "tools/board_fixture.h"
 
 namespace {
@@ -40,7 +41,7 @@ std::string numbered(const char* prefix, long n, int digits) {
 }
 
 std::string lower(std::string text) {
-  for (char& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  for (char& c : text) c = base::lowerAscii(c);
   return text;
 }
 

@@ -150,6 +150,14 @@ TEST(Glyphs, CodePage437ToUnicode) {
   for (int c = 32; c < 127; ++c) EXPECT_EQ(glyphOf(static_cast<std::uint8_t>(c)), char32_t(c));
 }
 
+TEST(Glyphs, EveryByteButNulComesBackFromItsGlyph) {
+  for (int c = 1; c < 256; ++c) {
+    EXPECT_EQ(byteOfGlyph(glyphOf(static_cast<std::uint8_t>(c))), std::optional<std::uint8_t>(c))
+        << c;
+  }
+  EXPECT_EQ(byteOfGlyph(U'\u20AC'), std::nullopt);  // the euro sign is not in the code page
+}
+
 TEST_F(ConsoleTest, CtrlCIsNoticedAtTheNextOutput) {
   platform::setBreakPending(true);
   EXPECT_THROW(console.writeString("x"), platform::BreakRequest);

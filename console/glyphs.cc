@@ -1,5 +1,7 @@
 #include "console/glyphs.h"
 
+#include <map>
+
 namespace console {
 namespace {
 
@@ -43,6 +45,17 @@ constexpr char32_t kGlyphs[256] = {
 }  // namespace
 
 char32_t glyphOf(std::uint8_t ch) { return kGlyphs[ch]; }
+
+std::optional<std::uint8_t> byteOfGlyph(char32_t glyph) {
+  static const std::map<char32_t, std::uint8_t> bytes = [] {
+    std::map<char32_t, std::uint8_t> m;
+    for (int c = 255; c >= 1; --c) m[kGlyphs[c]] = static_cast<std::uint8_t>(c);
+    return m;
+  }();
+  auto found = bytes.find(glyph);
+  if (found == bytes.end()) return std::nullopt;
+  return found->second;
+}
 
 void appendGlyph(std::string& out, std::uint8_t ch) {
   char32_t c = kGlyphs[ch];

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace console {
 
 char32_t glyphOf(std::uint8_t ch);
+/// The byte from 1 to 255 that shows as the glyph; none for a glyph code page 437 lacks.
+std::optional<std::uint8_t> byteOfGlyph(char32_t glyph);
 void appendGlyph(std::string& out, std::uint8_t ch);
 std::string toUtf8(std::string_view cp437);
 

@@ -1,7 +1,6 @@
 #include "console/key_decoder.h"
 
-#include <map>
-
+#include "base/ascii.h"
 #include "console/glyphs.h"
 
 namespace console {
@@ -27,14 +26,12 @@ InputEvent needMore(std::size_t have, bool atRest) {
 // The PC's scan codes of the letter keys, for Alt with a letter.
 std::uint8_t letterScan(char letter) {
   static constexpr char kRows[] = "QWERTYUIOP\0\0\0\0ASDFGHJKL\0\0\0\0\0ZXCVBNM";
-  char upper = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 32) : letter;
+  char upper = base::upperAscii(letter);
   for (std::size_t i = 0; i < sizeof kRows; ++i) {
     if (kRows[i] == upper) return static_cast<std::uint8_t>(16 + i);
   }
   return 0;
 }
-
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // The letter that ends a CSI or SS3 sequence: arrows, Home, End, Shift-Tab, xterm's F1-F4.
 std::uint8_t finalScan(char final) {
@@ -163,18 +160,12 @@ InputEvent decodeEscape(std::string_view bytes, bool atRest) {
     std::uint8_t scan = finalScan(bytes[2]);
     return scan != 0 ? extended(3, scan) : dropped(3);
   }
-  if (isLetter(next)) return extended(2, letterScan(next));
+  if (base::isAsciiLetter(next)) return extended(2, letterScan(next));
   if (next > 0x20 && next < 0x7F) return dropped(2);  // Alt with a key the PC had no code for
   return character(1, 27);                            // Esc, then whatever follows on its own
 }
 
 InputEvent decodeUtf8(std::string_view bytes, bool atRest) {
-  static const std::map<char32_t, std::uint8_t> codes = [] {
-    std::map<char32_t, std::uint8_t> m;
-    for (int c = 255; c >= 128; --c)
-      m[glyphOf(static_cast<std::uint8_t>(c))] = static_cast<std::uint8_t>(c);
-    return m;
-  }();
   auto lead = static_cast<unsigned char>(bytes[0]);
   std::size_t n = lead >= 0xF0 && lead < 0xF8 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
   if (n == 0 || lead >= 0xF8) return dropped(1);
@@ -185,8 +176,9 @@ InputEvent decodeUtf8(std::string_view bytes, bool atRest) {
     if ((b & 0xC0) != 0x80) return dropped(k);
     c = (c << 6) | (b & 0x3F);
   }
-  auto found = codes.find(c);
-  return found == codes.end() ? dropped(n) : character(n, found->second);
+  // Only the upper half: the glyphs of the control bytes do not stand for control keys.
+  std::optional<std::uint8_t> code = byteOfGlyph(c);
+  return code && *code >= 0x80 ? character(n, *code) : dropped(n);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/files.h"
+
 namespace fuzz {
 
 inline const std::string& scratchDirectory() {
@@ -23,12 +25,7 @@ inline const std::string& scratchDirectory() {
 inline void writeScratch(const std::string& path, const std::uint8_t* data, std::size_t size) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) std::abort();
-  std::size_t done = 0;
-  while (done < size) {
-    ssize_t put = ::write(fd, data + done, size - done);
-    if (put <= 0) std::abort();
-    done += static_cast<std::size_t>(put);
-  }
+  if (!platform::writeAllTo(fd, {reinterpret_cast<const char*>(data), size})) std::abort();
   ::close(fd);
 }
 

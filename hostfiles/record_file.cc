@@ -13,28 +13,32 @@ constexpr std::size_t kReadAhead = 65536;
 
 }  // namespace
 
-int RecordFile::open(std::string_view path, std::size_t recordSize, std::uint8_t shareCode) {
+void RecordFile::startAnew(std::size_t recordSize) {
   recordSize_ = recordSize;
   position_ = 0;
   knownLength_ = -1;
   ahead_.clear();
+}
+
+int RecordFile::open(std::string_view path, std::size_t recordSize, std::uint8_t shareCode) {
+  startAnew(recordSize);
   return platform::File::open(path, accessOf(shareCode), file_);
 }
 
 int RecordFile::create(std::string_view path, std::size_t recordSize) {
-  recordSize_ = recordSize;
-  position_ = 0;
-  knownLength_ = -1;
-  ahead_.clear();
+  startAnew(recordSize);
   return platform::File::create(path, file_);
 }
 
 int RecordFile::createReplacement(std::string_view path, std::size_t recordSize) {
-  recordSize_ = recordSize;
-  position_ = 0;
-  knownLength_ = -1;
-  ahead_.clear();
+  startAnew(recordSize);
   return replacement_.begin(path, file_);
+}
+
+int RecordFile::createReplacementAt(std::string_view newPath, std::string_view path,
+                                    std::size_t recordSize) {
+  startAnew(recordSize);
+  return replacement_.beginAt(newPath, path, file_);
 }
 
 void RecordFile::commit() {
@@ -119,12 +123,6 @@ Text hostFilePath(std::string_view directory, std::string_view name) {
 int openHostFile(RecordFile& file, std::string_view directory, std::string_view name,
                  std::size_t recordSize, std::uint8_t shareCode) {
   return file.open(hostFilePath(directory, name), recordSize, shareCode);
-}
-
-int createHostFile(RecordFile& file, std::string_view directory, std::string_view name,
-                   std::size_t recordSize, std::uint8_t) {
-  // A new file is opened for reading and writing whatever the share code says.
-  return file.create(hostFilePath(directory, name), recordSize);
 }
 
 }  // namespace hostfiles

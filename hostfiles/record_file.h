@@ -23,6 +23,8 @@ class RecordFile {
   /// A new file that replaces the one at path only at commit(), when it is whole; until
   /// then, and when the run ends before, the old file stays as it was.
   int createReplacement(std::string_view path, std::size_t recordSize);
+  /// As createReplacement, under a name of the board's (platform::Replacement::beginAt).
+  int createReplacementAt(std::string_view newPath, std::string_view path, std::size_t recordSize);
   /// The replacement takes the old file's place; a failure ends the run as a run-time
   /// input/output error, with the old file still in place.
   void commit();
@@ -62,6 +64,8 @@ class RecordFile {
 
   platform::File file_;
   platform::Replacement replacement_;
+
+  void startAnew(std::size_t recordSize);
   std::size_t recordSize_ = 1;
   std::int64_t position_ = 0;
   // The length last asked of the file: a position short of it is not the end, and needs no
@@ -77,7 +81,5 @@ class RecordFile {
 /// code. Returns the DOS error number.
 int openHostFile(RecordFile& file, std::string_view directory, std::string_view name,
                  std::size_t recordSize, std::uint8_t shareCode);
-int createHostFile(RecordFile& file, std::string_view directory, std::string_view name,
-                   std::size_t recordSize, std::uint8_t shareCode);
 
 }  // namespace hostfiles

@@ -155,7 +155,7 @@ TEST(RecordFiles, CountsPartialRecordsAndOpeners) {
   EXPECT_EQ(openHostFile(missing, dir / "nodir", "NONE.DIR", kFileRecordSize, kShareReading), 3);
 
   RecordFile bkp;
-  ASSERT_EQ(createHostFile(bkp, dir.path(), "TWO.BKP", kFileRecordSize, kShareWriting), 0);
+  ASSERT_EQ(bkp.create(dir / "TWO.BKP", kFileRecordSize), 0);
   bkp.writeAt(1, record);
   EXPECT_EQ(bkp.count(), 2);
   bkp.close();

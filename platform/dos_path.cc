@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/ascii.h"
 #include "platform/dos_error.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -17,14 +18,12 @@
 namespace platform {
 namespace {
 
-char foldLetter(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Byte order, as memcmp gives it, with ASCII letters folded when asked.
 int compareNames(std::string_view a, std::string_view b, bool folded) {
   std::size_t n = a.size() < b.size() ? a.size() : b.size();
   for (std::size_t i = 0; i < n; ++i) {
-    auto x = static_cast<unsigned char>(folded ? foldLetter(a[i]) : a[i]);
-    auto y = static_cast<unsigned char>(folded ? foldLetter(b[i]) : b[i]);
+    auto x = static_cast<unsigned char>(folded ? base::lowerAscii(a[i]) : a[i]);
+    auto y = static_cast<unsigned char>(folded ? base::lowerAscii(b[i]) : b[i]);
     if (x != y) return x < y ? -1 : 1;
   }
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
@@ -113,18 +112,13 @@ SplitPath splitLast(std::string_view path) {
   return {path.substr(0, cut), path.substr(cut)};
 }
 
-bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 DirectoryLookup walkDirectory(std::string_view dirText) {
   std::string current = ".";
   std::string_view rest = dirText;
-  if (rest.size() >= 2 && rest[1] == ':' && isDriveLetter(rest[0])) {
-    char letter = rest[0] >= 'a' ? static_cast<char>(rest[0] - 'a' + 'A') : rest[0];
-    std::string variable = std::string("VORN_DRIVE_") + letter;
-    const char* root = std::getenv(variable.c_str());
-    if (root == nullptr || *root == '\0') return {"", 3};
-    current = root;
-    while (current.size() > 1 && current.back() == '/') current.pop_back();
+  if (startsWithDrive(rest)) {
+    std::optional<std::string> root = driveRoot(rest[0]);
+    if (!root) return {"", 3};
+    current = *root;
     rest.remove_prefix(2);
   } else if (!rest.empty() && isDirectorySeparator(rest[0])) {
     // The root of the current drive: on Linux there is one root.
@@ -169,7 +163,7 @@ bool matchesPattern(std::string_view pattern, std::string_view name) {
   std::size_t p = 0, n = 0, starAt = std::string_view::npos, resumeAt = 0;
   while (n < name.size()) {
     if (p < pattern.size() &&
-        (pattern[p] == '?' || foldLetter(pattern[p]) == foldLetter(name[n]))) {
+        (pattern[p] == '?' || base::lowerAscii(pattern[p]) == base::lowerAscii(name[n]))) {
       ++p;
       ++n;
     } else if (p < pattern.size() && pattern[p] == '*') {
@@ -202,6 +196,22 @@ bool existsIn(std::string_view hostPath, bool patterns) {
 }
 
 }  // namespace
+
+bool startsWithDrive(std::string_view hostPath) {
+  return hostPath.size() >= 2 && hostPath[1] == ':' && base::isAsciiLetter(hostPath[0]);
+}
+
+std::string driveVariable(char letter) {
+  return std::string("VORN_DRIVE_") + base::upperAscii(letter);
+}
+
+std::optional<std::string> driveRoot(char letter) {
+  const char* root = std::getenv(driveVariable(letter).c_str());
+  if (root == nullptr || *root == '\0') return std::nullopt;
+  std::string directory = root;
+  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+  return directory;
+}
 
 DirectoryListing DirectoryListing::read(const std::string& directory) {
   DirectoryListing listing;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,14 @@ struct HostPath {
 };
 
 HostPath resolveHostPath(std::string_view hostPath);
+
+/// "X:" at the start, X a letter of either case.
+bool startsWithDrive(std::string_view hostPath);
+/// The environment variable that maps a drive: VORN_DRIVE_C for "c".
+std::string driveVariable(char letter);
+/// The Linux directory a drive letter stands for, without trailing "/"; none when the
+/// drive is not mapped.
+std::optional<std::string> driveRoot(char letter);
 
 /// True for an existing file or directory; "?" and "*" in the last component act as
 /// patterns. False on any failure.

@@ -15,6 +15,7 @@
 #include "platform/fault_injection.h"
 #include "platform/process.h"
 #include "platform/retrying.h"
+#include "platform/write_loop.h"
 
 namespace platform {
 namespace {
@@ -111,43 +112,30 @@ long File::readAt(std::int64_t offset, void* buffer, std::size_t count) {
 std::size_t File::writeAt(std::int64_t offset, const void* buffer, std::size_t count) {
   if (faultHere(FileOperation::write)) return 0;
   const auto* bytes = static_cast<const unsigned char*>(buffer);
-  std::size_t done = 0;
-  while (done < count) {
+  return writeEveryByte(count, [&](std::size_t done) {
     checkBreak();
-    ssize_t put = retrying([&] {
+    return retrying([&] {
       return ::pwrite(fd_, bytes + done, count - done,
                       static_cast<off_t>(offset) + static_cast<off_t>(done));
     });
-    if (put <= 0) break;
-    done += static_cast<std::size_t>(put);
-  }
-  return done;
+  });
 }
 
 std::size_t File::write(const void* buffer, std::size_t count) {
   if (faultHere(FileOperation::write)) return 0;
   const auto* bytes = static_cast<const unsigned char*>(buffer);
-  std::size_t done = 0;
-  while (done < count) {
+  return writeEveryByte(count, [&](std::size_t done) {
     // A signal that comes after part of the data went out ends the call short rather
     // than with EINTR: Ctrl-C must be looked at here too.
     checkBreak();
-    ssize_t put = retrying([&] { return ::write(fd_, bytes + done, count - done); });
-    if (put <= 0) break;
-    done += static_cast<std::size_t>(put);
-  }
-  return done;
+    return retrying([&] { return ::write(fd_, bytes + done, count - done); });
+  });
 }
 
 std::size_t File::writeUnlessInterrupted(const void* buffer, std::size_t count) {
   const auto* bytes = static_cast<const unsigned char*>(buffer);
-  std::size_t done = 0;
-  while (done < count) {
-    ssize_t put = ::write(fd_, bytes + done, count - done);
-    if (put <= 0) break;
-    done += static_cast<std::size_t>(put);
-  }
-  return done;
+  return writeEveryByte(count,
+                        [&](std::size_t done) { return ::write(fd_, bytes + done, count - done); });
 }
 
 std::int64_t File::length() {
@@ -218,13 +206,13 @@ bool writableFile(std::string_view hostPath) {
 }
 
 bool writeAllTo(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return true;
+  std::size_t written = writeEveryByte(bytes.size(), [&](std::size_t done) {
+    ssize_t put;
+    do put = ::write(fd, bytes.data() + done, bytes.size() - done);
+    while (put < 0 && errno == EINTR);
+    return put;
+  });
+  return written == bytes.size();
 }
 
 int deleteFile(std::string_view hostPath) {

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/dos_path.h"
+
 namespace platform {
 
 std::size_t MemoryImage::size() const {
@@ -66,12 +68,10 @@ MemoryImage programImage() {
 
 std::int64_t freeDiskSpace(std::string_view hostPath) {
   std::string directory = ".";
-  if (hostPath.size() >= 2 && hostPath[1] == ':') {
-    char letter = hostPath[0];
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-    const char* root = std::getenv((std::string("VORN_DRIVE_") + letter).c_str());
-    if (root == nullptr || *root == '\0') return -1;
-    directory = root;
+  if (startsWithDrive(hostPath)) {
+    std::optional<std::string> root = driveRoot(hostPath[0]);
+    if (!root) return -1;
+    directory = *root;
   }
   struct statvfs fs {};
   if (statvfs(directory.c_str(), &fs) != 0) return -1;

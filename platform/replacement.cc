@@ -78,6 +78,19 @@ int Replacement::begin(std::string_view hostPath, File& out, unsigned mode) {
   return 5;
 }
 
+int Replacement::beginAt(std::string_view newHostPath, std::string_view hostPath, File& out,
+                         unsigned mode) {
+  abandon();
+  HostPath target = resolveHostPath(hostPath);
+  if (target.error != 0) return target.error;
+  if (int error = File::create(newHostPath, out, mode); error != 0) return error;
+  struct stat old {};
+  if (stat(target.path.c_str(), &old) == 0) copyPermissions(out.descriptor(), old);
+  temporary_ = resolveHostPath(newHostPath).path;
+  target_ = target.path;
+  return 0;
+}
+
 int Replacement::commit(File& file) {
   if (!pending()) return 5;
   bool whole = file.sync();

@@ -23,6 +23,12 @@ class Replacement {
   /// leads to is the one replaced. The new file takes the old one's permission bits and,
   /// where allowed, its owner; a new target gets mode as the umask allows.
   int begin(std::string_view hostPath, File& out, unsigned mode = kSharedFile);
+  /// As begin, but the new file has a name of the board's beside the target (a .BKP beside
+  /// its .DIR), for a caller that holds the target's lock: a file or link an earlier run
+  /// left at that name is removed (a link, never its target), then the file is created
+  /// exclusively. The target's name is what the rename replaces, a link included.
+  int beginAt(std::string_view newHostPath, std::string_view hostPath, File& out,
+              unsigned mode = kSharedFile);
   /// Forces the file to the disk, closes it and renames it over the target; 0 or the DOS
   /// error number, in which case the new file is removed and the target is as it was.
   int commit(File& file);

@@ -36,26 +36,6 @@ std::int32_t archiveSize(std::string_view archiveName) {
   return static_cast<std::int32_t>(length);
 }
 
-// A .BKP that did not take the .DIR's place is removed whatever ended the update: nothing
-// half-written is left beside the board's .DIR.
-class BackupCleanup {
- public:
-  explicit BackupCleanup(std::string path) : path_(std::move(path)) {}
-  ~BackupCleanup() {
-    if (path_.empty()) return;
-    try {
-      platform::deleteFile(path_);
-    } catch (...) {
-    }
-  }
-  BackupCleanup(const BackupCleanup&) = delete;
-  BackupCleanup& operator=(const BackupCleanup&) = delete;
-  void keep() { path_.clear(); }
-
- private:
-  std::string path_;
-};
-
 struct DirFiles {
   Text workingDirectory;
   Text dirName;
@@ -71,9 +51,10 @@ void openDir(hostfiles::RecordFile& dir, const DirFiles& names) {
   }
 }
 
+// The .BKP is the .DIR's replacement: whatever ends the update before it takes the .DIR's
+// place removes it, so nothing half-written is left beside the board's .DIR.
 void createBackup(hostfiles::RecordFile& backup, const DirFiles& names) {
-  if (hostfiles::createHostFile(backup, names.workingDirectory, names.backupName,
-                                hostfiles::kFileRecordSize, hostfiles::kShareWriting) != 0) {
+  if (backup.createReplacementAt(names.backupPath, names.dirPath, hostfiles::kFileRecordSize) != 0) {
     platform::fatalError(joinText({"An error occurred writing ", names.backupName, " ."}));
   }
 }
@@ -160,7 +141,6 @@ void updateDirEntry(console::Console& console, const run::RunSettings& settings,
   lockDir(dir, names);
   hostfiles::RecordFile backup;
   createBackup(backup, names);
-  BackupCleanup cleanup(names.backupPath);
 
   console.pipeWrite(joinText({"|12\xFE |10Updating ", names.dirName, "\r\n"}));
   console.pipeWrite(joinText({"  |11Searching for ", entryFileName, ": "}));
@@ -184,14 +164,14 @@ void updateDirEntry(console::Console& console, const run::RunSettings& settings,
   for (int attempt = 1;; ++attempt) {
     platform::FileStamp copied = dir.file().stamp();
     copy = copyRefreshing(dir, backup, settings, paddedName, size, dateText, day);
-    backup.takePermissionsOf(dir);
+    // On the disk before the .DIR is looked at again: the time from that look to the
+    // rename is the time a record the board appends could be lost in, so it is kept short.
     backup.sync();
     platform::FileStamp now = platform::stampOf(names.dirPath);
     if (now == copied && dir.file().stamp() == copied) break;
     if (attempt == kCopyAttempts) {
       platform::fatalError(joinText({names.dirName, " kept changing while it was copied."}));
     }
-    backup.close();
     createBackup(backup, names);
     if (!now.sameFile(copied)) {
       // The board put a new .DIR in place: that one is copied, under the lock again.
@@ -208,16 +188,11 @@ void updateDirEntry(console::Console& console, const run::RunSettings& settings,
     console.pipeWrite("|09Writing and appending new record.\r\n");
   }
 
-  // The .BKP reached the disk before it takes the .DIR's place in one rename, so that the
+  // The .BKP reaches the disk before it takes the .DIR's place in one rename, so that the
   // .DIR is at every moment either the old one or the whole new one. The lock goes with
   // the old .DIR, once the new one is in place.
-  backup.close();
-  if (int error = platform::renameFile(names.backupPath, names.dirPath); error != 0) {
-    platform::ioFailure(error);
-  }
-  cleanup.keep();
+  backup.commit();
   dir.close();
-  if (int error = platform::syncDirectoryOf(names.dirPath); error != 0) platform::ioFailure(error);
 }
 
 }  // namespace post

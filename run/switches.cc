@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "base/ascii.h"
 #include "base/whole_number.h"
 #include "listing/format.h"
 #include "platform/process.h"
@@ -9,8 +10,6 @@
 
 namespace run {
 namespace {
-
-char foldLetter(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool isLead(char c) { return c == '/' || c == '-'; }
 
@@ -23,11 +22,11 @@ constexpr Delimiters kDelimiters[] = {{'\'', '\''}, {'"', '"'}, {'[', ']'}};
 }  // namespace
 
 int findSwitch(const Parameters& parameters, char letter) {
-  char wanted = foldLetter(letter);
+  char wanted = base::lowerAscii(letter);
   for (std::size_t i = 0; i < parameters.size(); ++i) {
     std::string_view p(parameters[i]);
     p = p.substr(0, 255);
-    if (p.size() >= 2 && isLead(p[0]) && !isLongOption(p) && foldLetter(p[1]) == wanted) {
+    if (p.size() >= 2 && isLead(p[0]) && !isLongOption(p) && base::lowerAscii(p[1]) == wanted) {
       return static_cast<int>(i + 1);
     }
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/ascii.h"
 #include "console/direct_writer.h"
 
 namespace tagger {
@@ -28,7 +29,7 @@ Colours colours(bool colour) {
 // The first capital letter A-Z of a text and its position from 1; 0 when there is none.
 std::size_t hotLetterAt(const std::string& text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] >= 'A' && text[i] <= 'Z') return i + 1;
+    if (base::isAsciiUpper(text[i])) return i + 1;
   }
   return 0;
 }
@@ -112,8 +113,8 @@ class TagList {
         pageDown();
         return;
       default:
-        if ((code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z')) {
-          jumpTo(static_cast<char>(code >= 'a' ? code - 32 : code));
+        if (base::isAsciiLetter(static_cast<char>(code))) {
+          jumpTo(base::upperAscii(static_cast<char>(code)));
         }
     }
   }

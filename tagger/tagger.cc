@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ascii.h"
 #include "console/crunched_image.h"
 #include "console/keyboard.h"
 #include "console/mouse.h"
@@ -32,7 +33,7 @@ hostfiles::FileBaseRecord readFileBase(hostfiles::RecordFile& bases, int number)
 char askYesOrNo(console::Keyboard& keyboard) {
   for (;;) {
     auto key = static_cast<char>(keyboard.readKey());
-    char upper = key >= 'a' && key <= 'z' ? static_cast<char>(key - 32) : key;
+    char upper = base::upperAscii(key);
     if (upper == 'Y' || upper == 'N') return key;
   }
 }

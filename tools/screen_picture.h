@@ -3,12 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "console/glyphs.h"
 #include "tools/board_fixture.h"
+#include "tools/utf8.h"
 
 namespace fixture {
 
@@ -21,26 +20,7 @@ struct PictureCell {
 /// 25 rows of 80 cells: picture[row - 1][column - 1].
 using Picture = std::vector<std::vector<PictureCell>>;
 
-inline std::u32string decodeUtf8(const std::string& utf8) {
-  std::u32string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    auto b = static_cast<unsigned char>(utf8[i]);
-    std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    char32_t c = n == 1 ? b : (b & (0xFF >> (n + 1)));
-    for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (utf8[i + k] & 0x3F);
-    out += c;
-    i += n;
-  }
-  return out;
-}
-
 inline Picture readPicture(const std::string& name) {
-  static const std::map<char32_t, std::uint8_t> codes = [] {
-    std::map<char32_t, std::uint8_t> m;
-    for (int c = 255; c >= 1; --c)
-      m[console::glyphOf(static_cast<std::uint8_t>(c))] = static_cast<std::uint8_t>(c);
-    return m;
-  }();
   std::string text = readFile(std::string(VORN_SOURCE_DIR) + "/console/testdata/" + name + ".txt");
   std::vector<std::string> lines;
   for (std::size_t at = 0; at < text.size();) {
@@ -58,7 +38,7 @@ inline Picture readPicture(const std::string& name) {
       PictureCell& cell = picture[row][column];
       cell.drawn = high[column] != '.';
       if (!cell.drawn) continue;
-      cell.character = codes.at(glyphs[column]);
+      cell.character = static_cast<std::uint8_t>(cp437Byte(glyphs[column]));
       cell.attribute =
           static_cast<std::uint8_t>(std::stoi(std::string{high[column], low[column]}, nullptr, 16));
     }

@@ -2,13 +2,12 @@
 // it, and the vorn program run on it with the date pinned. Compiled into the test program.
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
-#include "console/glyphs.h"
 #include "tools/board_fixture.h"
 #include "tools/run_vorn.h"
+#include "tools/utf8.h"
 
 namespace fixture {
 
@@ -17,26 +16,14 @@ inline constexpr const char* k7March1997 = "SOURCE_DATE_EPOCH=857692800";
 // Expected lists are kept as UTF-8 text with LF line ends so that they can be read and
 // reviewed; this turns them into the list's code page 437 bytes and CR LF.
 inline std::string listBytes(const std::string& utf8) {
-  static const std::map<char32_t, char> codes = [] {
-    std::map<char32_t, char> m;
-    for (int c = 255; c >= 1; --c)
-      m[console::glyphOf(static_cast<std::uint8_t>(c))] = static_cast<char>(c);
-    return m;
-  }();
   std::string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    unsigned char b = static_cast<unsigned char>(utf8[i]);
-    char32_t c;
-    std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    c = n == 1 ? b : (b & (0xFF >> (n + 1)));
-    for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (utf8[i + k] & 0x3F);
-    i += n;
+  for (char32_t c : decodeUtf8(utf8)) {
     if (c == '\n') {
       out += "\r\n";
     } else if (c < 0x20) {
       out += static_cast<char>(c);  // a tab copied from a header file
     } else {
-      out += codes.at(c);
+      out += cp437Byte(c);
     }
   }
   return out;
