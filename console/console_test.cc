@@ -7,6 +7,7 @@
 #include "platform/break_signal.h"
 #include "platform/fake_terminal.h"
 #include "platform/process.h"
+#include "tools/cell_text.h"
 #include "tools/console_fixture.h"
 
 namespace console {
@@ -21,13 +22,7 @@ class ConsoleTest : public ::testing::Test {
     console.startScreen(std::move(fake));
     console.clearScreen();
   }
-  std::string rowText(int row) {
-    std::string text;
-    for (int column = 1; column <= 80; ++column) {
-      text += static_cast<char>(console.cells().at(column, row).character);
-    }
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-  }
+  std::string rowText(int row) { return fixture::rowText(console.cells(), row); }
   std::string out;
   Console console;
   std::shared_ptr<platform::FakeTerminal::Log> terminal;

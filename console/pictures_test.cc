@@ -21,21 +21,13 @@ TEST(Pictures, EachDecodesToItsPictureCellByCell) {
     CellBuffer screen(25);
     std::fill(screen.cells().begin(), screen.cells().end(), kUntouched);
     drawCrunchedImage(screen, c.image, 0);
-    fixture::Picture picture = fixture::readPicture(c.name);
-    int mismatches = 0;
-    for (int row = 1; row <= 25; ++row) {
-      for (int column = 1; column <= 80; ++column) {
-        const fixture::PictureCell& want = picture[row - 1][column - 1];
-        Cell expected = want.drawn ? Cell{want.character, want.attribute} : kUntouched;
-        Cell got = screen.at(column, row);
-        if (got != expected && ++mismatches <= 5) {
-          ADD_FAILURE() << c.name << " row " << row << " column " << column << ": got "
-                        << int(got.character) << "/" << std::hex << int(got.attribute) << ", want "
-                        << std::dec << int(expected.character) << "/" << std::hex
-                        << int(expected.attribute);
-        }
-      }
-    }
+    fixture::expectPicture(
+        c.name, 1, 25,
+        [&](int column, int row) {
+          Cell got = screen.at(column, row);
+          return fixture::SeenCell{got.character, got.attribute};
+        },
+        {}, fixture::SeenCell{kUntouched.character, kUntouched.attribute});
   }
 }
 

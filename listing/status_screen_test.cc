@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "platform/fake_terminal.h"
+#include "tools/cell_text.h"
 #include "tools/console_fixture.h"
 
 namespace listing {
@@ -25,10 +26,7 @@ class StatusScreenTest : public ::testing::Test {
 
   // The characters of a row from column to column.
   std::string text(int row, int from, int to) {
-    std::string out;
-    for (int column = from; column <= to; ++column)
-      out += static_cast<char>(console.cells().at(column, row).character);
-    return out;
+    return fixture::cellText(console.cells(), row, from, to);
   }
   std::uint8_t attribute(int column, int row) { return console.cells().at(column, row).attribute; }
 

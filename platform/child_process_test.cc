@@ -10,6 +10,7 @@
 #include "platform/dos_path.h"
 #include "platform/process.h"
 #include "tools/board_fixture.h"
+#include "tools/temp_dir.h"
 
 namespace platform {
 namespace {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "tools/board_fixture.h"
+#include "tools/temp_dir.h"
 
 namespace platform {
 namespace {

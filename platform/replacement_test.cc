@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "tools/board_fixture.h"
+#include "tools/temp_dir.h"
 
 namespace platform {
 namespace {

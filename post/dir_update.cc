@@ -54,7 +54,8 @@ void openDir(hostfiles::RecordFile& dir, const DirFiles& names) {
 // The .BKP is the .DIR's replacement: whatever ends the update before it takes the .DIR's
 // place removes it, so nothing half-written is left beside the board's .DIR.
 void createBackup(hostfiles::RecordFile& backup, const DirFiles& names) {
-  if (backup.createReplacementAt(names.backupPath, names.dirPath, hostfiles::kFileRecordSize) != 0) {
+  if (backup.createReplacementAt(names.backupPath, names.dirPath, hostfiles::kFileRecordSize) !=
+      0) {
     platform::fatalError(joinText({"An error occurred writing ", names.backupName, " ."}));
   }
 }

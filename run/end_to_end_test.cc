@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 
+#include "tools/temp_dir.h"
 #include "tools/test_board.h"
 
 namespace {
@@ -65,17 +66,6 @@ TEST(EndToEnd, AreaSectionAndGrandTotalsOfTheExampleArea) {
 namespace {
 
 // A board that compiles: two areas, one of them empty.
-// The names in the board's directory that vorn left besides the board's own files.
-std::vector<std::string> leftoversIn(const std::string& directory) {
-  std::vector<std::string> left;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    std::string name = entry.path().filename();
-    if (name.find("vorn") != std::string::npos || name.find(".BKP") != std::string::npos)
-      left.push_back(name);
-  }
-  return left;
-}
-
 // One area of that many offline files, for a list of some length.
 void writeOneAreaOf(Board& board, int files) {
   std::vector<FileEntry> many;
@@ -312,7 +302,7 @@ TEST(EndToEnd, FatalErrorAfterTheListWasCreated) {
   // The header and legend were written before the run failed, but they never take the place
   // of the list the callers can download now.
   EXPECT_EQ(board.list(), "last night's list");
-  EXPECT_EQ(leftoversIn(board.c("BBS")), std::vector<std::string>{});
+  EXPECT_EQ(fixture::leftoversIn(board.c("BBS")), std::vector<std::string>{});
 }
 
 // A list name that is a link stays one: the file it leads to gets the new list.
@@ -329,7 +319,7 @@ TEST(EndToEnd, AListThatIsALinkStaysALink) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   EXPECT_NE(fixture::readFile(board.dir / "public/allfiles.txt").find("TOOLS   .ZIP"),
             std::string::npos);
-  EXPECT_EQ(leftoversIn(board.dir / "public"), std::vector<std::string>{});
+  EXPECT_EQ(fixture::leftoversIn(board.dir / "public"), std::vector<std::string>{});
 }
 
 TEST(EndToEnd, ListOnAFullDiskLeavesTheOldListWhole) {
@@ -344,7 +334,7 @@ TEST(EndToEnd, ListOnAFullDiskLeavesTheOldListWhole) {
   EXPECT_EQ(result.code, 101) << result.out;
   EXPECT_TRUE(says(result, "Runtime error 101.")) << result.out;
   EXPECT_EQ(board.list(), "last night's list");
-  EXPECT_EQ(leftoversIn(board.c("BBS")), std::vector<std::string>{});
+  EXPECT_EQ(fixture::leftoversIn(board.c("BBS")), std::vector<std::string>{});
 }
 
 // Every file below the directory with its bytes, to see that a run changed nothing.

@@ -52,15 +52,6 @@ int runInProcess(const Board& board) {
   return run::mainProgram(console, {"/CC:\\BBS\\VORN.CFG"});
 }
 
-std::vector<std::string> leftovers(const std::string& directory) {
-  std::vector<std::string> left;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    std::string name = entry.path().filename();
-    if (name[0] == '.' || name.find(".BKP") != std::string::npos) left.push_back(name);
-  }
-  return left;
-}
-
 TEST(FaultInjection, EveryFailingFileOperationLeavesOldOrNewFiles) {
   Board clean;
   writeBoard(clean);
@@ -99,8 +90,8 @@ TEST(FaultInjection, EveryFailingFileOperationLeavesOldOrNewFiles) {
       EXPECT_TRUE(dir == oldDir || dir == newDir) << at;
       // A .DIR that is new offers a list that is new.
       EXPECT_FALSE(dir == newDir && list == oldList) << at;
-      EXPECT_EQ(leftovers(board.c("BBS")), std::vector<std::string>{}) << at;
-      EXPECT_EQ(leftovers(board.c("BBS/DATA")), std::vector<std::string>{}) << at;
+      EXPECT_EQ(fixture::leftoversIn(board.c("BBS")), std::vector<std::string>{}) << at;
+      EXPECT_EQ(fixture::leftoversIn(board.c("BBS/DATA")), std::vector<std::string>{}) << at;
     }
     EXPECT_GT(failed, 0) << kind.name << " was never tried";
   }
@@ -157,7 +148,7 @@ TEST(FaultInjection, TheTaggerLeavesTheAreasFileOldOrNew) {
       std::string list = board.list();
       EXPECT_TRUE(areas == oldAreas || areas == newAreas) << at;
       EXPECT_TRUE(list == oldList || list == newList) << at;
-      EXPECT_EQ(leftovers(board.c("BBS")), std::vector<std::string>{}) << at;
+      EXPECT_EQ(fixture::leftoversIn(board.c("BBS")), std::vector<std::string>{}) << at;
     }
     EXPECT_GT(failed, 0);
   }

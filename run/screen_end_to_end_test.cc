@@ -27,31 +27,17 @@ void writeBoard(Board& board) {
                                fixture::dayOf(1997, 3, 1), -1}});
 }
 
-TerminalRun runOn(const Board& board, std::vector<std::string> args, TerminalOptions options = {},
-                  std::vector<std::string> env = {}) {
-  env.push_back("VORN_DRIVE_C=" + board.dir / "c");
-  env.push_back(fixture::k7March1997);
-  return fixture::runOnTerminal(VORN_BINARY, board.dir.path(), args, env, options);
-}
-
-// Every cell of the picture in rows from..to that the run's fields leave alone.
+// Every cell of the picture in rows from..to that the run's fields leave alone, as the
+// terminal shows it: a glyph the code page lacks reads as byte 0, which no picture holds.
 void expectPicture(const TerminalRun& run, const std::string& name, int from, int to,
                    const std::function<bool(int column, int row)>& field) {
-  fixture::Picture picture = fixture::readPicture(name);
-  int mismatches = 0;
-  for (int row = from; row <= to; ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      const fixture::PictureCell& want = picture[row - 1][column - 1];
-      if (!want.drawn || field(column, row)) continue;
-      const fixture::ScreenCell& got = run.at(column, row);
-      if ((got.glyph != console::glyphOf(want.character) || got.attribute != want.attribute) &&
-          ++mismatches <= 5) {
-        ADD_FAILURE() << name << " row " << row << " column " << column << ": got U+" << std::hex
-                      << int(got.glyph) << "/" << int(got.attribute) << ", want U+"
-                      << int(console::glyphOf(want.character)) << "/" << int(want.attribute);
-      }
-    }
-  }
+  fixture::expectPicture(
+      name, from, to,
+      [&](int column, int row) {
+        const fixture::ScreenCell& got = run.at(column, row);
+        return fixture::SeenCell{console::byteOfGlyph(got.glyph).value_or(0), got.attribute};
+      },
+      field);
 }
 
 void expectLeftAsFound(const TerminalRun& run) {
@@ -60,13 +46,11 @@ void expectLeftAsFound(const TerminalRun& run) {
   EXPECT_TRUE(run.penReset);
 }
 
-std::string row(const TerminalRun& run, int r) { return fixture::utf8(run.text(r)); }
-
 TEST(Screens, StatusScreenAfterARun) {
   Board board;
   writeBoard(board);
   board.file("FILES/UTILS/t1.zip", 2048);
-  TerminalRun run = runOn(board, {"/CC:\\BBS\\VORN.CFG", "/U", "/*7", "/H2"});
+  TerminalRun run = board.runOnTerminal({"/CC:\\BBS\\VORN.CFG", "/U", "/*7", "/H2"});
   ASSERT_EQ(run.code, 0) << run.output;
   auto field = [](int column, int row) {
     return (row == 2 && column >= 7 && column <= 10) || (row == 4 && column == 2) ||
@@ -78,22 +62,22 @@ TEST(Screens, StatusScreenAfterARun) {
            (row == 11 && column >= 38 && column <= 77);
   };
   expectPicture(run, "status_screen", 1, 14, field);
-  EXPECT_EQ(row(run, 2).substr(0, 11), " VORN 7.0\u0393");
+  EXPECT_EQ(run.line(2).substr(0, 11), " VORN 7.0\u0393");
   EXPECT_EQ(run.at(7, 2).attribute, 0x1D);
   EXPECT_EQ(run.at(2, 4).glyph, U'\u221A');
-  EXPECT_EQ(row(run, 4).substr(row(run, 4).size() - 14), "[ALLFILES.TXT]");
-  EXPECT_NE(row(run, 5).find("Header: [<Default>   ]    Footer: [<None>      ]"),
+  EXPECT_EQ(run.line(4).substr(run.line(4).size() - 14), "[ALLFILES.TXT]");
+  EXPECT_NE(run.line(5).find("Header: [<Default>   ]    Footer: [<None>      ]"),
             std::string::npos);
-  EXPECT_NE(row(run, 5).find("[VORN.CFG    ]"), std::string::npos);
+  EXPECT_NE(run.line(5).find("[VORN.CFG    ]"), std::string::npos);
   EXPECT_EQ(run.at(11, 7).attribute, 0x1B);  // Uploader on
   EXPECT_EQ(run.at(22, 7).attribute, 0x10);  // Cost off
-  EXPECT_TRUE(row(run, 7).ends_with("\u2502 2")) << row(run, 7);
+  EXPECT_TRUE(run.line(7).ends_with("\u2502 2")) << run.line(7);
   EXPECT_EQ(run.at(77, 7).attribute, 0x1B);  // the six blanks after the digit cover Default
   EXPECT_EQ(run.at(25, 8).attribute, 0x1B);  // List all files
   EXPECT_EQ(run.at(64, 8).attribute, 0x1B);  // Mark new files
-  EXPECT_NE(row(run, 9).find("Filelist not compressed."), std::string::npos);
+  EXPECT_NE(run.line(9).find("Filelist not compressed."), std::string::npos);
   // After the last area: its name and a full bar.
-  EXPECT_NE(row(run, 11).find("Processing: [   GAMES]"), std::string::npos);
+  EXPECT_NE(run.line(11).find("Processing: [   GAMES]"), std::string::npos);
   std::u32string bar = run.text(11).substr(37, 40);
   EXPECT_EQ(bar, std::u32string(40, U'\u2588'));
   EXPECT_EQ(run.at(38, 11).attribute, 0x0A);
@@ -106,11 +90,11 @@ TEST(Screens, StatusScreenAfterARun) {
 TEST(Screens, HelpScreen) {
   Board board;
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"/U", "/?"}}) {
-    TerminalRun run = runOn(board, args);
+    TerminalRun run = board.runOnTerminal(args);
     EXPECT_EQ(run.code, 2);
     expectPicture(run, "help_screen", 1, 22,
                   [](int column, int row) { return row == 2 && column >= 7 && column <= 10; });
-    EXPECT_EQ(row(run, 2).substr(0, 11), " VORN 7.0\u0393");
+    EXPECT_EQ(run.line(2).substr(0, 11), " VORN 7.0\u0393");
     for (int column = 7; column <= 10; ++column) EXPECT_EQ(run.at(column, 2).attribute, 0x1D);
     EXPECT_EQ(run.at(9, 7).attribute, 0x8F);  // the blinking star
     EXPECT_EQ(run.text(23), U"");
@@ -124,16 +108,16 @@ TEST(Screens, FatalErrorAfterTheStatusScreen) {
   Board board;
   writeBoard(board);
   board.areas({});
-  TerminalRun run = runOn(board, {"/CC:\\BBS\\VORN.CFG"});
+  TerminalRun run = board.runOnTerminal({"/CC:\\BBS\\VORN.CFG"});
   EXPECT_EQ(run.code, 1);
-  EXPECT_EQ(row(run, 1), "Quendral Tessaline Compiler 7.0\u0393");
+  EXPECT_EQ(run.line(1), "Quendral Tessaline Compiler 7.0\u0393");
   EXPECT_EQ(run.at(1, 1).attribute, 0x09);
-  EXPECT_EQ(row(run, 2), "  A file list compiler for the sysop of a Quendral board.");
-  EXPECT_EQ(row(run, 4), "  Type VORN /? for help.");
+  EXPECT_EQ(run.line(2), "  A file list compiler for the sysop of a Quendral board.");
+  EXPECT_EQ(run.line(4), "  Type VORN /? for help.");
   EXPECT_EQ(run.at(3, 4).attribute, 0x0B);
-  EXPECT_EQ(row(run, 6), "Error:");
+  EXPECT_EQ(run.line(6), "Error:");
   for (int column = 1; column <= 6; ++column) EXPECT_EQ(run.at(column, 6).attribute, 0x8C);
-  EXPECT_EQ(row(run, 7), "       No areas specified.  Use /M option!");
+  EXPECT_EQ(run.line(7), "       No areas specified.  Use /M option!");
   EXPECT_EQ(run.at(8, 7).attribute, 0x0C);
   // The whole screen was cleared on black: nothing of the status screen is left.
   for (int r = 8; r <= 25; ++r) EXPECT_EQ(run.text(r), U"") << r;
@@ -148,10 +132,10 @@ TEST(Screens, NoColourAndASmallTerminal) {
   TerminalOptions small;
   small.rows = 10;
   small.columns = 40;
-  TerminalRun run = runOn(board, {"/CC:\\BBS\\VORN.CFG"}, small, {"NO_COLOR=1"});
+  TerminalRun run = board.runOnTerminal({"/CC:\\BBS\\VORN.CFG"}, small, {"NO_COLOR=1"});
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(run.text(1), std::u32string(40, U'\u2584'));
-  EXPECT_EQ(row(run, 5).substr(0, 22), "Header: [<Default>   ]");
+  EXPECT_EQ(run.line(5).substr(0, 22), "Header: [<Default>   ]");
   EXPECT_EQ(run.text(10), std::u32string(40, U'\u2500'));
   for (int r = 1; r <= 10; ++r) {
     for (int c = 1; c <= 40; ++c) EXPECT_TRUE(run.at(c, r).defaultColours) << c << "," << r;
@@ -171,7 +155,7 @@ TEST(Screens, WithoutAScreenTerminalThePlainLinesStay) {
   for (const std::string& term : {std::string("dumb"), std::string()}) {
     TerminalOptions options;
     options.term = term;
-    TerminalRun run = runOn(board, {"/CC:\\BBS\\VORN.CFG"}, options);
+    TerminalRun run = board.runOnTerminal({"/CC:\\BBS\\VORN.CFG"}, options);
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << term;
     EXPECT_NE(run.output.find("vorn: No areas specified."), std::string::npos);
@@ -194,7 +178,7 @@ TEST(Screens, CtrlCAndSigtermLeaveTheTerminalAsFound) {
                            const std::function<void(std::string)>& type) {
       if (sent) return;
       for (int r = 15; r <= 20; ++r) {
-        if (fixture::utf8(screen.text(r)).starts_with("Allocated")) {
+        if (screen.line(r).starts_with("Allocated")) {
           sent = true;
           if (c.ctrlC) {
             type("\x03");
@@ -204,7 +188,7 @@ TEST(Screens, CtrlCAndSigtermLeaveTheTerminalAsFound) {
         }
       }
     };
-    TerminalRun run = runOn(board, {"/CC:\\BBS\\VORN.CFG"}, options);
+    TerminalRun run = board.runOnTerminal({"/CC:\\BBS\\VORN.CFG"}, options);
     EXPECT_TRUE(sent);
     EXPECT_EQ(run.code, c.code);
     expectLeftAsFound(run);

@@ -10,6 +10,7 @@
 #include "console/mouse.h"
 #include "platform/fake_terminal.h"
 #include "tagger/input_reader.h"
+#include "tools/cell_text.h"
 
 namespace tagger {
 namespace {
@@ -36,11 +37,7 @@ class TagListTest : public ::testing::Test {
   }
 
   std::string text(int row, int from, int to) const {
-    std::string out;
-    for (int column = from; column <= to; ++column) {
-      out += static_cast<char>(screen.at(column, row).character);
-    }
-    return out;
+    return fixture::cellText(screen, row, from, to);
   }
   std::uint8_t at(int column, int row) const { return screen.at(column, row).character; }
   std::uint8_t attribute(int column, int row) const { return screen.at(column, row).attribute; }

@@ -1,6 +1,5 @@
 // The tagger as a sysop uses it: vorn /M on a pseudo-terminal, keys and the wheel typed as a
 // terminal sends them, the screen read back through a terminal emulator.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -41,39 +40,18 @@ void writeTwelveAreas(Board& board) {
   board.areas({{"Old", "OLD", "C:\\OLD\\", 0, 0, 0}});
 }
 
-bool shows(const TerminalRun& screen, const std::string& text) {
-  for (std::size_t r = 1; r <= screen.rows.size(); ++r) {
-    if (fixture::utf8(screen.text(static_cast<int>(r))).find(text) != std::string::npos)
-      return true;
-  }
-  return false;
-}
-
 TerminalRun runTagger(const Board& board,
                       const std::vector<std::pair<std::string, std::string>>& script) {
   fixture::TerminalOptions options;
   std::size_t step = 0;
   options.onOutput = [&](const TerminalRun& screen, const std::function<void(std::string)>& type) {
     // Each step waits for its text on the screen, then types.
-    while (step < script.size() && shows(screen, script[step].first)) type(script[step++].second);
+    while (step < script.size() && screen.shows(script[step].first)) type(script[step++].second);
   };
-  std::vector<std::string> env{"VORN_DRIVE_C=" + board.dir / "c", fixture::k7March1997};
-  TerminalRun run = fixture::runOnTerminal(VORN_BINARY, board.dir.path(),
-                                           {"/CC:\\BBS\\VORN.CFG", "/M"}, env, options);
+  TerminalRun run = board.runOnTerminal({"/CC:\\BBS\\VORN.CFG", "/M"}, options);
   EXPECT_EQ(step, script.size()) << "the screen never showed "
                                  << script[std::min(step, script.size() - 1)].first;
   return run;
-}
-
-std::vector<std::string> leftovers(const Board& board) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(board.c("BBS").c_str());
-  while (dirent* entry = readdir(dir)) {
-    if (std::string(entry->d_name).find("vorn-") != std::string::npos)
-      names.push_back(entry->d_name);
-  }
-  closedir(dir);
-  return names;
 }
 
 TEST(TaggerEndToEnd, TagThreeAnswerAndCompileThem) {
@@ -100,14 +78,14 @@ TEST(TaggerEndToEnd, TagThreeAnswerAndCompileThem) {
   EXPECT_NE(list.find("TUX     .ZIP"), std::string::npos);
   EXPECT_EQ(list.find("Old"), std::string::npos);
   // The status screen followed in the same run.
-  EXPECT_TRUE(shows(run, "Processing: [   LINUX]"));
+  EXPECT_TRUE(run.shows("Processing: [   LINUX]"));
   std::size_t on = run.output.find("\x1b[?1003h\x1b[?1006h");
   ASSERT_NE(on, std::string::npos);
   EXPECT_NE(run.output.find("\x1b[?1006l\x1b[?1003l", on), std::string::npos);
   EXPECT_TRUE(run.modesRestored);
   EXPECT_TRUE(run.cursorVisible);
   EXPECT_TRUE(run.penReset);
-  EXPECT_TRUE(leftovers(board).empty());
+  EXPECT_TRUE(fixture::leftoversIn(board.c("BBS")).empty());
 }
 
 TEST(TaggerEndToEnd, CtrlCDuringAQuestionKeepsTheOldAreasFile) {
@@ -117,8 +95,8 @@ TEST(TaggerEndToEnd, CtrlCDuringAQuestionKeepsTheOldAreasFile) {
   TerminalRun run = runTagger(board, {{"\u2502\u25BA  ART", " \r"}, {"ART.DIR ?", "\x03"}});
   EXPECT_EQ(run.code, 255);
   EXPECT_EQ(fixture::readFile(board.c("BBS/AREAS.DAT")), before);
-  EXPECT_TRUE(leftovers(board).empty());
-  EXPECT_TRUE(shows(run, "^C"));
+  EXPECT_TRUE(fixture::leftoversIn(board.c("BBS")).empty());
+  EXPECT_TRUE(run.shows("^C"));
   // Below the tagger's picture (rows 2 to 20), on a line of its own; the prompt below it.
   EXPECT_EQ(run.cursorRow, 22);
   EXPECT_EQ(run.cursorColumn, 1);
@@ -136,10 +114,10 @@ TEST(TaggerEndToEnd, EndingWithNothingTaggedKeepsTheOldSelection) {
     // Space twice: tagged and untagged again.
     TerminalRun run = runTagger(board, {{"\u2502\u25BA  ART", "  " + end}});
     EXPECT_EQ(run.code, 1);
-    EXPECT_TRUE(shows(run, "No area tagged: the areas file was left as it was."));
+    EXPECT_TRUE(run.shows("No area tagged: the areas file was left as it was."));
     EXPECT_EQ(fixture::readFile(board.c("BBS/AREAS.DAT")), before);
     EXPECT_FALSE(std::filesystem::exists(board.c("BBS/ALLFILES.TXT")));  // nor was a list made
-    EXPECT_TRUE(leftovers(board).empty());
+    EXPECT_TRUE(fixture::leftoversIn(board.c("BBS")).empty());
     EXPECT_TRUE(run.modesRestored);
   }
 }

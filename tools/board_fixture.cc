@@ -191,21 +191,3 @@ void writeSampleBoard(const std::string& root) {
 }
 
 }  // namespace fixture
-
-#include <cstdlib>
-#include <system_error>
-
-namespace fixture {
-
-TempDir::TempDir() {
-  char pattern[] = "/tmp/vorn-test-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-}  // namespace fixture

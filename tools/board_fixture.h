@@ -77,21 +77,3 @@ std::string readFile(const std::string& path);
 void writeSampleBoard(const std::string& root);
 
 }  // namespace fixture
-
-namespace fixture {
-
-/// A fresh directory under /tmp, removed with everything in it at the end of its scope.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-}  // namespace fixture

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "tools/board_fixture.h"
+#include "tools/temp_dir.h"
 
 namespace fixture {
 

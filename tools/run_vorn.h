@@ -24,10 +24,6 @@ struct RunResult {
 RunResult runProgram(const std::string& program, const std::string& cwd,
                      const std::vector<std::string>& args, const std::vector<std::string>& env);
 
-}  // namespace fixture
-
-namespace fixture {
-
 /// As runProgram, but sends the signal once ready(pid) says the program has got where the
 /// test wants it, looked at every millisecond. A program that ends first is not signalled;
 /// one not ready within ten seconds is signalled anyway, and one still running five

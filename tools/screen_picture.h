@@ -2,7 +2,11 @@
 // cell beneath (console/testdata/*_screen.txt).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +48,38 @@ inline Picture readPicture(const std::string& name) {
     }
   }
   return picture;
+}
+
+/// A cell as a screen under test has it: code page 437 character and PC attribute.
+struct SeenCell {
+  std::uint8_t character = ' ';
+  std::uint8_t attribute = 0;
+};
+
+/// Compares rows from..to of the named picture with the cells `seen` gives, cell by cell,
+/// and adds a failure for each of the first five that differ. Cells that `ignored` names
+/// are passed over, and so are those the picture leaves undrawn unless `untouched` says
+/// what such a cell must hold.
+inline void expectPicture(const std::string& name, int from, int to,
+                          const std::function<SeenCell(int column, int row)>& seen,
+                          const std::function<bool(int column, int row)>& ignored = {},
+                          std::optional<SeenCell> untouched = std::nullopt) {
+  Picture picture = readPicture(name);
+  int mismatches = 0;
+  for (int row = from; row <= to; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const PictureCell& cell = picture[row - 1][column - 1];
+      if ((!cell.drawn && !untouched) || (ignored && ignored(column, row))) continue;
+      SeenCell want = cell.drawn ? SeenCell{cell.character, cell.attribute} : *untouched;
+      SeenCell got = seen(column, row);
+      if ((got.character != want.character || got.attribute != want.attribute) &&
+          ++mismatches <= 5) {
+        ADD_FAILURE() << name << " row " << row << " column " << column << ": got "
+                      << int(got.character) << "/" << std::hex << int(got.attribute) << ", want "
+                      << std::dec << int(want.character) << "/" << std::hex << int(want.attribute);
+      }
+    }
+  }
 }
 
 }  // namespace fixture

@@ -86,6 +86,15 @@ std::u32string TerminalRun::text(int row) const {
   return end == std::u32string::npos ? std::u32string() : line.substr(0, end + 1);
 }
 
+std::string TerminalRun::line(int row) const { return utf8(text(row)); }
+
+bool TerminalRun::shows(const std::string& wanted) const {
+  for (std::size_t row = 1; row <= rows.size(); ++row) {
+    if (line(static_cast<int>(row)).find(wanted) != std::string::npos) return true;
+  }
+  return false;
+}
+
 std::string utf8(const std::u32string& text) {
   std::string out;
   for (char32_t c : text) {

@@ -32,6 +32,10 @@ struct TerminalRun {
 
   /// The glyphs of one row (from 1), trailing blanks cut.
   std::u32string text(int row) const;
+  /// The same in UTF-8, for comparing with texts in the tests.
+  std::string line(int row) const;
+  /// Some row holds the text.
+  bool shows(const std::string& text) const;
   const ScreenCell& at(int column, int row) const { return rows[row - 1][column - 1]; }
 };
 

@@ -7,6 +7,8 @@
 
 #include "tools/board_fixture.h"
 #include "tools/run_vorn.h"
+#include "tools/temp_dir.h"
+#include "tools/terminal_screen.h"
 #include "tools/utf8.h"
 
 namespace fixture {
@@ -66,12 +68,23 @@ class Board {
     writeFile(c(path), std::string(size, 'f'));
   }
 
-  RunResult run(std::vector<std::string> args, std::vector<std::string> env = {}) const {
+  /// The environment of a run on this board: drive C: mapped onto it and, unless env
+  /// pins another, the date 7 March 1997.
+  std::vector<std::string> environment(std::vector<std::string> env = {}) const {
     env.push_back("VORN_DRIVE_C=" + dir / "c");
     bool pinned = false;
     for (const std::string& e : env) pinned = pinned || e.rfind("SOURCE_DATE_EPOCH=", 0) == 0;
     if (!pinned) env.push_back(k7March1997);
-    return runProgram(VORN_BINARY, dir.path(), args, env);
+    return env;
+  }
+  RunResult run(std::vector<std::string> args, std::vector<std::string> env = {}) const {
+    return runProgram(VORN_BINARY, dir.path(), args, environment(std::move(env)));
+  }
+  TerminalRun runOnTerminal(const std::vector<std::string>& args,
+                            const TerminalOptions& options = {},
+                            std::vector<std::string> env = {}) const {
+    return fixture::runOnTerminal(VORN_BINARY, dir.path(), args, environment(std::move(env)),
+                                  options);
   }
   RunResult runWithConfig(std::vector<std::string> args) const {
     args.insert(args.begin(), "/CC:\\BBS\\VORN.CFG");
