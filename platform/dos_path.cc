@@ -34,34 +34,63 @@ struct DirectoryLookup {
   int error = 0;
 };
 
-// The listings of the directories used last. Few are kept: a board's areas are listed one
-// after another, so that memory stays flat however many directories a run reads.
-constexpr std::size_t kListingsKept = 2;
+DirectoryLookup walkDirectory(std::string_view dirText);
 
-std::vector<std::shared_ptr<const DirectoryListing>>& listings() {
-  static std::vector<std::shared_ptr<const DirectoryListing>> recent;
-  return recent;
-}
+// What the process has learnt of the file system: which Linux directory each host directory
+// text led to, and the listings of the directories used last. Every open, test and listing
+// goes through it, the tests' and the child's changes end it with forget(): one instance for
+// the process, made on first use.
+class PathCache {
+ public:
+  std::shared_ptr<const DirectoryListing> listing(const std::string& dir) {
+    for (std::size_t i = 0; i < recent_.size(); ++i) {
+      if (recent_[i]->path() == dir) {
+        std::shared_ptr<const DirectoryListing> found = recent_[i];
+        recent_.erase(recent_.begin() + static_cast<std::ptrdiff_t>(i));
+        recent_.insert(recent_.begin(), found);
+        return found;
+      }
+    }
+    auto listing = std::make_shared<const DirectoryListing>(DirectoryListing::read(dir));
+    if (recent_.size() >= kListingsKept) recent_.pop_back();
+    recent_.insert(recent_.begin(), listing);
+    return listing;
+  }
 
-std::unordered_map<std::string, DirectoryLookup>& directories() {
-  static std::unordered_map<std::string, DirectoryLookup> cache;
+  const DirectoryLookup& directory(std::string_view dirText) {
+    std::string key(dirText);
+    auto found = directories_.find(key);
+    if (found != directories_.end()) return found->second;
+    DirectoryLookup lookup = walkDirectory(dirText);
+    if (lookup.error != 0) {
+      // Not kept: the directory may yet be made, and asking again costs little.
+      missing_ = lookup;
+      return missing_;
+    }
+    return directories_.emplace(key, std::move(lookup)).first->second;
+  }
+
+  void forget() {
+    recent_.clear();
+    directories_.clear();
+  }
+
+ private:
+  // Few listings are kept: a board's areas are listed one after another, so that memory
+  // stays flat however many directories a run reads.
+  static constexpr std::size_t kListingsKept = 2;
+  std::vector<std::shared_ptr<const DirectoryListing>> recent_;
+  std::unordered_map<std::string, DirectoryLookup> directories_;
+  DirectoryLookup missing_;
+};
+
+PathCache& pathCache() {
+  static PathCache cache;
   return cache;
 }
 
 std::shared_ptr<const DirectoryListing> listingOf(const std::string& dir) {
-  auto& recent = listings();
-  for (std::size_t i = 0; i < recent.size(); ++i) {
-    if (recent[i]->path() == dir) {
-      std::shared_ptr<const DirectoryListing> found = recent[i];
-      recent.erase(recent.begin() + static_cast<std::ptrdiff_t>(i));
-      recent.insert(recent.begin(), found);
-      return found;
-    }
-  }
-  auto listing = std::make_shared<const DirectoryListing>(DirectoryListing::read(dir));
-  if (recent.size() >= kListingsKept) recent.pop_back();
-  recent.insert(recent.begin(), listing);
-  return listing;
+  return pathCache().listing(dir);
 }
 
 std::string joinLinux(const std::string& dir, std::string_view name) {
@@ -140,18 +169,7 @@ DirectoryLookup walkDirectory(std::string_view dirText) {
 }
 
 const DirectoryLookup& lookUpDirectory(std::string_view dirText) {
-  auto& cache = directories();
-  std::string key(dirText);
-  auto found = cache.find(key);
-  if (found != cache.end()) return found->second;
-  static DirectoryLookup missing;
-  DirectoryLookup lookup = walkDirectory(dirText);
-  if (lookup.error != 0) {
-    // Not kept: the directory may yet be made, and asking again costs little.
-    missing = lookup;
-    return missing;
-  }
-  return cache.emplace(key, std::move(lookup)).first->second;
+  return pathCache().directory(dirText);
 }
 
 bool hasPattern(std::string_view name) {
@@ -325,8 +343,7 @@ bool fileExists(std::string_view hostPath) { return existsIn(hostPath, true); }
 bool plainFileExists(std::string_view hostPath) { return existsIn(hostPath, false); }
 
 void forgetDirectoryCache() {
-  listings().clear();
-  directories().clear();
+  pathCache().forget();
 }
 
 }  // namespace platform

@@ -81,6 +81,53 @@ void lockDir(hostfiles::RecordFile& dir, const DirFiles& names) {
   }
 }
 
+// What the list's entry in the .DIR says of it today.
+struct Entry {
+  CountedString<12> paddedName;  // NAME    .EXT, as the board keeps it
+  std::int32_t size = 0;
+  CountedString<8> dateText;
+  std::uint16_t day = 0;
+};
+
+Entry entryFor(std::string_view entryFileName) {
+  Entry entry;
+  entry.size = archiveSize(entryFileName);
+  base::FileNameParts archive = base::splitFileName(entryFileName);
+  std::string name(archive.base.view());
+  name.resize(8, ' ');  // the name part is at most 8 characters: filled to exactly 8
+  entry.paddedName = CountedString<12>(joinText({name, archive.extension}));
+  platform::Date date = platform::today();
+  entry.dateText = CountedString<8>(listing::dirDateText(static_cast<std::int16_t>(date.month),
+                                                         static_cast<std::int16_t>(date.day),
+                                                         static_cast<std::int16_t>(date.year)));
+  entry.day = listing::todayDayNumber();
+  return entry;
+}
+
+DirFiles dirFilesOf(const run::RunSettings& settings, const hostfiles::HostMainRecord& host) {
+  base::FileNameParts parts = base::splitFileName(settings.updateDirName);
+  DirFiles names;
+  names.workingDirectory =
+      parts.directory.empty() ? Text(host.DataPath.view().substr(0, 50)) : parts.directory;
+  names.dirName = joinText({parts.base, parts.extension});
+  names.backupName = joinText({parts.base, ".BKP"});
+  Text directory = hostfiles::joinDirectory(names.workingDirectory);
+  names.dirPath = joinText({directory, names.dirName}).str();
+  names.backupPath = joinText({directory, names.backupName}).str();
+  return names;
+}
+
+// The .DIR open and locked for this run's update.
+void openForUpdate(hostfiles::RecordFile& dir, const DirFiles& names) {
+  openDir(dir, names);
+  // A rename needs only the directory's permission; a .DIR the sysop made read-only is
+  // respected all the same.
+  if (!platform::writableFile(names.dirPath)) {
+    platform::fatalError(joinText({"An error occurred writing ", names.dirName, " ."}));
+  }
+  lockDir(dir, names);
+}
+
 struct Copy {
   std::int32_t records = 0;  // records of the .DIR copied
   int found = 0;             // of which refreshed
@@ -89,87 +136,48 @@ struct Copy {
 // The .DIR into the .BKP record by record, every entry of the archive refreshed on the
 // way, and a new entry appended when there was none.
 Copy copyRefreshing(hostfiles::RecordFile& dir, hostfiles::RecordFile& backup,
-                    const run::RunSettings& settings, const CountedString<12>& paddedName,
-                    std::int32_t size, const CountedString<8>& dateText, std::uint16_t day) {
+                    const run::RunSettings& settings, const Entry& entry) {
   std::array<std::uint8_t, hostfiles::kFileRecordSize> record{};
   Copy copy;
   while (!dir.atEnd()) {
     dir.readAt(copy.records, record);
-    if (hostfiles::decodeFileRecord(record).FileName == paddedName) {
-      hostfiles::refreshFileRecord(record, size, dateText, day);
+    if (hostfiles::decodeFileRecord(record).FileName == entry.paddedName) {
+      hostfiles::refreshFileRecord(record, entry.size, entry.dateText, entry.day);
       ++copy.found;
     }
     backup.writeAt(copy.records, record);
     ++copy.records;
   }
   if (copy.found == 0) {
-    hostfiles::FileRecord entry;
-    entry.FileName = paddedName;
-    entry.Description = joinText({settings.listOnlyNewFiles ? "New files listing compiled on "
+    hostfiles::FileRecord added;
+    added.FileName = entry.paddedName;
+    added.Description = joinText({settings.listOnlyNewFiles ? "New files listing compiled on "
                                                             : "Allfiles listing compiled on ",
-                                  dateText, "."});
-    entry.Uploader = "VORNList";
-    entry.ExtendedIndex = -1;
+                                  entry.dateText, "."});
+    added.Uploader = "VORNList";
+    added.ExtendedIndex = -1;
     record.fill(0);
-    hostfiles::encodeFileRecord(entry, record);
-    hostfiles::refreshFileRecord(record, size, dateText, day);  // size and date, as a refresh
+    hostfiles::encodeFileRecord(added, record);
+    // size and date, as a refresh
+    hostfiles::refreshFileRecord(record, entry.size, entry.dateText, entry.day);
     backup.writeAt(copy.records, record);
   }
   return copy;
 }
 
-}  // namespace
-
-void updateDirEntry(console::Console& console, const run::RunSettings& settings,
-                    const hostfiles::HostMainRecord& host, std::string_view entryFileName) {
-  base::FileNameParts parts = base::splitFileName(settings.updateDirName);
-  DirFiles names;
-  names.workingDirectory =
-      parts.directory.empty() ? Text(host.DataPath.view().substr(0, 50)) : parts.directory;
-  names.dirName = joinText({parts.base, parts.extension});
-  names.backupName = joinText({parts.base, ".BKP"});
-  names.dirPath = joinText({hostfiles::joinDirectory(names.workingDirectory), names.dirName}).str();
-  names.backupPath =
-      joinText({hostfiles::joinDirectory(names.workingDirectory), names.backupName}).str();
-
-  hostfiles::RecordFile dir;
-  openDir(dir, names);
-  // A rename needs only the directory's permission; a .DIR the sysop made read-only is
-  // respected all the same.
-  if (!platform::writableFile(names.dirPath)) {
-    platform::fatalError(joinText({"An error occurred writing ", names.dirName, " ."}));
-  }
-  lockDir(dir, names);
-  hostfiles::RecordFile backup;
-  createBackup(backup, names);
-
-  console.pipeWrite(joinText({"|12\xFE |10Updating ", names.dirName, "\r\n"}));
-  console.pipeWrite(joinText({"  |11Searching for ", entryFileName, ": "}));
-
-  std::int32_t size = archiveSize(entryFileName);
-  base::FileNameParts archive = base::splitFileName(entryFileName);
-  std::string base(archive.base.view());
-  base.resize(8, ' ');  // the name part is at most 8 characters: filled to exactly 8
-  CountedString<12> paddedName(joinText({base, archive.extension}));
-
-  platform::Date date = platform::today();
-  CountedString<8> dateText(listing::dirDateText(static_cast<std::int16_t>(date.month),
-                                                 static_cast<std::int16_t>(date.day),
-                                                 static_cast<std::int16_t>(date.year)));
-  std::uint16_t day = listing::todayDayNumber();
-
-  // The board takes no lock: a record it appends while the .DIR is copied would be lost by
-  // the rename. The .DIR is copied again when, just before the rename, it is no longer the
-  // one that was copied.
-  Copy copy;
+// The board takes no lock: a record it appends while the .DIR is copied would be lost by
+// the rename. The .DIR is copied again when, just before the rename, it is no longer the
+// one that was copied.
+Copy copyUntilSettled(hostfiles::RecordFile& dir, hostfiles::RecordFile& backup,
+                      const DirFiles& names, const run::RunSettings& settings, const Entry& entry) {
   for (int attempt = 1;; ++attempt) {
     platform::FileStamp copied = dir.file().stamp();
-    copy = copyRefreshing(dir, backup, settings, paddedName, size, dateText, day);
+    Copy copy = copyRefreshing(dir, backup, settings, entry);
     // On the disk before the .DIR is looked at again: the time from that look to the
     // rename is the time a record the board appends could be lost in, so it is kept short.
     backup.sync();
     platform::FileStamp now = platform::stampOf(names.dirPath);
-    if (now == copied && dir.file().stamp() == copied) break;
+    if (now == copied && dir.file().stamp() == copied) return copy;
     if (attempt == kCopyAttempts) {
       platform::fatalError(joinText({names.dirName, " kept changing while it was copied."}));
     }
@@ -177,17 +185,34 @@ void updateDirEntry(console::Console& console, const run::RunSettings& settings,
     if (!now.sameFile(copied)) {
       // The board put a new .DIR in place: that one is copied, under the lock again.
       dir.close();
-      openDir(dir, names);
-      lockDir(dir, names);
+      openForUpdate(dir, names);
     }
     dir.rewind();
   }
+}
 
+void reportCopy(console::Console& console, const Copy& copy) {
   for (int n = 0; n < copy.found; ++n) console.pipeWrite("|15Found!  |09Updating record.\r\n");
   if (copy.found == 0) {
     console.pipeWrite("|15Not Found.\r\n");
     console.pipeWrite("|09Writing and appending new record.\r\n");
   }
+}
+
+}  // namespace
+
+void updateDirEntry(console::Console& console, const run::RunSettings& settings,
+                    const hostfiles::HostMainRecord& host, std::string_view entryFileName) {
+  DirFiles names = dirFilesOf(settings, host);
+  hostfiles::RecordFile dir;
+  openForUpdate(dir, names);
+  hostfiles::RecordFile backup;
+  createBackup(backup, names);
+
+  console.pipeWrite(joinText({"|12\xFE |10Updating ", names.dirName, "\r\n"}));
+  console.pipeWrite(joinText({"  |11Searching for ", entryFileName, ": "}));
+  Entry entry = entryFor(entryFileName);
+  reportCopy(console, copyUntilSettled(dir, backup, names, settings, entry));
 
   // The .BKP reaches the disk before it takes the .DIR's place in one rename, so that the
   // .DIR is at every moment either the old one or the whole new one. The lock goes with

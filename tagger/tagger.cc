@@ -38,11 +38,8 @@ char askYesOrNo(console::Keyboard& keyboard) {
   }
 }
 
-}  // namespace
-
-void runAreaTagger(console::Console& console, const run::RunSettings& settings,
-                   const hostfiles::HostMainRecord& host) {
-  hostfiles::RecordFile bases;
+// FBASES.DAT open, and the number of areas it holds.
+std::int32_t openFileBases(hostfiles::RecordFile& bases, const hostfiles::HostMainRecord& host) {
   if (hostfiles::openHostFile(bases, host.DataPath, "FBASES.DAT", hostfiles::kFileBaseRecordSize,
                               hostfiles::kShareReading) != 0) {
     platform::fatalError("Error reading FBASES.DAT");
@@ -52,27 +49,26 @@ void runAreaTagger(console::Console& console, const run::RunSettings& settings,
     platform::fatalError(joinText(
         {"FBASES.DAT holds ", std::to_string(count), " areas; the tagger takes at most 1024."}));
   }
-  platform::Terminal* terminal = console.terminal();
-  if (terminal == nullptr || !terminal->inputIsTerminal()) {
-    platform::fatalError("The area tagger (/M) needs a terminal: run it at the console.");
-  }
-  std::vector<std::string> names;
-  for (int i = 0; i < count; ++i) names.emplace_back(readFileBase(bases, i).DirName.view());
+  return count;
+}
 
+// The tag list on the tagger's picture: which of the areas the sysop tagged.
+std::vector<bool> tagAreas(console::Console& console, console::Keyboard& keyboard,
+                           console::Mouse& mouse, const std::vector<std::string>& names) {
   console.clearScreen();
   console::drawCrunchedImage(console.cells(), console::taggerScreen(), 0);
-  console::Mouse mouse(console);
-  console::Keyboard keyboard(console, mouse);
-  keyboard.setKeyMode(true);
   mouse.setMouseReporting(true);
   std::vector<bool> tags = runTagList(console.cells(), console.colourDisplay(), names, 8,
                                       [&] { return readInputEvent(keyboard, mouse); });
   mouse.setMouseReporting(false);
-  if (std::find(tags.begin(), tags.end(), true) == tags.end()) {
-    // One key must not lose the whole selection: an empty areas file lists nothing.
-    platform::fatalError("No area tagged: the areas file was left as it was.");
-  }
+  return tags;
+}
 
+// The areas file anew: each tagged area, after the question whether its files may be
+// requested. The old file stays until the new one is whole.
+void writeTaggedAreas(console::Console& console, console::Keyboard& keyboard,
+                      hostfiles::RecordFile& bases, const std::vector<bool>& tags,
+                      const run::RunSettings& settings) {
   hostfiles::RecordFile areas;
   if (int error = areas.createReplacement(settings.areasFileName, hostfiles::kAreaEntrySize);
       error != 0) {
@@ -80,9 +76,9 @@ void runAreaTagger(console::Console& console, const run::RunSettings& settings,
   }
   console.setWindow(50, 9, 73, 10);
   std::array<std::uint8_t, hostfiles::kAreaEntrySize> bytes{};
-  for (int i = 0; i < count; ++i) {
-    if (!tags[static_cast<std::size_t>(i)]) continue;
-    hostfiles::FileBaseRecord base = readFileBase(bases, i);
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    if (!tags[i]) continue;
+    hostfiles::FileBaseRecord base = readFileBase(bases, static_cast<std::int32_t>(i));
     hostfiles::AreaEntry entry;
     entry.AreaName = listing::stripColourCodes(base.AreaName);
     entry.DirName = base.DirName;
@@ -104,6 +100,30 @@ void runAreaTagger(console::Console& console, const run::RunSettings& settings,
   console.clearScreen();
   areas.commit();
   areas.close();
+}
+
+}  // namespace
+
+void runAreaTagger(console::Console& console, const run::RunSettings& settings,
+                   const hostfiles::HostMainRecord& host) {
+  hostfiles::RecordFile bases;
+  std::int32_t count = openFileBases(bases, host);
+  platform::Terminal* terminal = console.terminal();
+  if (terminal == nullptr || !terminal->inputIsTerminal()) {
+    platform::fatalError("The area tagger (/M) needs a terminal: run it at the console.");
+  }
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) names.emplace_back(readFileBase(bases, i).DirName.view());
+
+  console::Mouse mouse(console);
+  console::Keyboard keyboard(console, mouse);
+  keyboard.setKeyMode(true);
+  std::vector<bool> tags = tagAreas(console, keyboard, mouse, names);
+  if (std::find(tags.begin(), tags.end(), true) == tags.end()) {
+    // One key must not lose the whole selection: an empty areas file lists nothing.
+    platform::fatalError("No area tagged: the areas file was left as it was.");
+  }
+  writeTaggedAreas(console, keyboard, bases, tags, settings);
   bases.close();
 }
 
