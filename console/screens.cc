@@ -8,7 +8,7 @@
 
 namespace console {
 
-void showFatalError(Console& console, std::string_view message) {
+void showFatalError(Console& console, std::string_view message, std::string_view detail) {
   Text text(message);
   console.clearScreen();
   console.pipeWrite(joinText({"|09Quendral Tessaline Compiler ", run::kVersionText, "\r\n"}));
@@ -19,6 +19,10 @@ void showFatalError(Console& console, std::string_view message) {
     console.errorLines(true);
     console.writeString(text.view());
     console.writeLineEnd();
+    if (!detail.empty()) {
+      console.writeString(detail);
+      console.writeLineEnd();
+    }
     console.errorLines(false);
     return;
   }
@@ -29,6 +33,12 @@ void showFatalError(Console& console, std::string_view message) {
   console.writeString("       ");
   console.writeString(text.view());
   console.writeLineEnd();
+  if (!detail.empty()) {
+    console.setForeground(7);
+    console.writeString("       ");
+    console.writeString(detail);
+    console.writeLineEnd();
+  }
   console.setCursorVisible(true);
 }
 

@@ -1,9 +1,11 @@
 #include "hostfiles/record_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "hostfiles/share_mode.h"
+#include "platform/file_problem.h"
 #include "platform/process.h"
 
 namespace hostfiles {
@@ -13,7 +15,8 @@ constexpr std::size_t kReadAhead = 65536;
 
 }  // namespace
 
-void RecordFile::startAnew(std::size_t recordSize) {
+void RecordFile::startAnew(std::string_view path, std::size_t recordSize) {
+  path_ = path;
   recordSize_ = recordSize;
   position_ = 0;
   knownLength_ = -1;
@@ -21,33 +24,37 @@ void RecordFile::startAnew(std::size_t recordSize) {
 }
 
 int RecordFile::open(std::string_view path, std::size_t recordSize, std::uint8_t shareCode) {
-  startAnew(recordSize);
+  startAnew(path, recordSize);
   return platform::File::open(path, accessOf(shareCode), file_);
 }
 
 int RecordFile::create(std::string_view path, std::size_t recordSize) {
-  startAnew(recordSize);
+  startAnew(path, recordSize);
   return platform::File::create(path, file_);
 }
 
 int RecordFile::createReplacement(std::string_view path, std::size_t recordSize) {
-  startAnew(recordSize);
+  startAnew(path, recordSize);
   return replacement_.begin(path, file_);
 }
 
 int RecordFile::createReplacementAt(std::string_view newPath, std::string_view path,
                                     std::size_t recordSize) {
-  startAnew(recordSize);
+  startAnew(path, recordSize);
   return replacement_.beginAt(newPath, path, file_);
 }
 
+void RecordFile::fail(int code, const char* doing, int systemError) const {
+  platform::ioFailure(code, platform::failedWhile(doing, path_, code, systemError));
+}
+
 void RecordFile::commit() {
-  if (int error = replacement_.commit(file_); error != 0) platform::ioFailure(error);
+  if (int error = replacement_.commit(file_); error != 0) fail(error, "replacing");
 }
 
 std::int64_t RecordFile::fileLength() {
   std::int64_t length = file_.length();
-  if (length < 0) platform::ioFailure(100);
+  if (length < 0) fail(100, "reading", errno);
   knownLength_ = length;
   return length;
 }
@@ -62,14 +69,18 @@ void RecordFile::readAtOffset(std::int64_t offset, MutableBytes record) {
   std::int64_t aheadEnd = aheadAt_ + static_cast<std::int64_t>(ahead_.size());
   if (offset < aheadAt_ || offset + static_cast<std::int64_t>(record.size()) > aheadEnd) {
     ahead_.resize(std::max(kReadAhead, record.size()));
+    errno = 0;  // a failure that set none is told by its DOS error
     long got = file_.readAt(offset, ahead_.data(), ahead_.size());
     if (got < 0) {
       ahead_.clear();
-      platform::ioFailure(100);
+      fail(100, "reading", errno);
     }
     ahead_.resize(static_cast<std::size_t>(got));
     aheadAt_ = offset;
-    if (ahead_.size() < record.size()) platform::ioFailure(100);
+    if (ahead_.size() < record.size()) {
+      platform::ioFailure(
+          100, "reading " + platform::namedPath(path_) + ": the file ends inside a record");
+    }
   }
   std::memcpy(record.data(), ahead_.data() + (offset - aheadAt_), record.size());
 }
@@ -80,28 +91,30 @@ void RecordFile::readNext(MutableBytes record) {
 }
 
 void RecordFile::readAt(std::int32_t number, MutableBytes record) {
-  if (number < 0) platform::ioFailure(100);
+  if (number < 0) fail(100, "reading");
   position_ = static_cast<std::int64_t>(number) * static_cast<std::int64_t>(recordSize_);
   readNext(record);
 }
 
 void RecordFile::writeAt(std::int32_t number, Bytes record) {
-  if (number < 0) platform::ioFailure(101);
+  if (number < 0) fail(101, "writing");
   position_ = static_cast<std::int64_t>(number) * static_cast<std::int64_t>(recordSize_);
   writeNext(record);
 }
 
 void RecordFile::writeNext(Bytes record) {
   ahead_.clear();
+  errno = 0;
   if (file_.writeAt(position_, record.data(), recordSize_) != recordSize_) {
-    platform::ioFailure(101);
+    fail(101, "writing", errno);
   }
   position_ += static_cast<std::int64_t>(recordSize_);
   knownLength_ = std::max(knownLength_, position_);
 }
 
 void RecordFile::sync() {
-  if (!file_.sync()) platform::ioFailure(101);
+  errno = 0;
+  if (!file_.sync()) fail(101, "writing", errno);
 }
 
 void RecordFile::takePermissionsOf(RecordFile& other) { file_.takePermissionsOf(other.file_); }
@@ -109,16 +122,13 @@ void RecordFile::takePermissionsOf(RecordFile& other) { file_.takePermissionsOf(
 void RecordFile::close() {
   ahead_.clear();
   knownLength_ = -1;
-  if (!file_.close()) platform::ioFailure(101);
+  errno = 0;
+  if (!file_.close()) fail(101, "closing", errno);
 }
-
-namespace {
 
 Text hostFilePath(std::string_view directory, std::string_view name) {
   return joinText({joinDirectory(directory), name});
 }
-
-}  // namespace
 
 int openHostFile(RecordFile& file, std::string_view directory, std::string_view name,
                  std::size_t recordSize, std::uint8_t shareCode) {

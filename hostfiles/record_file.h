@@ -65,7 +65,10 @@ class RecordFile {
   platform::File file_;
   platform::Replacement replacement_;
 
-  void startAnew(std::size_t recordSize);
+  std::string path_;  // as the board names it, for the error lines
+
+  void startAnew(std::string_view path, std::size_t recordSize);
+  [[noreturn]] void fail(int code, const char* doing, int systemError = 0) const;
   std::size_t recordSize_ = 1;
   std::int64_t position_ = 0;
   // The length last asked of the file: a position short of it is not the end, and needs no
@@ -76,6 +79,9 @@ class RecordFile {
   std::vector<std::uint8_t> ahead_;
   std::int64_t aheadAt_ = 0;
 };
+
+/// joinDirectory(directory) + name: the path openHostFile opens.
+Text hostFilePath(std::string_view directory, std::string_view name);
 
 /// The opener of a host record file: joinDirectory(directory) + name, opened with the share
 /// code. Returns the DOS error number.

@@ -2,6 +2,7 @@
 
 #include "listing/format.h"
 #include "platform/clock.h"
+#include "platform/file_problem.h"
 #include "platform/process.h"
 
 namespace listing {
@@ -18,7 +19,10 @@ Text boxLine(std::uint8_t left, std::uint8_t edge, std::uint8_t right) {
 void copyTextFile(platform::TextWriter& list, std::string_view name) {
   platform::TextReader source;
   int error = platform::TextReader::open(name, source);
-  if (error != 0) platform::ioFailure(error);
+  if (error != 0) {
+    platform::ioFailure(error,
+                        "opening " + platform::fileProblem(name, platform::FileUse::read, error));
+  }
   while (!source.atEnd()) list.writeLine(source.readLine());
   source.close();
 }

@@ -32,6 +32,10 @@ int compareNames(std::string_view a, std::string_view b, bool folded) {
 struct DirectoryLookup {
   std::string path;  // Linux directory, "." for the current one
   int error = 0;
+  // On failure, for telling the sysop: the Linux path as far as it exists with the rest as
+  // given, and the first directory that does not exist (empty for a drive not mapped).
+  std::string reached;
+  std::string missing;
 };
 
 DirectoryLookup walkDirectory(std::string_view dirText);
@@ -146,9 +150,14 @@ DirectoryLookup walkDirectory(std::string_view dirText) {
   std::string_view rest = dirText;
   if (startsWithDrive(rest)) {
     std::optional<std::string> root = driveRoot(rest[0]);
-    if (!root) return {"", 3};
+    if (!root) return {"", 3, "", ""};
     current = *root;
     rest.remove_prefix(2);
+    if (!isDirectory(current)) {
+      std::string reached = current + "/" + std::string(rest);
+      for (char& c : reached) c = c == '\\' ? '/' : c;
+      return {"", 3, reached, current};
+    }
   } else if (!rest.empty() && isDirectorySeparator(rest[0])) {
     // The root of the current drive: on Linux there is one root.
     current = "/";
@@ -161,11 +170,17 @@ DirectoryLookup walkDirectory(std::string_view dirText) {
     start = end + 1;
     if (component.empty()) continue;
     std::string entry = findEntry(current, component);
-    if (entry.empty()) return {"", 3};
+    if (entry.empty() || !isDirectory(joinLinux(current, entry))) {
+      std::string missing = joinLinux(current, entry.empty() ? component : entry);
+      std::string reached = missing;
+      if (start < rest.size()) reached += "/" + std::string(rest.substr(start));
+      for (char& c : reached) c = c == '\\' ? '/' : c;
+      return {"", 3, reached, missing};
+    }
     current = joinLinux(current, entry);
   }
-  if (!isDirectory(current)) return {"", 3};
-  return {current, 0};
+  if (!isDirectory(current)) return {"", 3, current, current};
+  return {current, 0, "", ""};
 }
 
 const DirectoryLookup& lookUpDirectory(std::string_view dirText) {
@@ -338,12 +353,34 @@ HostPath resolveHostPath(std::string_view hostPath) {
   return result;
 }
 
+PathReport reportHostPath(std::string_view hostPath) {
+  PathReport report;
+  if (startsWithDrive(hostPath) && !driveRoot(hostPath[0])) {
+    report.unmappedDrive = base::upperAscii(hostPath[0]);
+    return report;
+  }
+  SplitPath split = splitLast(hostPath);
+  const DirectoryLookup& dir = lookUpDirectory(split.directory);
+  if (dir.error == 0) {
+    report.linuxPath = resolveHostPath(hostPath).path;
+    return report;
+  }
+  report.missingDirectory = dir.missing;
+  std::string path = split.last.empty() ? dir.reached : joinLinux(dir.reached, split.last);
+  // The part not found is as the board wrote it: its separators become single "/".
+  for (char c : path) {
+    if (c == '\\') c = '/';
+    if (c != '/' || report.linuxPath.empty() || report.linuxPath.back() != '/') {
+      report.linuxPath += c;
+    }
+  }
+  return report;
+}
+
 bool fileExists(std::string_view hostPath) { return existsIn(hostPath, true); }
 
 bool plainFileExists(std::string_view hostPath) { return existsIn(hostPath, false); }
 
-void forgetDirectoryCache() {
-  pathCache().forget();
-}
+void forgetDirectoryCache() { pathCache().forget(); }
 
 }  // namespace platform

@@ -33,6 +33,18 @@ struct HostPath {
 
 HostPath resolveHostPath(std::string_view hostPath);
 
+/// What a host path came to, for telling the sysop why it could not be used.
+struct PathReport {
+  /// The Linux path: as far as it exists as found, the rest as given; empty for a drive
+  /// that is not mapped.
+  std::string linuxPath;
+  /// The first directory on the way that does not exist, else empty.
+  std::string missingDirectory;
+  /// The drive letter, upper case, when the path's drive is not mapped; else 0.
+  char unmappedDrive = 0;
+};
+PathReport reportHostPath(std::string_view hostPath);
+
 /// "X:" at the start, X a letter of either case.
 bool startsWithDrive(std::string_view hostPath);
 /// The environment variable that maps a drive: VORN_DRIVE_C for "c".

@@ -27,9 +27,11 @@ void openStandardStreams() {
 
 void endProcess(int code) { throw ProcessEnd{code}; }
 
-void fatalError(std::string_view message) { throw FatalError{std::string(message)}; }
+void fatalError(std::string_view message, std::string_view detail) {
+  throw FatalError{std::string(message), std::string(detail)};
+}
 
-void ioFailure(int code) { throw IoError{code}; }
+void ioFailure(int code, std::string_view detail) { throw IoError{code, std::string(detail)}; }
 
 void abandonProcess(int code) {
   if (abandonTerminal != nullptr) abandonTerminal->restore();

@@ -1,6 +1,9 @@
 #include "platform/text_file.h"
 
+#include <cerrno>
+
 #include "platform/break_signal.h"
+#include "platform/file_problem.h"
 #include "platform/process.h"
 
 namespace platform {
@@ -16,14 +19,16 @@ constexpr std::size_t kWriteBuffer = 65536;
 int TextReader::open(std::string_view hostPath, TextReader& out) {
   out.position_ = out.filled_ = 0;
   out.offset_ = 0;
+  out.path_ = hostPath;
   return File::open(hostPath, Access::read, out.file_);
 }
 
 int TextReader::peek() {
   if (position_ >= filled_) {
     offset_ += static_cast<std::int64_t>(filled_);
+    errno = 0;
     long got = file_.readAt(offset_, buffer_.data(), buffer_.size());
-    if (got < 0) ioFailure(100);
+    if (got < 0) ioFailure(100, failedWhile("reading", path_, 100, errno));
     filled_ = static_cast<std::size_t>(got);
     position_ = 0;
     if (filled_ == 0) return -1;
@@ -61,15 +66,22 @@ TextWriter::~TextWriter() {
   }
 }
 
+void TextWriter::fail(int code, int systemError) {
+  failed_ = true;
+  ioFailure(code, failedWhile("writing", path_, code, systemError));
+}
+
 int TextWriter::create(std::string_view hostPath) {
   pending_.clear();
   failed_ = false;
+  path_ = hostPath;
   return File::create(hostPath, file_);
 }
 
 int TextWriter::createReplacement(std::string_view hostPath) {
   pending_.clear();
   failed_ = false;
+  path_ = hostPath;
   return replacement_.begin(hostPath, file_);
 }
 
@@ -77,6 +89,7 @@ void TextWriter::toStandardOutput() {
   pending_.clear();
   failed_ = false;
   file_ = File::standardOutput();
+  path_ = "standard output";
 }
 
 void TextWriter::write(std::string_view text) {
@@ -104,32 +117,25 @@ void TextWriter::writeLine(std::initializer_list<std::string_view> pieces) {
 void TextWriter::flush() {
   if (failed_ || pending_.empty()) return;
   std::size_t put;
+  errno = 0;  // a short write that set none is told by its DOS error
   try {
     put = file_.write(pending_.data(), pending_.size());
   } catch (const BreakRequest&) {
     failed_ = true;  // Ctrl-C while the write was blocked: nothing more is written
     throw;
   }
-  if (put != pending_.size()) {
-    failed_ = true;
-    ioFailure(101);
-  }
+  if (put != pending_.size()) fail(101, errno);
   pending_.clear();
 }
 
 void TextWriter::close() {
   flush();
   if (replacement_.pending()) {
-    if (int error = replacement_.commit(file_); error != 0) {
-      failed_ = true;
-      ioFailure(error);
-    }
+    if (int error = replacement_.commit(file_); error != 0) fail(error, 0);
     return;
   }
-  if (!file_.close()) {
-    failed_ = true;
-    ioFailure(101);
-  }
+  errno = 0;
+  if (!file_.close()) fail(101, errno);
 }
 
 }  // namespace platform

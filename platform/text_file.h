@@ -31,6 +31,7 @@ class TextReader {
   void take() { ++position_; }
 
   File file_;
+  std::string path_;  // as the board names it, for the error lines
   std::array<unsigned char, 16384> buffer_{};
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
@@ -65,7 +66,10 @@ class TextWriter {
  private:
   void flush();
 
+  [[noreturn]] void fail(int code, int systemError);
+
   File file_;
+  std::string path_;  // as the board names it; "standard output"
   Replacement replacement_;
   std::string pending_;
   bool failed_ = false;

@@ -1,6 +1,7 @@
 #include "post/dir_update.h"
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "listing/format.h"
 #include "platform/break_signal.h"
 #include "platform/clock.h"
+#include "platform/file_problem.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/replacement.h"
@@ -28,10 +30,12 @@ std::int32_t archiveSize(std::string_view archiveName) {
   if (int error =
           platform::File::open(archiveName, hostfiles::accessOf(hostfiles::kShareNormal), archive);
       error != 0) {
-    platform::ioFailure(error);
+    platform::ioFailure(
+        error, "opening " + platform::fileProblem(archiveName, platform::FileUse::write, error));
   }
   std::int64_t length = archive.length();
-  if (length < 0) platform::ioFailure(100);
+  if (length < 0)
+    platform::ioFailure(100, platform::failedWhile("reading", archiveName, 100, errno));
   archive.close();
   return static_cast<std::int32_t>(length);
 }
@@ -45,18 +49,22 @@ struct DirFiles {
 };
 
 void openDir(hostfiles::RecordFile& dir, const DirFiles& names) {
-  if (hostfiles::openHostFile(dir, names.workingDirectory, names.dirName,
-                              hostfiles::kFileRecordSize, hostfiles::kShareReading) != 0) {
-    platform::fatalError(joinText({"An error occurred reading ", names.dirName, " ."}));
+  if (int error = hostfiles::openHostFile(dir, names.workingDirectory, names.dirName,
+                                          hostfiles::kFileRecordSize, hostfiles::kShareReading);
+      error != 0) {
+    platform::fatalError(joinText({"An error occurred reading ", names.dirName, " ."}),
+                         platform::fileProblem(names.dirPath, platform::FileUse::read, error));
   }
 }
 
 // The .BKP is the .DIR's replacement: whatever ends the update before it takes the .DIR's
 // place removes it, so nothing half-written is left beside the board's .DIR.
 void createBackup(hostfiles::RecordFile& backup, const DirFiles& names) {
-  if (backup.createReplacementAt(names.backupPath, names.dirPath, hostfiles::kFileRecordSize) !=
-      0) {
-    platform::fatalError(joinText({"An error occurred writing ", names.backupName, " ."}));
+  if (int error =
+          backup.createReplacementAt(names.backupPath, names.dirPath, hostfiles::kFileRecordSize);
+      error != 0) {
+    platform::fatalError(joinText({"An error occurred writing ", names.backupName, " ."}),
+                         platform::fileProblem(names.backupPath, platform::FileUse::create, error));
   }
 }
 
@@ -123,7 +131,8 @@ void openForUpdate(hostfiles::RecordFile& dir, const DirFiles& names) {
   // A rename needs only the directory's permission; a .DIR the sysop made read-only is
   // respected all the same.
   if (!platform::writableFile(names.dirPath)) {
-    platform::fatalError(joinText({"An error occurred writing ", names.dirName, " ."}));
+    platform::fatalError(joinText({"An error occurred writing ", names.dirName, " ."}),
+                         platform::fileProblem(names.dirPath, platform::FileUse::write, 5));
   }
   lockDir(dir, names);
 }

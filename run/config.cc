@@ -3,6 +3,7 @@
 #include "base/file_name.h"
 #include "hostfiles/share_mode.h"
 #include "platform/dos_path.h"
+#include "platform/file_problem.h"
 #include "platform/process.h"
 #include "platform/text_file.h"
 
@@ -19,7 +20,10 @@ bool completeConfigName(RunSettings& settings) {
 void readConfig(RunSettings& settings) {
   platform::TextReader config;
   int error = platform::TextReader::open(settings.configFileName, config);
-  if (error != 0) platform::ioFailure(error);
+  if (error != 0) {
+    platform::ioFailure(error, "opening " + platform::fileProblem(settings.configFileName,
+                                                                  platform::FileUse::read, error));
+  }
 
   auto nextLine = [&config]() { return config.atEnd() ? Text() : config.readLine(); };
   settings.hostPath = nextLine();
@@ -32,8 +36,10 @@ void readConfig(RunSettings& settings) {
   settings.updateDirName = nextLine();
 
   Text hostMain = joinText({hostfiles::joinDirectory(settings.hostPath), "QUENDRAL.DAT"});
-  if (!hostfiles::fileExists(hostMain))
-    platform::fatalError("QUENDRAL.DAT not found in specified path.");
+  if (!hostfiles::fileExists(hostMain)) {
+    platform::fatalError("QUENDRAL.DAT not found in specified path.",
+                         platform::fileProblem(hostMain, platform::FileUse::read, 2));
+  }
   settings.compressList = !settings.archiverCommand.empty();
   config.close();
 }

@@ -93,18 +93,46 @@ TEST(EndToEnd, FatalErrorsAndRunTimeErrors) {
     std::vector<std::string> args;  // after /C, unless the case gives its own /C
     int code;
     std::string message;
+    // The line below the message that names the file: "@" stands for the board's drive C:
+    // directory. Empty where the error is about no file.
+    std::string detail = "";
   };
   const std::string noConfig = "-";
   const Case cases[] = {
       {"bad /* value", [](Board&) {}, {"/*x12"}, 1, "Invalid use of /* option."},
       {"/*0", [](Board&) {}, {"/*0"}, 1, "Invalid use of /* option."},
-      {"no configuration file", [](Board&) {}, {noConfig, "/U"}, 1, "Config file not found."},
-      {"a /C naming nothing", [](Board&) {}, {noConfig, "/Cnothing"}, 1, "Config file not found."},
+      {"no configuration file",
+       [](Board&) {},
+       {noConfig, "/U"},
+       1,
+       "Config file not found.",
+       "no /C switch names the configuration file"},
+      {"a /C naming nothing",
+       [](Board&) {},
+       {noConfig, "/Cnothing"},
+       1,
+       "Config file not found.",
+       "NOTHING.CFG (./NOTHING.CFG): No such file or directory"},
+      {"configuration on a drive not mapped",
+       [](Board&) {},
+       {noConfig, "/CD:\\BBS\\VORN.CFG"},
+       1,
+       "Config file not found.",
+       "D:\\BBS\\VORN.CFG: drive D: is not mapped; set VORN_DRIVE_D to the directory that "
+       "stands for it"},
+      {"configuration in a directory that does not exist",
+       [](Board&) {},
+       {noConfig, "/CC:\\BBS\\OLD\\VORN.CFG"},
+       1,
+       "Config file not found.",
+       "C:\\BBS\\OLD\\VORN.CFG (@/BBS/OLD/VORN.CFG): No such file or directory (no directory "
+       "@/BBS/OLD)"},
       {"no QUENDRAL.DAT",
        [](Board& b) { std::filesystem::remove(b.c("BBS/QUENDRAL.DAT")); },
        {},
        1,
-       "QUENDRAL.DAT not found in specified path."},
+       "QUENDRAL.DAT not found in specified path.",
+       "C:\\BBS\\QUENDRAL.DAT (@/BBS/QUENDRAL.DAT): No such file or directory"},
       {"QUENDRAL.DAT a directory",
        [](Board& b) {
          std::filesystem::remove(b.c("BBS/QUENDRAL.DAT"));
@@ -112,22 +140,27 @@ TEST(EndToEnd, FatalErrorsAndRunTimeErrors) {
        },
        {},
        1,
-       "An error occurred reading QUENDRAL.DAT."},
+       "An error occurred reading QUENDRAL.DAT.",
+       "C:\\BBS\\QUENDRAL.DAT (@/BBS/QUENDRAL.DAT): Is a directory"},
       {"QUENDRAL.DAT shorter than its record",
        [](Board& b) { fixture::writeFile(b.c("BBS/QUENDRAL.DAT"), std::string(9470, '\0')); },
        {},
        100,
-       "Runtime error 100."},
+       "Runtime error 100.",
+       "reading C:\\BBS\\QUENDRAL.DAT (@/BBS/QUENDRAL.DAT): the file ends inside a "
+       "record"},
       {"no areas file",
        [](Board& b) { std::filesystem::remove(b.c("BBS/AREAS.DAT")); },
        {},
        1,
-       "File listing .DIRs to process does not exist."},
+       "File listing .DIRs to process does not exist.",
+       "C:\\BBS\\AREAS.DAT (@/BBS/AREAS.DAT): No such file or directory"},
       {"no EXTENDED.DAT",
        [](Board& b) { std::filesystem::remove(b.c("BBS/DATA/EXTENDED.DAT")); },
        {},
        1,
-       "An error occurred reading EXTENDED.DAT."},
+       "An error occurred reading EXTENDED.DAT.",
+       "C:\\BBS\\DATA\\EXTENDED.DAT (@/BBS/DATA/EXTENDED.DAT): No such file or directory"},
       {"an empty areas file",
        [](Board& b) { b.areas({}); },
        {},
@@ -142,17 +175,20 @@ TEST(EndToEnd, FatalErrorsAndRunTimeErrors) {
        },
        {},
        100,
-       "Runtime error 100."},
+       "Runtime error 100.",
+       "reading C:\\BBS\\AREAS.DAT (@/BBS/AREAS.DAT): the file ends inside a record"},
       {"a missing .DIR",
        [](Board& b) { std::filesystem::remove(b.c("BBS/DATA/UTILS.DIR")); },
        {},
        1,
-       "An error occurred reading UTILS.DIR."},
+       "An error occurred reading UTILS.DIR.",
+       "C:\\BBS\\DATA\\UTILS.DIR (@/BBS/DATA/UTILS.DIR): No such file or directory"},
       {".DIR with a partial record",
        [](Board& b) { std::filesystem::resize_file(b.c("BBS/DATA/UTILS.DIR"), 146 + 10); },
        {},
        100,
-       "Runtime error 100."},
+       "Runtime error 100.",
+       "reading C:\\BBS\\DATA\\UTILS.DIR (@/BBS/DATA/UTILS.DIR): the file ends inside a record"},
       {"header name is a directory",
        [](Board& b) {
          std::filesystem::create_directories(b.c("BBS/HEADER"));
@@ -161,19 +197,23 @@ TEST(EndToEnd, FatalErrorsAndRunTimeErrors) {
        },
        {},
        5,
-       "Runtime error 5."},
+       "Runtime error 5.",
+       "opening C:\\BBS\\HEADER (@/BBS/HEADER): Is a directory"},
       {"list in a directory that does not exist",
        [](Board& b) {
          b.config({"C:\\BBS", "C:\\NOWHERE\\ALL.TXT", "", "", "C:\\BBS\\AREAS.DAT"});
        },
        {},
        3,
-       "Runtime error 3."},
+       "Runtime error 3.",
+       "creating C:\\NOWHERE\\ALL.TXT (@/NOWHERE/ALL.TXT): No such file or directory (no "
+       "directory @/NOWHERE)"},
       {"configuration file is a directory",
        [](Board& b) { std::filesystem::create_directories(b.c("BBS/DIR.CFG")); },
        {noConfig, "/CC:\\BBS\\DIR.CFG"},
        5,
-       "Runtime error 5."},
+       "Runtime error 5.",
+       "opening C:\\BBS\\DIR.CFG (@/BBS/DIR.CFG): Is a directory"},
   };
   for (const Case& c : cases) {
     Board board;
@@ -192,6 +232,18 @@ TEST(EndToEnd, FatalErrorsAndRunTimeErrors) {
     // Without a terminal the error line goes to standard error, the rest to standard output.
     std::string errorLine = c.code == 1 ? c.message : "Runtime error " + std::to_string(c.code);
     EXPECT_EQ(result.err.rfind("vorn: " + errorLine, 0), 0u) << c.name << "\n" << result.err;
+    // Then, for an error about a file, the file, its Linux path and the reason.
+    std::string detail = c.detail;
+    for (std::size_t at; (at = detail.find('@')) != std::string::npos;) {
+      detail.replace(at, 1, board.dir / "c");
+    }
+    std::size_t second = result.err.find('\n') + 1;
+    std::string secondLine = result.err.substr(second, result.err.find('\n', second) - second);
+    if (detail.empty()) {
+      EXPECT_EQ(second, result.err.size()) << c.name << "\n" << result.err;
+    } else {
+      EXPECT_EQ(secondLine, "vorn: " + detail) << c.name;
+    }
     if (c.code == 1) {
       EXPECT_TRUE(says(result, "Type VORN /? for help.")) << c.name;
     }

@@ -22,6 +22,7 @@
 #include "listing/status_screen.h"
 #include "platform/break_signal.h"
 #include "platform/child_process.h"
+#include "platform/file_problem.h"
 #include "platform/memory_image.h"
 #include "platform/process.h"
 #include "platform/text_file.h"
@@ -88,7 +89,12 @@ ArchiveOutcome archiveList(console::Console& console, const RunSettings& setting
 void readHostMainRecord(Run& run, hostfiles::RecordFile& hostMain) {
   int error = hostfiles::openHostFile(hostMain, run.settings.hostPath, "QUENDRAL.DAT",
                                       hostfiles::kHostMainRecordSize, hostfiles::kShareReading);
-  if (error != 0) platform::fatalError("An error occurred reading QUENDRAL.DAT.");
+  if (error != 0) {
+    platform::fatalError(
+        "An error occurred reading QUENDRAL.DAT.",
+        platform::fileProblem(hostfiles::hostFilePath(run.settings.hostPath, "QUENDRAL.DAT"),
+                              platform::FileUse::read, error));
+  }
   std::array<std::uint8_t, hostfiles::kHostMainRecordSize> bytes{};
   hostMain.readAt(0, bytes);
   run.host = hostfiles::decodeHostMainRecord(bytes);
@@ -97,10 +103,14 @@ void readHostMainRecord(Run& run, hostfiles::RecordFile& hostMain) {
 void openExtended(const Run& run, listing::ExtendedFile& extended) {
   extended.form = run.settings.tenLineDescriptions ? hostfiles::ExtendedForm::nineLines
                                                    : hostfiles::ExtendedForm::fourLines;
-  if (hostfiles::openHostFile(extended.file, run.host.DataPath, "EXTENDED.DAT",
-                              hostfiles::extendedRecordSize(extended.form),
-                              hostfiles::kShareReading) != 0) {
-    platform::fatalError("An error occurred reading EXTENDED.DAT.");
+  if (int error = hostfiles::openHostFile(extended.file, run.host.DataPath, "EXTENDED.DAT",
+                                          hostfiles::extendedRecordSize(extended.form),
+                                          hostfiles::kShareReading);
+      error != 0) {
+    platform::fatalError(
+        "An error occurred reading EXTENDED.DAT.",
+        platform::fileProblem(hostfiles::hostFilePath(run.host.DataPath, "EXTENDED.DAT"),
+                              platform::FileUse::read, error));
   }
 }
 
@@ -113,7 +123,9 @@ int openList(Run& run, platform::TextWriter& list) {
     return STDERR_FILENO;
   }
   if (int error = list.createReplacement(run.settings.listFileName); error != 0) {
-    platform::ioFailure(error);
+    platform::ioFailure(error,
+                        "creating " + platform::fileProblem(run.settings.listFileName,
+                                                            platform::FileUse::create, error));
   }
   return STDOUT_FILENO;
 }
@@ -143,9 +155,12 @@ void listArea(Run& run, listing::AreaContext& context, const hostfiles::AreaEntr
   Text dirName = joinText({area.DirName, ".DIR"});
   std::string_view directory =
       area.DirInDownloadPath ? area.DownloadPath.view() : run.host.DataPath.view();
-  if (hostfiles::openHostFile(dir, directory, dirName, hostfiles::kFileRecordSize,
-                              hostfiles::kShareReading) != 0) {
-    platform::fatalError(joinText({"An error occurred reading ", area.DirName, ".DIR."}));
+  if (int error = hostfiles::openHostFile(dir, directory, dirName, hostfiles::kFileRecordSize,
+                                          hostfiles::kShareReading);
+      error != 0) {
+    platform::fatalError(joinText({"An error occurred reading ", area.DirName, ".DIR."}),
+                         platform::fileProblem(hostfiles::hostFilePath(directory, dirName),
+                                               platform::FileUse::read, error));
   }
   if (dir.count() > 0) {
     listing::listAreaFiles(context, area, dir);
@@ -173,7 +188,8 @@ void writeListTail(Run& run, listing::AreaContext& context) {
 int compileList(Run& run, hostfiles::RecordFile& hostMain) {
   const RunSettings& settings = run.settings;
   if (!hostfiles::fileExists(settings.areasFileName)) {
-    platform::fatalError("File listing .DIRs to process does not exist.");
+    platform::fatalError("File listing .DIRs to process does not exist.",
+                         platform::fileProblem(settings.areasFileName, platform::FileUse::read, 2));
   }
   listing::ExtendedFile extended;
   openExtended(run, extended);
@@ -191,7 +207,8 @@ int compileList(Run& run, hostfiles::RecordFile& hostMain) {
   if (int error =
           areas.open(settings.areasFileName, hostfiles::kAreaEntrySize, hostfiles::kShareReading);
       error != 0) {
-    platform::ioFailure(error);
+    platform::ioFailure(error, "opening " + platform::fileProblem(settings.areasFileName,
+                                                                  platform::FileUse::read, error));
   }
   if (areas.count() == 0) platform::fatalError("No areas specified.  Use /M option!");
 
@@ -238,7 +255,13 @@ int runSequence(console::Console& console, const Parameters& parameters) {
   Run run{console, parameters, {}, {}, {}};
   RunSettings& settings = run.settings;
   applySwitches(parameters, settings);
-  if (!completeConfigName(settings)) platform::fatalError("Config file not found.");
+  if (!completeConfigName(settings)) {
+    platform::fatalError(
+        "Config file not found.",
+        hasSwitch(parameters, 'C')
+            ? platform::fileProblem(settings.configFileName, platform::FileUse::read, 2)
+            : "no /C switch names the configuration file");
+  }
   readConfig(settings);
 
   hostfiles::RecordFile hostMain;
@@ -298,7 +321,7 @@ int mainProgram(console::Console& console, const Parameters& parameters) {
     code = end.code;
   } catch (const platform::FatalError& fatal) {
     platform::BreakChecksMasked lastWords;
-    console::showFatalError(console, fatal.message);
+    console::showFatalError(console, fatal.message, fatal.detail);
     code = 1;
   } catch (const platform::IoError& error) {
     platform::BreakChecksMasked lastWords;
@@ -308,6 +331,10 @@ int mainProgram(console::Console& console, const Parameters& parameters) {
     console.errorLines(true);
     console.writeString("Runtime error " + std::to_string(error.code) + ".");
     console.writeLineEnd();
+    if (!error.detail.empty()) {
+      console.writeString(error.detail);
+      console.writeLineEnd();
+    }
     console.errorLines(false);
   } catch (const platform::BreakRequest& request) {
     code = request.exitCode();

@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "tools/screen_picture.h"
 #include "tools/terminal_screen.h"
 #include "tools/test_board.h"
@@ -123,6 +125,21 @@ TEST(Screens, FatalErrorAfterTheStatusScreen) {
   for (int r = 8; r <= 25; ++r) EXPECT_EQ(run.text(r), U"") << r;
   EXPECT_EQ(run.at(40, 12).attribute & 0x70, 0);
   EXPECT_EQ(run.cursorRow, 8);
+  expectLeftAsFound(run);
+
+  // An error about a file names it on the line below, in the screen's grey.
+  std::filesystem::remove(board.c("BBS/DATA/GAMES.DIR"));
+  board.areas({{"Games", "GAMES", "C:\\FILES\\GAMES\\", 0, 0, 0}});
+  run = board.runOnTerminal({"/CC:\\BBS\\VORN.CFG"});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.line(7), "       An error occurred reading GAMES.DIR.");
+  // A long line goes on on the next row, as any text the console writes.
+  std::string detail = "       C:\\BBS\\DATA\\GAMES.DIR (" + board.c("BBS/DATA/GAMES.DIR") +
+                       "): No such file or directory";
+  ASSERT_GT(detail.size(), 80u);
+  EXPECT_EQ(run.line(8) + run.line(9), detail);
+  EXPECT_EQ(run.at(8, 8).attribute, 0x07);
+  EXPECT_EQ(run.cursorRow, 10);
   expectLeftAsFound(run);
 }
 

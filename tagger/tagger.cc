@@ -15,6 +15,7 @@
 #include "hostfiles/record_file.h"
 #include "hostfiles/share_mode.h"
 #include "listing/format.h"
+#include "platform/file_problem.h"
 #include "platform/process.h"
 #include "tagger/input_reader.h"
 #include "tagger/tag_list.h"
@@ -40,9 +41,12 @@ char askYesOrNo(console::Keyboard& keyboard) {
 
 // FBASES.DAT open, and the number of areas it holds.
 std::int32_t openFileBases(hostfiles::RecordFile& bases, const hostfiles::HostMainRecord& host) {
-  if (hostfiles::openHostFile(bases, host.DataPath, "FBASES.DAT", hostfiles::kFileBaseRecordSize,
-                              hostfiles::kShareReading) != 0) {
-    platform::fatalError("Error reading FBASES.DAT");
+  if (int error = hostfiles::openHostFile(bases, host.DataPath, "FBASES.DAT",
+                                          hostfiles::kFileBaseRecordSize, hostfiles::kShareReading);
+      error != 0) {
+    platform::fatalError("Error reading FBASES.DAT",
+                         platform::fileProblem(hostfiles::hostFilePath(host.DataPath, "FBASES.DAT"),
+                                               platform::FileUse::read, error));
   }
   std::int32_t count = bases.count();
   if (count > kMaxAreas) {
@@ -72,7 +76,9 @@ void writeTaggedAreas(console::Console& console, console::Keyboard& keyboard,
   hostfiles::RecordFile areas;
   if (int error = areas.createReplacement(settings.areasFileName, hostfiles::kAreaEntrySize);
       error != 0) {
-    platform::ioFailure(error);
+    platform::ioFailure(
+        error, "creating " +
+                   platform::fileProblem(settings.areasFileName, platform::FileUse::create, error));
   }
   console.setWindow(50, 9, 73, 10);
   std::array<std::uint8_t, hostfiles::kAreaEntrySize> bytes{};
