@@ -48,6 +48,7 @@ struct RunTotals {
   std::int64_t areaKilobytes = 0;
   std::int64_t totalFiles = 0;
   std::int64_t totalKilobytes = 0;
+  std::int64_t offlineFiles = 0;  // listed, but not in their download directory
 };
 
 /// "7.0" and code page 437 character 226.

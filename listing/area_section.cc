@@ -112,6 +112,7 @@ void writeFileEntry(AreaContext& context, const DownloadDirectory& downloads,
     context.totals.areaKilobytes += kilobytes;
   } else {
     size = "OFFLINE ";
+    ++context.totals.offlineFiles;
   }
   ++context.totals.areaFiles;
   context.list.writeLine(

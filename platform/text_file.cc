@@ -73,6 +73,7 @@ void TextWriter::fail(int code, int systemError) {
 
 int TextWriter::create(std::string_view hostPath) {
   pending_.clear();
+  flushed_ = 0;
   failed_ = false;
   path_ = hostPath;
   return File::create(hostPath, file_);
@@ -80,6 +81,7 @@ int TextWriter::create(std::string_view hostPath) {
 
 int TextWriter::createReplacement(std::string_view hostPath) {
   pending_.clear();
+  flushed_ = 0;
   failed_ = false;
   path_ = hostPath;
   return replacement_.begin(hostPath, file_);
@@ -87,6 +89,7 @@ int TextWriter::createReplacement(std::string_view hostPath) {
 
 void TextWriter::toStandardOutput() {
   pending_.clear();
+  flushed_ = 0;
   failed_ = false;
   file_ = File::standardOutput();
   path_ = "standard output";
@@ -125,6 +128,7 @@ void TextWriter::flush() {
     throw;
   }
   if (put != pending_.size()) fail(101, errno);
+  flushed_ += static_cast<std::int64_t>(put);
   pending_.clear();
 }
 

@@ -62,6 +62,10 @@ class TextWriter {
   /// Writes what is left; a replacement then takes the old file's place. A failure is
   /// run-time error 101 (or the error of the rename), the old file still in place.
   void close();
+  /// Bytes written so far, those still in the buffer included.
+  std::int64_t bytesWritten() const {
+    return flushed_ + static_cast<std::int64_t>(pending_.size());
+  }
 
  private:
   void flush();
@@ -72,6 +76,7 @@ class TextWriter {
   std::string path_;  // as the board names it; "standard output"
   Replacement replacement_;
   std::string pending_;
+  std::int64_t flushed_ = 0;
   bool failed_ = false;
 };
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <regex>
 #include <set>
 #include <thread>
 
@@ -122,6 +123,12 @@ TEST(Packing, ZipRefreshesTheEntryInPlace) {
   EXPECT_TRUE(says(result,
                    "\u25A0 Updating NEWFILES.DIR\n"
                    "  Searching for ALLFILES.ZIP: Found!  Updating record.\n"))
+      << result.out;
+  // The run's last line sums it up, archive and .DIR included.
+  EXPECT_TRUE(std::regex_search(
+      result.out,
+      std::regex(R"(\nALLFILES\.TXT: 1 file in 1 area \(1 offline\), [0-9,]+ bytes; )"
+                 R"(packed into ALLFILES\.ZIP; NEWFILES\.DIR updated; [0-9]+\.[0-9] s\n$)")))
       << result.out;
   EXPECT_FALSE(exists(board.c("BBS/DATA/NEWFILES.BKP")));
   EXPECT_FALSE(exists(board.dir / "VORNSWAP.$$$"));

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <regex>
 
 #include "tools/temp_dir.h"
 #include "tools/test_board.h"
@@ -448,6 +449,15 @@ TEST(EndToEnd, VersionAndTheLongOptions) {
 TEST(EndToEnd, QuietRunsPrintOnlyErrors) {
   Board board;
   writeSmallBoard(board);
+  // Without --quiet the log ends with what the run did, even with no archiver to report.
+  fixture::RunResult loud = board.runWithConfig({"/U"});
+  EXPECT_EQ(loud.code, 0);
+  EXPECT_TRUE(std::regex_search(
+      loud.out,
+      std::regex(
+          R"(^\nC:\\BBS\\ALLFILES\.TXT: 1 file in 2 areas, [0-9,]+ bytes; [0-9]+\.[0-9] s\n$)")))
+      << loud.out;
+  EXPECT_EQ(loud.err, "");
   fixture::RunResult quiet = board.runWithConfig({"--quiet", "/U"});
   EXPECT_EQ(quiet.code, 0);
   EXPECT_EQ(quiet.out, "");

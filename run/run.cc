@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "hostfiles/record_file.h"
 #include "hostfiles/share_mode.h"
 #include "listing/area_section.h"
+#include "listing/format.h"
 #include "listing/list_frame.h"
 #include "listing/progress.h"
 #include "listing/status_screen.h"
@@ -42,6 +44,7 @@ struct Run {
   RunSettings settings;
   RunTotals totals;
   hostfiles::HostMainRecord host;
+  std::int64_t listBytes = 0;
 };
 
 // What packing the list came to: the file the .DIR entry offers, and the swap status.
@@ -221,18 +224,20 @@ int compileList(Run& run, hostfiles::RecordFile& hostMain) {
   writeListTail(run, context);
 
   list.close();
+  run.listBytes = list.bytesWritten();
   areas.close();
   hostMain.close();
   extended.file.close();
   return childOutputFd;
 }
 
-void updateDir(const Run& run, const ArchiveOutcome& archive) {
+// True when the .DIR entry was written.
+bool updateDir(const Run& run, const ArchiveOutcome& archive) {
   const RunSettings& settings = run.settings;
-  if (!settings.updateDir) return;
+  if (!settings.updateDir) return false;
   if (archive.swapStatus == post::kSwapSuccess && !settings.listFileName.empty()) {
     post::updateDirEntry(run.console, settings, run.host, archive.entryFileName);
-    return;
+    return true;
   }
   run.console.errorLines(true);
   if (settings.listFileName.empty()) {
@@ -244,6 +249,32 @@ void updateDir(const Run& run, const ArchiveOutcome& archive) {
         joinText({"|12", settings.updateDirName, " not updated due to swap error!\r\n"}));
   }
   run.console.errorLines(false);
+  return false;
+}
+
+// One line that tells a nightly log what the run did: "ALLFILES.TXT: 1,234 files in 12 areas
+// (3 offline), 456,789 bytes; packed into ALLFILES.ZIP; NEWFILES.DIR updated; 0.4 s".
+std::string summaryLine(const Run& run, const ArchiveOutcome& archive, bool dirUpdated,
+                        std::chrono::steady_clock::duration took) {
+  const RunSettings& settings = run.settings;
+  auto count = [](std::int64_t n, const char* one, const char* many) {
+    return listing::groupThousands(n).str() + " " + (n == 1 ? one : many);
+  };
+  std::string line =
+      settings.listFileName.empty() ? "standard output" : settings.listFileName.str();
+  line += ": " + count(run.totals.totalFiles, "file", "files") + " in " +
+          count(run.totals.areaNumber, "area", "areas");
+  if (run.totals.offlineFiles > 0) {
+    line += " (" + listing::groupThousands(run.totals.offlineFiles).str() + " offline)";
+  }
+  line += ", " + count(run.listBytes, "byte", "bytes");
+  if (settings.compressList && archive.swapStatus == post::kSwapSuccess) {
+    line += "; packed into " + settings.archiveName.str();
+  }
+  if (dirUpdated) line += "; " + settings.updateDirName.str() + " updated";
+  auto tenths = std::chrono::duration_cast<std::chrono::milliseconds>(took).count() / 100;
+  line += "; " + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
+  return line;
 }
 
 // Returns the exit code of a run that came to its end: 0, or 6 when the list was written
@@ -252,6 +283,7 @@ int runSequence(console::Console& console, const Parameters& parameters) {
   console.clearScreen();
   if (parameters.empty() || hasSwitch(parameters, '?')) console::showHelp(console);
 
+  auto started = std::chrono::steady_clock::now();
   Run run{console, parameters, {}, {}, {}};
   RunSettings& settings = run.settings;
   applySwitches(parameters, settings);
@@ -284,11 +316,15 @@ int runSequence(console::Console& console, const Parameters& parameters) {
   console.setCursorVisible(true);
   console.moveCursor(1, 15);
   ArchiveOutcome archive = archiveList(console, settings, childOutputFd);
-  updateDir(run, archive);
+  bool dirUpdated = updateDir(run, archive);
   console.setForeground(7);
   console.setBackground(0);
   console.writeLineEnd();
-  return archive.swapStatus == post::kSwapSuccess ? 0 : kPackingFailed;
+  if (archive.swapStatus != post::kSwapSuccess) return kPackingFailed;
+  console.writeString(
+      summaryLine(run, archive, dirUpdated, std::chrono::steady_clock::now() - started));
+  console.writeLineEnd();
+  return 0;
 }
 
 }  // namespace

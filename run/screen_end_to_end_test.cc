@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <regex>
 
 #include "tools/screen_picture.h"
 #include "tools/terminal_screen.h"
@@ -84,7 +85,13 @@ TEST(Screens, StatusScreenAfterARun) {
   EXPECT_EQ(bar, std::u32string(40, U'\u2588'));
   EXPECT_EQ(run.at(38, 11).attribute, 0x0A);
   EXPECT_EQ(run.text(15), U"");
-  EXPECT_EQ(run.cursorRow, 16);  // the last line end of the run, below the status screen
+  // The summary below the last message, in grey, then the prompt's empty line.
+  EXPECT_TRUE(std::regex_match(
+      run.line(16),
+      std::regex(R"(C:\\BBS\\ALLFILES\.TXT: 31 files in 2 areas \(30 offline\), 5,798 bytes; [0-9]+\.[0-9] s)")))
+      << run.line(16);
+  EXPECT_EQ(run.at(1, 16).attribute, 0x07);
+  EXPECT_EQ(run.cursorRow, 17);
   EXPECT_EQ(run.cursorColumn, 1);
   expectLeftAsFound(run);
 }
