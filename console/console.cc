@@ -64,8 +64,8 @@ void Console::startScreen(std::unique_ptr<platform::Terminal> terminal) {
   replaceOutput(std::make_unique<ScreenOutput>(std::move(terminal), screen_, colour_));
 }
 
-void Console::startPlain(std::unique_ptr<ByteSink> sink) {
-  replaceOutput(std::make_unique<PlainLog>(std::move(sink)));
+void Console::startPlain(std::unique_ptr<ByteSink> sink, std::unique_ptr<ByteSink> errorSink) {
+  replaceOutput(std::make_unique<PlainLog>(std::move(sink), std::move(errorSink)));
   platform::setAbandonTerminal(nullptr);
 }
 

@@ -29,7 +29,8 @@ class Console {
   /// console showed before is finished first; the text screen is kept.
   void startOn(int fd);
   void startScreen(std::unique_ptr<platform::Terminal> terminal);
-  void startPlain(std::unique_ptr<ByteSink> sink);
+  /// Plain lines to the sink; error lines to errorSink when one is given.
+  void startPlain(std::unique_ptr<ByteSink> sink, std::unique_ptr<ByteSink> errorSink = nullptr);
 
   /// Whether the screens (status, help, fatal error, tagger) are drawn: a terminal is there.
   bool screensDrawn() const { return output_->terminal() != nullptr; }

@@ -14,6 +14,10 @@ Text padText(std::string_view text, char fill, std::uint8_t width, Side side) {
   return side == Side::left ? joinText({text, padding}) : joinText({padding, text});
 }
 
+std::string countOf(std::int64_t value, std::string_view one, std::string_view many) {
+  return groupThousands(value).str() + " " + std::string(value == 1 ? one : many);
+}
+
 Text groupThousands(std::int64_t value) {
   std::string digits = std::to_string(value < 0 ? -static_cast<std::uint64_t>(value)
                                                 : static_cast<std::uint64_t>(value));

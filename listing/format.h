@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "base/counted_string.h"
@@ -18,6 +19,8 @@ Text intToText(std::int16_t value);
 Text padText(std::string_view text, char fill, std::uint8_t width, Side side);
 using base::upperCase;
 Text groupThousands(std::int64_t value);
+/// "1 file", "1,234 files": the number grouped, then the word it counts.
+std::string countOf(std::int64_t value, std::string_view one, std::string_view many);
 /// Kilobytes as megabytes of 1000 kilobytes, with three decimals.
 Text megabyteText(std::int64_t kilobytes);
 bool isDigit(char c);

@@ -72,20 +72,41 @@ std::string failedWhile(std::string_view doing, std::string_view hostPath, int d
          (systemError != 0 ? std::strerror(systemError) : dosErrorText(dosError));
 }
 
-std::string fileProblem(std::string_view hostPath, FileUse use, int dosError, int systemError) {
+namespace {
+
+// The line, with the errno that says why; 0 for none found, which leaves the DOS error's.
+std::string describe(std::string_view hostPath, FileUse use, int dosError, int systemError,
+                     bool& found) {
   std::string line(hostPath);
   PathReport report = reportHostPath(hostPath);
+  found = true;
   if (report.unmappedDrive != 0) {
     return line + ": drive " + report.unmappedDrive + ": is not mapped; set " +
            driveVariable(report.unmappedDrive) + " to the directory that stands for it";
   }
   if (report.linuxPath != hostPath) line += " (" + report.linuxPath + ")";
   int reason = systemError;
-  if (reason == 0)
+  if (reason == 0) {
     reason = report.missingDirectory.empty() ? reasonFound(report.linuxPath, use) : ENOENT;
+  }
+  found = reason != 0;
   line += ": ";
   line += reason != 0 ? std::strerror(reason) : dosErrorText(dosError);
   if (!report.missingDirectory.empty()) line += " (no directory " + report.missingDirectory + ")";
+  return line;
+}
+
+}  // namespace
+
+std::string fileProblem(std::string_view hostPath, FileUse use, int dosError, int systemError) {
+  bool found = false;
+  return describe(hostPath, use, dosError, systemError, found);
+}
+
+std::optional<std::string> fileUnusable(std::string_view hostPath, FileUse use) {
+  bool found = false;
+  std::string line = describe(hostPath, use, 0, 0, found);
+  if (!found) return std::nullopt;
   return line;
 }
 

@@ -2,6 +2,7 @@
 // became, and why it could not be used. The message above it stays the board's own.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,9 @@ enum class FileUse { read, write, create };
 /// is known, else 0: then the path is looked at again for the reason, and the DOS error
 /// number gives it when the path shows none.
 std::string fileProblem(std::string_view hostPath, FileUse use, int dosError, int systemError = 0);
+
+/// The same line when the path, looked at now, cannot be used as asked; none when it can.
+std::optional<std::string> fileUnusable(std::string_view hostPath, FileUse use);
 
 /// The board's path and, in brackets, the Linux path it became where that differs.
 std::string namedPath(std::string_view hostPath);

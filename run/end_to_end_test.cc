@@ -446,6 +446,107 @@ TEST(EndToEnd, VersionAndTheLongOptions) {
   EXPECT_EQ(board.runWithConfig({"-help"}).code, 0);
 }
 
+// --check reads what a run reads and looks at what it writes, and writes nothing at all.
+TEST(EndToEnd, CheckReadsEverythingAndWritesNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(Board&)> damage;
+    std::vector<std::string> args;  // after --check and /C
+    int code;
+    std::string line;  // the first line on standard error, "vorn: " cut; "" for none
+  };
+  const Case cases[] = {
+      {"a good board", [](Board&) {}, {"/U"}, 0, ""},
+      {"a good board, quietly", [](Board&) {}, {"--quiet"}, 0, ""},
+      {"/M is refused",
+       [](Board&) {},
+       {"/M"},
+       1,
+       "--check does not run the area tagger (/M): it would write the areas file."},
+      {"no QUENDRAL.DAT",
+       [](Board& b) { std::filesystem::remove(b.c("BBS/QUENDRAL.DAT")); },
+       {},
+       1,
+       "QUENDRAL.DAT not found in specified path. C:\\BBS\\QUENDRAL.DAT (@/BBS/QUENDRAL.DAT): "
+       "No such file or directory"},
+      {"a missing .DIR",
+       [](Board& b) { std::filesystem::remove(b.c("BBS/DATA/UTILS.DIR")); },
+       {},
+       1,
+       "An error occurred reading UTILS.DIR. C:\\BBS\\DATA\\UTILS.DIR (@/BBS/DATA/UTILS.DIR): "
+       "No such file or directory"},
+      {"a .DIR with a partial record",
+       [](Board& b) { std::filesystem::resize_file(b.c("BBS/DATA/UTILS.DIR"), 146 + 10); },
+       {},
+       1,
+       "Runtime error 100. reading C:\\BBS\\DATA\\UTILS.DIR (@/BBS/DATA/UTILS.DIR): the file "
+       "ends inside a record"},
+      {"no EXTENDED.DAT",
+       [](Board& b) { std::filesystem::remove(b.c("BBS/DATA/EXTENDED.DAT")); },
+       {},
+       1,
+       "An error occurred reading EXTENDED.DAT. C:\\BBS\\DATA\\EXTENDED.DAT "
+       "(@/BBS/DATA/EXTENDED.DAT): No such file or directory"},
+      {"the list's directory missing",
+       [](Board& b) {
+         b.config({"C:\\BBS", "C:\\LISTS\\ALL.TXT", "", "", "C:\\BBS\\AREAS.DAT"});
+       },
+       {},
+       1,
+       "The list cannot be written. C:\\LISTS\\ALL.TXT (@/LISTS/ALL.TXT): No such file "
+       "or directory (no directory @/LISTS)"},
+      {"an archiver not on PATH",
+       [](Board& b) {
+         b.config({"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "", "", "C:\\BBS\\AREAS.DAT", "nosuchzip -q",
+                   "C:\\BBS\\ALLFILES.ZIP", "NEWFILES.DIR"});
+       },
+       {},
+       1,
+       "The archiver is not on PATH: nosuchzip -q"},
+      {"a header that is a directory",
+       [](Board& b) {
+         std::filesystem::create_directories(b.c("BBS/HEADER"));
+         b.config(
+             {"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "C:\\BBS\\HEADER", "", "C:\\BBS\\AREAS.DAT"});
+       },
+       {},
+       1,
+       "The header cannot be read. C:\\BBS\\HEADER (@/BBS/HEADER): Is a directory"},
+  };
+  for (const Case& c : cases) {
+    Board board;
+    writeSmallBoard(board);
+    board.config({"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "", "", "C:\\BBS\\AREAS.DAT", "zip -q -j",
+                  "C:\\BBS\\ALLFILES.ZIP", "NEWFILES.DIR"});
+    board.dirFile("NEWFILES.DIR", {});
+    c.damage(board);
+    std::map<std::string, std::string> before = treeOf(board.dir.path());
+    std::vector<std::string> args{"--check", "/CC:\\BBS\\VORN.CFG"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    fixture::RunResult result = board.run(args);
+    EXPECT_EQ(result.code, c.code) << c.name << "\n" << result.err;
+    EXPECT_EQ(treeOf(board.dir.path()), before) << c.name;
+    std::string line = c.line;
+    for (std::size_t at; (at = line.find('@')) != std::string::npos;) {
+      line.replace(at, 1, board.dir / "c");
+    }
+    bool quiet = std::find(args.begin(), args.end(), "--quiet") != args.end();
+    if (c.code == 0) {
+      EXPECT_EQ(result.err, "") << c.name;
+      EXPECT_EQ(result.out,
+                quiet ? "" : "Check of C:\\BBS\\VORN.CFG: 2 areas, 1 file, no problems\n")
+          << c.name;
+    } else {
+      EXPECT_EQ(result.err.substr(0, result.err.find('\n')), "vorn: " + line) << c.name;
+      if (c.args != std::vector<std::string>{"/M"}) {
+        EXPECT_NE(result.err.find(", 1 problem\n"), std::string::npos) << c.name << "\n"
+                                                                       << result.err;
+      }
+      EXPECT_EQ(result.out, "") << c.name;
+    }
+  }
+}
+
 TEST(EndToEnd, QuietRunsPrintOnlyErrors) {
   Board board;
   writeSmallBoard(board);

@@ -14,6 +14,8 @@ LongOptions readLongOptions(const Parameters& parameters) {
       options.version = true;
     } else if (p == "--quiet") {
       options.quiet = true;
+    } else if (p == "--check") {
+      options.check = true;
     } else if (options.unknown.empty()) {
       options.unknown = p;
     }
@@ -29,6 +31,7 @@ const char* const kLinuxNotes =
     "    VORN_DRIVE_C=/srv/bbs vorn '/CC:\\BBS\\VORN.CFG'\n"
     "  --help     this summary          --version  the version\n"
     "  --quiet    print nothing when the run succeeds; errors still go to standard error\n"
+    "  --check    read everything, write nothing: one line per problem, exit 0 or 1\n"
     "  Exit codes: 0 success, 1 fatal error, 2 help screen, 6 the list was written but\n"
     "  packing it failed, 128 + N ended by signal N, 255 Ctrl-C, any other: the DOS error\n"
     "  number of a failed file operation (2 file not found, 3 path not found, 5 access\n"

@@ -11,6 +11,7 @@ struct LongOptions {
   bool help = false;     // --help: the usage on standard output, exit code 0
   bool version = false;  // --version
   bool quiet = false;    // --quiet: nothing printed when the run succeeds
+  bool check = false;    // --check: a dry run that writes nothing
   std::string unknown;   // the first parameter of this form that is none of them
 };
 

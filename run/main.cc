@@ -6,6 +6,7 @@
 #include "platform/break_signal.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "run/check.h"
 #include "run/long_options.h"
 #include "run/run.h"
 
@@ -34,6 +35,12 @@ int main(int argc, char** argv) {
   std::erase_if(parameters, [](const std::string& p) { return run::isLongOption(p); });
   console::Console console;
   console.setQuiet(options.quiet);
+  if (options.check) {
+    // Lines only, even on a terminal: a check draws no screen and reads no key.
+    console.startPlain(options.quiet ? console::makeNullSink() : console::makeFdSink(STDOUT_FILENO),
+                       console::makeFdSink(STDERR_FILENO));
+    return run::checkMain(console, parameters);
+  }
   console.startOn(STDOUT_FILENO);
   return run::mainProgram(console, parameters);
 }

@@ -257,17 +257,14 @@ bool updateDir(const Run& run, const ArchiveOutcome& archive) {
 std::string summaryLine(const Run& run, const ArchiveOutcome& archive, bool dirUpdated,
                         std::chrono::steady_clock::duration took) {
   const RunSettings& settings = run.settings;
-  auto count = [](std::int64_t n, const char* one, const char* many) {
-    return listing::groupThousands(n).str() + " " + (n == 1 ? one : many);
-  };
   std::string line =
       settings.listFileName.empty() ? "standard output" : settings.listFileName.str();
-  line += ": " + count(run.totals.totalFiles, "file", "files") + " in " +
-          count(run.totals.areaNumber, "area", "areas");
+  line += ": " + listing::countOf(run.totals.totalFiles, "file", "files") + " in " +
+          listing::countOf(run.totals.areaNumber, "area", "areas");
   if (run.totals.offlineFiles > 0) {
     line += " (" + listing::groupThousands(run.totals.offlineFiles).str() + " offline)";
   }
-  line += ", " + count(run.listBytes, "byte", "bytes");
+  line += ", " + listing::countOf(run.listBytes, "byte", "bytes");
   if (settings.compressList && archive.swapStatus == post::kSwapSuccess) {
     line += "; packed into " + settings.archiveName.str();
   }

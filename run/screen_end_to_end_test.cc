@@ -88,7 +88,8 @@ TEST(Screens, StatusScreenAfterARun) {
   // The summary below the last message, in grey, then the prompt's empty line.
   EXPECT_TRUE(std::regex_match(
       run.line(16),
-      std::regex(R"(C:\\BBS\\ALLFILES\.TXT: 31 files in 2 areas \(30 offline\), 5,798 bytes; [0-9]+\.[0-9] s)")))
+      std::regex(
+          R"(C:\\BBS\\ALLFILES\.TXT: 31 files in 2 areas \(30 offline\), 5,798 bytes; [0-9]+\.[0-9] s)")))
       << run.line(16);
   EXPECT_EQ(run.at(1, 16).attribute, 0x07);
   EXPECT_EQ(run.cursorRow, 17);

@@ -1,0 +1,264 @@
+#include "run/check.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "base/file_name.h"
+#include "hostfiles/area_entry.h"
+#include "hostfiles/file_record.h"
+#include "hostfiles/host_main_record.h"
+#include "hostfiles/record_file.h"
+#include "hostfiles/share_mode.h"
+#include "listing/format.h"
+#include "platform/break_signal.h"
+#include "platform/dos_path.h"
+#include "platform/file_problem.h"
+#include "platform/process.h"
+#include "run/config.h"
+
+namespace run {
+namespace {
+
+class Check {
+ public:
+  explicit Check(console::Console& console) : console_(console) {}
+
+  /// Runs one part of the check; the fatal or run-time error that ends it is one problem.
+  /// False when there was one.
+  bool part(const std::function<void()>& body) {
+    try {
+      body();
+      return true;
+    } catch (const platform::FatalError& fatal) {
+      problem(fatal.message, fatal.detail);
+    } catch (const platform::IoError& error) {
+      problem("Runtime error " + std::to_string(error.code) + ".", error.detail);
+    }
+    return false;
+  }
+
+  void problem(std::string_view message, std::string_view detail = {}) {
+    ++problems_;
+    std::string line(message);
+    if (!detail.empty()) line += " " + std::string(detail);
+    console_.errorLines(true);
+    console_.writeString(line);
+    console_.writeLineEnd();
+    console_.errorLines(false);
+  }
+
+  int problems() const { return problems_; }
+
+ private:
+  console::Console& console_;
+  int problems_ = 0;
+};
+
+// A file the run would read, create (its directory there and writable) or update.
+void require(Check& check, std::string_view hostPath, platform::FileUse use,
+             std::string_view what) {
+  if (std::optional<std::string> problem = platform::fileUnusable(hostPath, use)) {
+    check.problem(std::string(what) +
+                      (use == platform::FileUse::read ? " cannot be read." : " cannot be written."),
+                  *problem);
+  }
+}
+
+// The program a shell command line starts, on PATH unless it names a path.
+bool programFound(std::string_view command) {
+  std::size_t start = command.find_first_not_of(' ');
+  if (start == std::string_view::npos) return false;
+  std::string program(command.substr(start, command.find(' ', start) - start));
+  if (program.find('/') != std::string::npos) return access(program.c_str(), X_OK) == 0;
+  const char* path = std::getenv("PATH");
+  std::string_view directories = path != nullptr ? path : "/usr/bin:/bin";
+  while (true) {
+    std::size_t colon = directories.find(':');
+    std::string directory(directories.substr(0, colon));
+    if (directory.empty()) directory = ".";
+    if (access((directory + "/" + program).c_str(), X_OK) == 0) return true;
+    if (colon == std::string_view::npos) return false;
+    directories.remove_prefix(colon + 1);
+  }
+}
+
+// Every record of a record file read, as the run reads them: a partial record at the end
+// is the run's run-time error 100. Returns the number of records.
+std::int32_t readAll(hostfiles::RecordFile& file, std::size_t recordSize) {
+  std::array<std::uint8_t, 512> bytes{};
+  std::int32_t records = 0;
+  while (!file.atEnd()) {
+    platform::checkBreak();
+    file.readNext(std::span<std::uint8_t>(bytes.data(), recordSize));
+    ++records;
+  }
+  return records;
+}
+
+struct Board {
+  RunSettings settings;
+  hostfiles::HostMainRecord host;
+  std::int32_t areas = 0;
+  std::int64_t files = 0;
+};
+
+void checkAreas(Check& check, Board& board) {
+  const RunSettings& settings = board.settings;
+  if (!hostfiles::fileExists(settings.areasFileName)) {
+    check.problem("File listing .DIRs to process does not exist.",
+                  platform::fileProblem(settings.areasFileName, platform::FileUse::read, 2));
+    return;
+  }
+  hostfiles::RecordFile areas;
+  if (int error =
+          areas.open(settings.areasFileName, hostfiles::kAreaEntrySize, hostfiles::kShareReading);
+      error != 0) {
+    check.problem("The areas file cannot be read.",
+                  platform::fileProblem(settings.areasFileName, platform::FileUse::read, error));
+    return;
+  }
+  check.part([&] {
+    if (areas.count() == 0) platform::fatalError("No areas specified.  Use /M option!");
+  });
+  std::array<std::uint8_t, hostfiles::kAreaEntrySize> entryBytes{};
+  check.part([&] {
+    while (!areas.atEnd()) {
+      areas.readNext(entryBytes);
+      hostfiles::AreaEntry area = hostfiles::decodeAreaEntry(entryBytes);
+      ++board.areas;
+      check.part([&] {
+        Text dirName = joinText({area.DirName, ".DIR"});
+        std::string_view directory =
+            area.DirInDownloadPath ? area.DownloadPath.view() : board.host.DataPath.view();
+        hostfiles::RecordFile dir;
+        if (int error = hostfiles::openHostFile(dir, directory, dirName, hostfiles::kFileRecordSize,
+                                                hostfiles::kShareReading);
+            error != 0) {
+          platform::fatalError(joinText({"An error occurred reading ", area.DirName, ".DIR."}),
+                               platform::fileProblem(hostfiles::hostFilePath(directory, dirName),
+                                                     platform::FileUse::read, error));
+        }
+        board.files += readAll(dir, hostfiles::kFileRecordSize);
+      });
+    }
+  });
+}
+
+void checkOutputs(Check& check, const Board& board) {
+  const RunSettings& settings = board.settings;
+  if (!settings.listFileName.empty())
+    require(check, settings.listFileName, platform::FileUse::create, "The list");
+  for (const Text* text : {&settings.headerFileName, &settings.footerFileName}) {
+    // A header or footer that is not there is no problem: the run writes its own header.
+    if (hostfiles::fileExists(*text)) {
+      require(check, *text, platform::FileUse::read,
+              text == &settings.headerFileName ? "The header" : "The footer");
+    }
+  }
+  if (settings.compressList) {
+    if (!programFound(settings.archiverCommand.view())) {
+      check.problem(joinText({"The archiver is not on PATH: ", settings.archiverCommand}).str());
+    }
+    require(check, settings.archiveName, platform::FileUse::create, "The archive");
+  }
+  if (!settings.updateDirName.empty() &&
+      hostfiles::fileExists(joinText({board.host.DataPath, settings.updateDirName}))) {
+    base::FileNameParts parts = base::splitFileName(settings.updateDirName);
+    Text directory =
+        parts.directory.empty() ? Text(board.host.DataPath.view().substr(0, 50)) : parts.directory;
+    Text dir = joinText({hostfiles::joinDirectory(directory), parts.base, parts.extension});
+    require(check, dir, platform::FileUse::write, joinText({parts.base, parts.extension}).view());
+    require(check, joinText({hostfiles::joinDirectory(directory), parts.base, ".BKP"}),
+            platform::FileUse::create, "The .BKP beside it");
+  }
+}
+
+}  // namespace
+
+int checkBoard(console::Console& console, const Parameters& parameters) {
+  Check check(console);
+  Board board;
+  RunSettings& settings = board.settings;
+  if (hasSwitch(parameters, 'M')) {
+    check.problem("--check does not run the area tagger (/M): it would write the areas file.");
+    return 1;
+  }
+  bool configured = check.part([&] {
+    applySwitches(parameters, settings);
+    if (!completeConfigName(settings)) {
+      platform::fatalError(
+          "Config file not found.",
+          hasSwitch(parameters, 'C')
+              ? platform::fileProblem(settings.configFileName, platform::FileUse::read, 2)
+              : "no /C switch names the configuration file");
+    }
+    readConfig(settings);
+  });
+  bool hostRead = configured && check.part([&] {
+    hostfiles::RecordFile hostMain;
+    if (int error =
+            hostfiles::openHostFile(hostMain, settings.hostPath, "QUENDRAL.DAT",
+                                    hostfiles::kHostMainRecordSize, hostfiles::kShareReading);
+        error != 0) {
+      platform::fatalError(
+          "An error occurred reading QUENDRAL.DAT.",
+          platform::fileProblem(hostfiles::hostFilePath(settings.hostPath, "QUENDRAL.DAT"),
+                                platform::FileUse::read, error));
+    }
+    std::array<std::uint8_t, hostfiles::kHostMainRecordSize> bytes{};
+    hostMain.readAt(0, bytes);
+    board.host = hostfiles::decodeHostMainRecord(bytes);
+  });
+  if (hostRead) {
+    checkAreas(check, board);
+    check.part([&] {
+      hostfiles::ExtendedForm form = settings.tenLineDescriptions
+                                         ? hostfiles::ExtendedForm::nineLines
+                                         : hostfiles::ExtendedForm::fourLines;
+      hostfiles::RecordFile extended;
+      if (int error = hostfiles::openHostFile(extended, board.host.DataPath, "EXTENDED.DAT",
+                                              hostfiles::extendedRecordSize(form),
+                                              hostfiles::kShareReading);
+          error != 0) {
+        platform::fatalError(
+            "An error occurred reading EXTENDED.DAT.",
+            platform::fileProblem(hostfiles::hostFilePath(board.host.DataPath, "EXTENDED.DAT"),
+                                  platform::FileUse::read, error));
+      }
+    });
+    checkOutputs(check, board);
+  }
+
+  std::string summary = settings.configFileName.empty()
+                            ? std::string("The check")
+                            : "Check of " + settings.configFileName.str();
+  summary += ": " + listing::countOf(board.areas, "area", "areas") + ", " +
+             listing::countOf(board.files, "file", "files") + ", " +
+             (check.problems() == 0 ? "no problems"
+                                    : listing::countOf(check.problems(), "problem", "problems"));
+  console.errorLines(check.problems() != 0);
+  console.writeString(summary);
+  console.writeLineEnd();
+  console.errorLines(false);
+  return check.problems() == 0 ? 0 : 1;
+}
+
+int checkMain(console::Console& console, const Parameters& parameters) {
+  int code = 1;
+  try {
+    code = checkBoard(console, parameters);
+  } catch (const platform::BreakRequest& request) {
+    code = request.exitCode();
+  } catch (const platform::ProcessEnd& end) {
+    code = end.code;
+  }
+  console.finish();
+  return code;
+}
+
+}  // namespace run

@@ -1,0 +1,17 @@
+// --check: a dry run that reads everything a run would read, resolves every path and looks
+// at everything it would write, without writing anything at all.
+#pragma once
+
+#include "console/console.h"
+#include "run/switches.h"
+
+namespace run {
+
+/// One line per problem on the console's error lines, then a summary; 0 when a run would
+/// succeed, 1 otherwise. /M is refused: the tagger writes the areas file.
+int checkBoard(console::Console& console, const Parameters& parameters);
+
+/// checkBoard as the whole process: Ctrl-C ends it as it ends a run, the console finished.
+int checkMain(console::Console& console, const Parameters& parameters);
+
+}  // namespace run
