@@ -230,6 +230,12 @@ bool existsIn(std::string_view hostPath, bool patterns) {
 
 }  // namespace
 
+std::string linuxDirectoryOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 bool startsWithDrive(std::string_view hostPath) {
   return hostPath.size() >= 2 && hostPath[1] == ':' && base::isAsciiLetter(hostPath[0]);
 }

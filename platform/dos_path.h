@@ -45,6 +45,9 @@ struct PathReport {
 };
 PathReport reportHostPath(std::string_view hostPath);
 
+/// The directory part of a Linux path: "." for a bare name, "/" for one in the root.
+std::string linuxDirectoryOf(const std::string& path);
+
 /// "X:" at the start, X a letter of either case.
 bool startsWithDrive(std::string_view hostPath);
 /// The environment variable that maps a drive: VORN_DRIVE_C for "c".

@@ -11,17 +11,11 @@
 namespace platform {
 namespace {
 
-std::string parentOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // Why the path cannot be used as asked, as the system would say it; 0 when it looks usable.
 int reasonFound(const std::string& path, FileUse use) {
   struct stat st {};
   if (use == FileUse::create) {
-    std::string directory = parentOf(path);
+    std::string directory = linuxDirectoryOf(path);
     if (stat(directory.c_str(), &st) != 0) return errno;
     if (!S_ISDIR(st.st_mode)) return ENOTDIR;
     if (access(directory.c_str(), W_OK | X_OK) != 0) return errno;

@@ -16,12 +16,6 @@ namespace platform {
 
 namespace {
 
-std::string directoryOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // The rename that put a file in place reaches the disk: 0, or the DOS error number. A file
 // system that cannot sync a directory at all (EINVAL) has nothing more to do.
 int syncDirectory(const std::string& directory) {
@@ -57,7 +51,7 @@ int Replacement::begin(std::string_view hostPath, File& out, unsigned mode) {
     replacing = true;
   }
   std::string base = target.substr(target.rfind('/') + 1);
-  std::string directory = directoryOf(target);
+  std::string directory = linuxDirectoryOf(target);
   // A fresh name each time, created exclusively: nothing planted at it is ever followed.
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = directory + "/." + base + ".vorn-" + std::to_string(getpid()) + "-" +
@@ -108,7 +102,7 @@ int Replacement::commit(File& file) {
   }
   temporary_.clear();
   forgetDirectoryCache();
-  return syncDirectory(directoryOf(target_));
+  return syncDirectory(linuxDirectoryOf(target_));
 }
 
 void Replacement::abandon() {
@@ -119,7 +113,7 @@ void Replacement::abandon() {
 }
 
 int syncDirectoryOf(std::string_view hostPath) {
-  return syncDirectory(directoryOf(resolveHostPath(hostPath).path));
+  return syncDirectory(linuxDirectoryOf(resolveHostPath(hostPath).path));
 }
 
 }  // namespace platform

@@ -19,6 +19,7 @@
 #include "platform/dos_path.h"
 #include "platform/file_problem.h"
 #include "platform/process.h"
+#include "run/board_files.h"
 #include "run/config.h"
 
 namespace run {
@@ -132,17 +133,8 @@ void checkAreas(Check& check, Board& board) {
       hostfiles::AreaEntry area = hostfiles::decodeAreaEntry(entryBytes);
       ++board.areas;
       check.part([&] {
-        Text dirName = joinText({area.DirName, ".DIR"});
-        std::string_view directory =
-            area.DirInDownloadPath ? area.DownloadPath.view() : board.host.DataPath.view();
         hostfiles::RecordFile dir;
-        if (int error = hostfiles::openHostFile(dir, directory, dirName, hostfiles::kFileRecordSize,
-                                                hostfiles::kShareReading);
-            error != 0) {
-          platform::fatalError(joinText({"An error occurred reading ", area.DirName, ".DIR."}),
-                               platform::fileProblem(hostfiles::hostFilePath(directory, dirName),
-                                                     platform::FileUse::read, error));
-        }
+        openAreaDir(area, board.host, dir);
         board.files += readAll(dir, hostfiles::kFileRecordSize);
       });
     }
@@ -188,48 +180,16 @@ int checkBoard(console::Console& console, const Parameters& parameters) {
     check.problem("--check does not run the area tagger (/M): it would write the areas file.");
     return 1;
   }
-  bool configured = check.part([&] {
-    applySwitches(parameters, settings);
-    if (!completeConfigName(settings)) {
-      platform::fatalError(
-          "Config file not found.",
-          hasSwitch(parameters, 'C')
-              ? platform::fileProblem(settings.configFileName, platform::FileUse::read, 2)
-              : "no /C switch names the configuration file");
-    }
-    readConfig(settings);
-  });
+  bool configured = check.part([&] { loadSettings(parameters, settings); });
   bool hostRead = configured && check.part([&] {
     hostfiles::RecordFile hostMain;
-    if (int error =
-            hostfiles::openHostFile(hostMain, settings.hostPath, "QUENDRAL.DAT",
-                                    hostfiles::kHostMainRecordSize, hostfiles::kShareReading);
-        error != 0) {
-      platform::fatalError(
-          "An error occurred reading QUENDRAL.DAT.",
-          platform::fileProblem(hostfiles::hostFilePath(settings.hostPath, "QUENDRAL.DAT"),
-                                platform::FileUse::read, error));
-    }
-    std::array<std::uint8_t, hostfiles::kHostMainRecordSize> bytes{};
-    hostMain.readAt(0, bytes);
-    board.host = hostfiles::decodeHostMainRecord(bytes);
+    board.host = readHostMain(settings, hostMain);
   });
   if (hostRead) {
     checkAreas(check, board);
     check.part([&] {
-      hostfiles::ExtendedForm form = settings.tenLineDescriptions
-                                         ? hostfiles::ExtendedForm::nineLines
-                                         : hostfiles::ExtendedForm::fourLines;
       hostfiles::RecordFile extended;
-      if (int error = hostfiles::openHostFile(extended, board.host.DataPath, "EXTENDED.DAT",
-                                              hostfiles::extendedRecordSize(form),
-                                              hostfiles::kShareReading);
-          error != 0) {
-        platform::fatalError(
-            "An error occurred reading EXTENDED.DAT.",
-            platform::fileProblem(hostfiles::hostFilePath(board.host.DataPath, "EXTENDED.DAT"),
-                                  platform::FileUse::read, error));
-      }
+      openExtended(board.host, extendedFormOf(settings), extended);
     });
     checkOutputs(check, board);
   }

@@ -30,6 +30,7 @@
 #include "platform/text_file.h"
 #include "post/dir_update.h"
 #include "post/swap.h"
+#include "run/board_files.h"
 #include "run/config.h"
 #include "run/long_options.h"
 #include "run/switches.h"
@@ -89,32 +90,9 @@ ArchiveOutcome archiveList(console::Console& console, const RunSettings& setting
   return outcome;
 }
 
-void readHostMainRecord(Run& run, hostfiles::RecordFile& hostMain) {
-  int error = hostfiles::openHostFile(hostMain, run.settings.hostPath, "QUENDRAL.DAT",
-                                      hostfiles::kHostMainRecordSize, hostfiles::kShareReading);
-  if (error != 0) {
-    platform::fatalError(
-        "An error occurred reading QUENDRAL.DAT.",
-        platform::fileProblem(hostfiles::hostFilePath(run.settings.hostPath, "QUENDRAL.DAT"),
-                              platform::FileUse::read, error));
-  }
-  std::array<std::uint8_t, hostfiles::kHostMainRecordSize> bytes{};
-  hostMain.readAt(0, bytes);
-  run.host = hostfiles::decodeHostMainRecord(bytes);
-}
-
-void openExtended(const Run& run, listing::ExtendedFile& extended) {
-  extended.form = run.settings.tenLineDescriptions ? hostfiles::ExtendedForm::nineLines
-                                                   : hostfiles::ExtendedForm::fourLines;
-  if (int error = hostfiles::openHostFile(extended.file, run.host.DataPath, "EXTENDED.DAT",
-                                          hostfiles::extendedRecordSize(extended.form),
-                                          hostfiles::kShareReading);
-      error != 0) {
-    platform::fatalError(
-        "An error occurred reading EXTENDED.DAT.",
-        platform::fileProblem(hostfiles::hostFilePath(run.host.DataPath, "EXTENDED.DAT"),
-                              platform::FileUse::read, error));
-  }
+void openExtendedFile(const Run& run, listing::ExtendedFile& extended) {
+  extended.form = extendedFormOf(run.settings);
+  openExtended(run.host, extended.form, extended.file);
 }
 
 // Returns where a child's output goes from now on: standard output, unless the list has it.
@@ -155,16 +133,7 @@ void listArea(Run& run, listing::AreaContext& context, const hostfiles::AreaEntr
   listing::writeAreaHeading(context, area);
 
   hostfiles::RecordFile dir;
-  Text dirName = joinText({area.DirName, ".DIR"});
-  std::string_view directory =
-      area.DirInDownloadPath ? area.DownloadPath.view() : run.host.DataPath.view();
-  if (int error = hostfiles::openHostFile(dir, directory, dirName, hostfiles::kFileRecordSize,
-                                          hostfiles::kShareReading);
-      error != 0) {
-    platform::fatalError(joinText({"An error occurred reading ", area.DirName, ".DIR."}),
-                         platform::fileProblem(hostfiles::hostFilePath(directory, dirName),
-                                               platform::FileUse::read, error));
-  }
+  openAreaDir(area, run.host, dir);
   if (dir.count() > 0) {
     listing::listAreaFiles(context, area, dir);
   } else {
@@ -195,7 +164,7 @@ int compileList(Run& run, hostfiles::RecordFile& hostMain) {
                          platform::fileProblem(settings.areasFileName, platform::FileUse::read, 2));
   }
   listing::ExtendedFile extended;
-  openExtended(run, extended);
+  openExtendedFile(run, extended);
   platform::TextWriter list;
   int childOutputFd = openList(run, list);
   writeListHead(run, list);
@@ -283,18 +252,10 @@ int runSequence(console::Console& console, const Parameters& parameters) {
   auto started = std::chrono::steady_clock::now();
   Run run{console, parameters, {}, {}, {}};
   RunSettings& settings = run.settings;
-  applySwitches(parameters, settings);
-  if (!completeConfigName(settings)) {
-    platform::fatalError(
-        "Config file not found.",
-        hasSwitch(parameters, 'C')
-            ? platform::fileProblem(settings.configFileName, platform::FileUse::read, 2)
-            : "no /C switch names the configuration file");
-  }
-  readConfig(settings);
+  loadSettings(parameters, settings);
 
   hostfiles::RecordFile hostMain;
-  readHostMainRecord(run, hostMain);
+  run.host = readHostMain(settings, hostMain);
   settings.updateDir = !settings.updateDirName.empty() &&
                        hostfiles::fileExists(joinText({run.host.DataPath, settings.updateDirName}));
 

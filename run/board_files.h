@@ -1,0 +1,29 @@
+// The board's files opened as a run opens them, each failure the run's own fatal error with
+// the file named on the line below. The run and --check share them.
+#pragma once
+
+#include "base/run_settings.h"
+#include "hostfiles/area_entry.h"
+#include "hostfiles/file_record.h"
+#include "hostfiles/host_main_record.h"
+#include "hostfiles/record_file.h"
+#include "run/switches.h"
+
+namespace run {
+
+/// The switches, then the configuration file they name.
+void loadSettings(const Parameters& parameters, RunSettings& settings);
+
+/// QUENDRAL.DAT opened (it stays open for the run) and its record read.
+hostfiles::HostMainRecord readHostMain(const RunSettings& settings, hostfiles::RecordFile& file);
+
+/// The form of EXTENDED.DAT the switches ask for (/5: four lines).
+hostfiles::ExtendedForm extendedFormOf(const RunSettings& settings);
+void openExtended(const hostfiles::HostMainRecord& host, hostfiles::ExtendedForm form,
+                  hostfiles::RecordFile& file);
+
+/// The area's .DIR, in the data directory or in its download directory.
+void openAreaDir(const hostfiles::AreaEntry& area, const hostfiles::HostMainRecord& host,
+                 hostfiles::RecordFile& dir);
+
+}  // namespace run
