@@ -112,6 +112,14 @@ void Console::writeString(std::string_view text) {
   output_->changed();
 }
 
+void Console::writeHostText(std::string_view text) {
+  for (char c : text) {
+    platform::checkBreak();
+    output_->putGlyph(static_cast<std::uint8_t>(c), attribute_);
+  }
+  output_->changed();
+}
+
 void Console::writeLineEnd() {
   putChar(kCarriageReturn);
   putChar(kLineFeed);

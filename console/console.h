@@ -57,6 +57,9 @@ class Console {
   void pipeWrite(std::string_view text);
   /// Writes the text as it is, bars included.
   void writeString(std::string_view text);
+  /// A text the board's users wrote (names, descriptions, configuration values): every byte
+  /// is shown as its glyph, so that a CR, BS or BEL in it never moves the cursor or rings.
+  void writeHostText(std::string_view text);
   void writeLineEnd();
 
   /// Clears the console's window in the current attribute; the cursor goes to its top left.

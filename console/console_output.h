@@ -15,6 +15,8 @@ class ConsoleOutput {
   virtual platform::Terminal* terminal() = 0;
   /// One character of code page 437 at the cursor.
   virtual void put(std::uint8_t ch, std::uint8_t attribute) = 0;
+  /// The same, but a control byte too is only its glyph: it never moves the cursor.
+  virtual void putGlyph(std::uint8_t ch, std::uint8_t attribute) = 0;
   virtual void clear(std::uint8_t attribute) = 0;
   virtual void moveCursor(std::uint8_t column, std::uint8_t row) = 0;
   /// The screen changed: shown at once, or with the next frame when frames come too fast.

@@ -114,6 +114,22 @@ TEST_F(ConsoleTest, OnAScreenCharactersGoToTheCursorAndScrollTheWindow) {
   EXPECT_TRUE(out.empty());  // nothing of a screen reaches the plain lines
 }
 
+// The board's users write names and descriptions: their control bytes are glyphs, on a
+// screen and in the plain lines alike, and never move the cursor or ring the bell.
+TEST_F(ConsoleTest, HostTextsShowControlBytesAsGlyphs) {
+  console.writeHostText("\r\aAll OK\b\b\n.");
+  console.writeLineEnd();
+  console.flush();
+  EXPECT_EQ(out, "\u266A\u2022All OK\u25D8\u25D8\u25D9.\n");
+
+  useScreen();
+  console.writeHostText("\r\aOK\b");
+  EXPECT_EQ(console.cursor().column, 6);
+  EXPECT_EQ(fixture::cellText(console.cells(), 1, 1, 5), "\r\aOK\b");
+  console.flush();
+  EXPECT_EQ(terminal->output.find('\a'), std::string::npos);
+}
+
 TEST_F(ConsoleTest, AWindowKeepsTheOutputInsideIt) {
   useScreen();
   console.setAttribute(0x07);

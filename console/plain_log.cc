@@ -40,10 +40,14 @@ void PlainLog::put(std::uint8_t ch, std::uint8_t) {
       endLine();
       return;
     default:
-      if (!midLine_ && errors_) out_ += kErrorPrefix;
-      appendGlyph(out_, ch);
-      midLine_ = true;
+      putGlyph(ch, 0);
   }
+}
+
+void PlainLog::putGlyph(std::uint8_t ch, std::uint8_t) {
+  if (!midLine_ && errors_) out_ += kErrorPrefix;
+  appendGlyph(out_, ch);
+  midLine_ = true;
 }
 
 void PlainLog::startLine() {

@@ -31,6 +31,7 @@ class PlainLog : public ConsoleOutput {
   platform::Terminal* terminal() override { return nullptr; }
   /// LF ends the line; CR, BS and BEL are dropped. The attribute is not shown.
   void put(std::uint8_t ch, std::uint8_t attribute) override;
+  void putGlyph(std::uint8_t ch, std::uint8_t attribute) override;
   void clear(std::uint8_t) override { startLine(); }
   void moveCursor(std::uint8_t, std::uint8_t) override { startLine(); }
   void changed() override {}

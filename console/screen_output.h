@@ -17,6 +17,9 @@ class ScreenOutput : public ConsoleOutput {
 
   platform::Terminal* terminal() override { return terminal_.get(); }
   void put(std::uint8_t ch, std::uint8_t attribute) override;
+  void putGlyph(std::uint8_t ch, std::uint8_t attribute) override {
+    screen_.putGlyph(ch, attribute);
+  }
   void clear(std::uint8_t attribute) override;
   void moveCursor(std::uint8_t column, std::uint8_t row) override;
   void changed() override;

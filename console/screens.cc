@@ -17,10 +17,10 @@ void showFatalError(Console& console, std::string_view message, std::string_view
   if (!console.screensDrawn()) {
     // Without a screen the message is one error line: "vorn: " and the message.
     console.errorLines(true);
-    console.writeString(text.view());
+    console.writeHostText(text.view());
     console.writeLineEnd();
     if (!detail.empty()) {
-      console.writeString(detail);
+      console.writeHostText(detail);
       console.writeLineEnd();
     }
     console.errorLines(false);
@@ -31,12 +31,12 @@ void showFatalError(Console& console, std::string_view message, std::string_view
   console.writeLineEnd();
   console.setForeground(12);
   console.writeString("       ");
-  console.writeString(text.view());
+  console.writeHostText(text.view());
   console.writeLineEnd();
   if (!detail.empty()) {
     console.setForeground(7);
     console.writeString("       ");
-    console.writeString(detail);
+    console.writeHostText(detail);
     console.writeLineEnd();
   }
   console.setCursorVisible(true);

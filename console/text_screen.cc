@@ -32,11 +32,16 @@ void TextScreen::put(std::uint8_t ch, std::uint8_t attribute) {
       if (c.column > c.window.left) --c.column;
       return;
     default:
-      cells_.put(c.column, c.row, Cell{ch, attribute});
-      if (++c.column > c.window.right) {
-        c.column = c.window.left;
-        lineFeed(attribute);
-      }
+      putGlyph(ch, attribute);
+  }
+}
+
+void TextScreen::putGlyph(std::uint8_t ch, std::uint8_t attribute) {
+  Cursor& c = cursor_;
+  cells_.put(c.column, c.row, Cell{ch, attribute});
+  if (++c.column > c.window.right) {
+    c.column = c.window.left;
+    lineFeed(attribute);
   }
 }
 

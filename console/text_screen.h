@@ -23,6 +23,8 @@ class TextScreen {
 
   /// One character at the cursor in the attribute; CR, LF and BS move the cursor instead.
   void put(std::uint8_t ch, std::uint8_t attribute);
+  /// A character cell at the cursor whatever the byte, the cursor moved on.
+  void putGlyph(std::uint8_t ch, std::uint8_t attribute);
   /// Blanks the window in the attribute; the cursor goes to its top left.
   void clear(std::uint8_t attribute);
   /// To (column, row) of the window; a place outside the window is ignored.

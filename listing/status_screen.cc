@@ -22,6 +22,13 @@ void StatusScreen::writeAt(std::uint8_t column, std::uint8_t row, std::string_vi
   console_.pipeWrite(text);
 }
 
+void StatusScreen::writeHostAt(std::uint8_t column, std::uint8_t row, std::string_view colours,
+                               std::string_view text) {
+  console_.moveCursor(column, row);
+  console_.pipeWrite(colours);
+  console_.writeHostText(text);
+}
+
 // Base name and extension as the configuration file gives them; fallback when the base
 // name is empty (null: the name is written even then).
 void StatusScreen::writeFileName(std::uint8_t column, std::uint8_t row, std::string_view name,
@@ -30,7 +37,7 @@ void StatusScreen::writeFileName(std::uint8_t column, std::uint8_t row, std::str
   if (parts.base.empty() && fallback != nullptr) {
     writeAt(column, row, joinText({"|13", fallback}));
   } else {
-    writeAt(column, row, joinText({"|13", parts.base, parts.extension}));
+    writeHostAt(column, row, "|13", joinText({parts.base, parts.extension}).view());
   }
 }
 
@@ -72,7 +79,7 @@ void StatusScreen::fillStatusScreen(const run::RunSettings& settings,
   }
   if (settings.markNewFiles) writeAt(64, 8, "|17|11Mark new files");
   if (!settings.archiverCommand.empty()) {
-    writeAt(22, 9, joinText({"|17|11", settings.archiverCommand}));
+    writeHostAt(22, 9, "|17|11", settings.archiverCommand.view());
   } else {
     writeAt(22, 9, "|17|11Filelist not compressed.");
   }
@@ -88,7 +95,7 @@ void StatusScreen::showProcessing(std::string_view dirName) {
   console_.setForeground(10);
   std::string field(dirName.size() < 8 ? 8 - dirName.size() : 0, ' ');
   field += dirName;
-  console_.writeString(field);
+  console_.writeHostText(field);
   shown_.dirName = dirName;
   shown_.hasName = true;
 }

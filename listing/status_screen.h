@@ -34,6 +34,9 @@ class StatusScreen : public Progress {
 
  private:
   void writeAt(std::uint8_t column, std::uint8_t row, std::string_view text);
+  /// The pipe codes, then a text of the board's users, shown glyph for glyph.
+  void writeHostAt(std::uint8_t column, std::uint8_t row, std::string_view colours,
+                   std::string_view text);
   void writeFileName(std::uint8_t column, std::uint8_t row, std::string_view name,
                      const char* fallback);
   void writeSubheaderStyle(const std::optional<Text>& value);

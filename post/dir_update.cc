@@ -218,8 +218,12 @@ void updateDirEntry(console::Console& console, const run::RunSettings& settings,
   hostfiles::RecordFile backup;
   createBackup(backup, names);
 
-  console.pipeWrite(joinText({"|12\xFE |10Updating ", names.dirName, "\r\n"}));
-  console.pipeWrite(joinText({"  |11Searching for ", entryFileName, ": "}));
+  console.pipeWrite("|12\xFE |10Updating ");
+  console.writeHostText(names.dirName);
+  console.writeLineEnd();
+  console.pipeWrite("  |11Searching for ");
+  console.writeHostText(entryFileName);
+  console.writeString(": ");
   Entry entry = entryFor(entryFileName);
   reportCopy(console, copyUntilSettled(dir, backup, names, settings, entry));
 

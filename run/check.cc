@@ -48,7 +48,7 @@ class Check {
     std::string line(message);
     if (!detail.empty()) line += " " + std::string(detail);
     console_.errorLines(true);
-    console_.writeString(line);
+    console_.writeHostText(line);
     console_.writeLineEnd();
     console_.errorLines(false);
   }
@@ -202,7 +202,7 @@ int checkBoard(console::Console& console, const Parameters& parameters) {
              (check.problems() == 0 ? "no problems"
                                     : listing::countOf(check.problems(), "problem", "problems"));
   console.errorLines(check.problems() != 0);
-  console.writeString(summary);
+  console.writeHostText(summary);
   console.writeLineEnd();
   console.errorLines(false);
   return check.problems() == 0 ? 0 : 1;

@@ -178,6 +178,15 @@ TEST(EndToEnd, FatalErrorsAndRunTimeErrors) {
        100,
        "Runtime error 100.",
        "reading C:\\BBS\\AREAS.DAT (@/BBS/AREAS.DAT): the file ends inside a record"},
+      {"control bytes in a DirName are shown, not acted on",
+       [](Board& b) {
+         b.areas({{"Odd", "\r\aAll OK\b\b", "C:\\FILES\\", 0, 0, 0}});
+       },
+       {},
+       1,
+       "An error occurred reading \u266A\u2022All OK\u25D8\u25D8.DIR.",
+       "C:\\BBS\\DATA\\\u266A\u2022All OK\u25D8\u25D8.DIR "
+       "(@/BBS/DATA/\u266A\u2022All OK\u25D8\u25D8.DIR): No such file or directory"},
       {"a missing .DIR",
        [](Board& b) { std::filesystem::remove(b.c("BBS/DATA/UTILS.DIR")); },
        {},

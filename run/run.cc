@@ -211,12 +211,15 @@ bool updateDir(const Run& run, const ArchiveOutcome& archive) {
   run.console.errorLines(true);
   if (settings.listFileName.empty()) {
     // A list written to standard output is no file the callers could download.
-    run.console.pipeWrite(joinText(
-        {"|12", settings.updateDirName, " not updated: the list went to standard output.\r\n"}));
+    run.console.pipeWrite("|12");
+    run.console.writeHostText(settings.updateDirName);
+    run.console.writeString(" not updated: the list went to standard output.");
   } else {
-    run.console.pipeWrite(
-        joinText({"|12", settings.updateDirName, " not updated due to swap error!\r\n"}));
+    run.console.pipeWrite("|12");
+    run.console.writeHostText(settings.updateDirName);
+    run.console.writeString(" not updated due to swap error!");
   }
+  run.console.writeLineEnd();
   run.console.errorLines(false);
   return false;
 }
@@ -279,7 +282,7 @@ int runSequence(console::Console& console, const Parameters& parameters) {
   console.setBackground(0);
   console.writeLineEnd();
   if (archive.swapStatus != post::kSwapSuccess) return kPackingFailed;
-  console.writeString(
+  console.writeHostText(
       summaryLine(run, archive, dirUpdated, std::chrono::steady_clock::now() - started));
   console.writeLineEnd();
   return 0;
@@ -326,7 +329,7 @@ int mainProgram(console::Console& console, const Parameters& parameters) {
     console.writeString("Runtime error " + std::to_string(error.code) + ".");
     console.writeLineEnd();
     if (!error.detail.empty()) {
-      console.writeString(error.detail);
+      console.writeHostText(error.detail);
       console.writeLineEnd();
     }
     console.errorLines(false);

@@ -92,7 +92,9 @@ void writeTaggedAreas(console::Console& console, console::Keyboard& keyboard,
     entry.NoRatio = hostfiles::isNoRatio(base.AreaFlags);
     entry.DirInDownloadPath = hostfiles::isDirInDownloadPath(base.AreaFlags);
     console.clearScreen();
-    console.pipeWrite(joinText({"|10 ", entry.DirName, ".DIR ? "}));
+    console.pipeWrite("|10 ");
+    console.writeHostText(entry.DirName);
+    console.writeString(".DIR ? ");
     char answer = askYesOrNo(keyboard);
     console.writeString(std::string(1, answer));
     console.writeLineEnd();
