@@ -10,6 +10,13 @@ namespace base {
 /// Both separate directories: the board writes "\", a sysop on Linux may write "/".
 constexpr bool isDirectorySeparator(char c) { return c == '\\' || c == '/'; }
 
+/// A name of the board's that is to stay a name in its directory (an area's DirName) but
+/// holds "\", "/", ":" or "..", and so could lead out of it.
+constexpr bool leadsOutOfItsDirectory(std::string_view name) {
+  return name.find_first_of("\\/:") != std::string_view::npos ||
+         name.find("..") != std::string_view::npos;
+}
+
 /// Upper case for a to z only; every other byte of code page 437 stays as it is.
 Text upperCase(std::string_view text);
 

@@ -1,6 +1,8 @@
 #include "hostfiles/area_entry.h"
 
+#include "base/file_name.h"
 #include "hostfiles/bytes.h"
+#include "platform/process.h"
 
 namespace hostfiles {
 namespace {
@@ -32,6 +34,13 @@ void encodeAreaEntry(const AreaEntry& entry, std::span<std::uint8_t, kAreaEntryS
   writeByte(bytes, kNoRatioAt, entry.NoRatio ? 1 : 0);
   writeByte(bytes, kRequestableAt, entry.Requestable ? 1 : 0);
   writeByte(bytes, kDirInDownloadPathAt, entry.DirInDownloadPath ? 1 : 0);
+}
+
+void requireSafeDirName(std::string_view areaName, std::string_view dirName) {
+  if (base::leadsOutOfItsDirectory(dirName)) {
+    platform::fatalError(
+        joinText({"The DirName of area ", areaName, " leads out of its directory: ", dirName}));
+  }
 }
 
 }  // namespace hostfiles

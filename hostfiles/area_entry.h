@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "base/counted_string.h"
 
@@ -22,5 +23,9 @@ struct AreaEntry {
 /// Any non-zero boolean byte reads as true.
 AreaEntry decodeAreaEntry(std::span<const std::uint8_t, kAreaEntrySize> bytes);
 void encodeAreaEntry(const AreaEntry& entry, std::span<std::uint8_t, kAreaEntrySize> bytes);
+
+/// A fatal error naming the area when its DirName holds "\\", "/", ":" or "..": the .DIR
+/// it names must lie in the area's own directory, not lead out of it.
+void requireSafeDirName(std::string_view areaName, std::string_view dirName);
 
 }  // namespace hostfiles

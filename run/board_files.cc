@@ -58,6 +58,7 @@ void openExtended(const hostfiles::HostMainRecord& host, hostfiles::ExtendedForm
 
 void openAreaDir(const hostfiles::AreaEntry& area, const hostfiles::HostMainRecord& host,
                  hostfiles::RecordFile& dir) {
+  hostfiles::requireSafeDirName(area.AreaName, area.DirName);
   Text dirName = joinText({area.DirName, ".DIR"});
   std::string_view directory =
       area.DirInDownloadPath ? area.DownloadPath.view() : host.DataPath.view();

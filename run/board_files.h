@@ -22,7 +22,8 @@ hostfiles::ExtendedForm extendedFormOf(const RunSettings& settings);
 void openExtended(const hostfiles::HostMainRecord& host, hostfiles::ExtendedForm form,
                   hostfiles::RecordFile& file);
 
-/// The area's .DIR, in the data directory or in its download directory.
+/// The area's .DIR, in the data directory or in its download directory; its DirName must
+/// not lead out of it.
 void openAreaDir(const hostfiles::AreaEntry& area, const hostfiles::HostMainRecord& host,
                  hostfiles::RecordFile& dir);
 

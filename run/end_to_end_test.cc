@@ -187,6 +187,20 @@ TEST(EndToEnd, FatalErrorsAndRunTimeErrors) {
        "An error occurred reading \u266A\u2022All OK\u25D8\u25D8.DIR.",
        "C:\\BBS\\DATA\\\u266A\u2022All OK\u25D8\u25D8.DIR "
        "(@/BBS/DATA/\u266A\u2022All OK\u25D8\u25D8.DIR): No such file or directory"},
+      {"a DirName that leads out of the data directory",
+       [](Board& b) {
+         b.areas({{"Escape", "../../ZZ", "C:\\FILES\\", 0, 0, 0}});
+       },
+       {},
+       1,
+       "The DirName of area Escape leads out of its directory: ../../ZZ"},
+      {"a DirName with a drive",
+       [](Board& b) {
+         b.areas({{"Drive", "D:ZZ", "C:\\FILES\\", 0, 0, 0}});
+       },
+       {},
+       1,
+       "The DirName of area Drive leads out of its directory: D:ZZ"},
       {"a missing .DIR",
        [](Board& b) { std::filesystem::remove(b.c("BBS/DATA/UTILS.DIR")); },
        {},

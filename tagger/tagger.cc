@@ -73,6 +73,13 @@ std::vector<bool> tagAreas(console::Console& console, console::Keyboard& keyboar
 void writeTaggedAreas(console::Console& console, console::Keyboard& keyboard,
                       hostfiles::RecordFile& bases, const std::vector<bool>& tags,
                       const run::RunSettings& settings) {
+  // Refused before anything is written: the areas file stays as it was.
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    if (!tags[i]) continue;
+    hostfiles::FileBaseRecord base = readFileBase(bases, static_cast<std::int32_t>(i));
+    hostfiles::requireSafeDirName(listing::stripColourCodes(base.AreaName).view(),
+                                  base.DirName.view());
+  }
   hostfiles::RecordFile areas;
   if (int error = areas.createReplacement(settings.areasFileName, hostfiles::kAreaEntrySize);
       error != 0) {

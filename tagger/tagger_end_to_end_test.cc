@@ -122,6 +122,22 @@ TEST(TaggerEndToEnd, EndingWithNothingTaggedKeepsTheOldSelection) {
   }
 }
 
+// A DirName of FBASES.DAT that could lead out of the data directory never reaches the areas
+// file: the run ends before the areas file is touched.
+TEST(TaggerEndToEnd, ADirNameThatLeadsOutIsRefused) {
+  Board board;
+  writeTwelveAreas(board);
+  fixture::Bytes bases = fixture::fileBaseBytes({"Escape", "../../ZZ", "C:\\FILES\\", 0});
+  fixture::writeFile(board.c("BBS/DATA/FBASES.DAT"), bases);
+  std::string before = fixture::readFile(board.c("BBS/AREAS.DAT"));
+  TerminalRun run = runTagger(board, {{"\u25BA  ../../ZZ", " \r"}});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_TRUE(run.shows("The DirName of area Escape leads out of its directory: ../../ZZ"))
+      << run.output;
+  EXPECT_EQ(fixture::readFile(board.c("BBS/AREAS.DAT")), before);
+  EXPECT_TRUE(fixture::leftoversIn(board.c("BBS")).empty());
+}
+
 TEST(TaggerEndToEnd, FatalWithoutATerminalOrWithTooManyAreas) {
   struct Case {
     std::function<void(Board&)> prepare;
