@@ -1,10 +1,13 @@
 #include "platform/replacement.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 
 #include "platform/dos_error.h"
@@ -24,6 +27,32 @@ int syncDirectory(const std::string& directory) {
   int error = fsync(fd) == 0 || errno == EINVAL ? 0 : dosErrorOf(errno);
   ::close(fd);
   return error;
+}
+
+// The temporaries that runs killed outright (kill -9, a power cut) left beside the target: a
+// name of this form whose process is gone. One whose process still lives is another run's
+// work in progress and stays; so does anything else of the directory.
+void removeStaleTemporaries(const std::string& directory, const std::string& base) {
+  DIR* d = opendir(directory.c_str());
+  if (d == nullptr) return;
+  std::string prefix = "." + base + ".vorn-";
+  while (dirent* entry = readdir(d)) {
+    std::string_view name = entry->d_name;
+    if (!name.starts_with(prefix)) continue;
+    std::string_view rest = name.substr(prefix.size());
+    std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos ||
+        rest.substr(0, dash).find_first_not_of("0123456789") != std::string_view::npos ||
+        rest.substr(dash + 1).empty() ||
+        rest.substr(dash + 1).find_first_not_of("0123456789") != std::string_view::npos) {
+      continue;
+    }
+    long pid = std::strtol(std::string(rest.substr(0, dash)).c_str(), nullptr, 10);
+    if (pid <= 0 || pid == getpid()) continue;
+    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    ::unlinkat(dirfd(d), entry->d_name, 0);
+  }
+  closedir(d);
 }
 
 }  // namespace
@@ -52,6 +81,7 @@ int Replacement::begin(std::string_view hostPath, File& out, unsigned mode) {
   }
   std::string base = target.substr(target.rfind('/') + 1);
   std::string directory = linuxDirectoryOf(target);
+  removeStaleTemporaries(directory, base);
   // A fresh name each time, created exclusively: nothing planted at it is ever followed.
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = directory + "/." + base + ".vorn-" + std::to_string(getpid()) + "-" +

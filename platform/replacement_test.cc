@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tools/board_fixture.h"
@@ -68,6 +69,32 @@ TEST(Replacement, ALinkStaysALinkAndItsTargetIsReplaced) {
   mkdir((dir / "ADIR").c_str(), 0755);
   EXPECT_EQ(replacement.begin(dir / "ADIR", file), 5);  // only a file is replaced
   EXPECT_EQ(replacement.begin(dir / "nowhere/X", file), 3);
+}
+
+// A run killed outright leaves its temporary behind; the next run that replaces the same
+// file removes those whose process is gone, and nothing else.
+TEST(Replacement, TemporariesOfEndedRunsAreRemoved) {
+  fixture::TempDir dir;
+  fixture::writeFile(dir / "LIST.TXT", std::string("old"));
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  std::string dead = std::to_string(gone);
+  std::string alive = std::to_string(getppid());
+  for (const std::string& name : {".LIST.TXT.vorn-" + dead + "-0", ".LIST.TXT.vorn-" + dead + "-7",
+                                  ".LIST.TXT.vorn-" + alive + "-0",
+                                  ".OTHER.TXT.vorn-" + dead + "-0", ".LIST.TXT.vorn-" + dead + "-x",
+                                  ".LIST.TXT.vorn-" + dead, "LIST.TXT.vorn-" + dead + "-0"}) {
+    fixture::writeFile(dir / name, std::string("partial"));
+  }
+  Replacement replacement;
+  File file;
+  ASSERT_EQ(replacement.begin(dir / "LIST.TXT", file), 0);
+  replacement.abandon();
+  EXPECT_EQ(fixture::leftoversIn(dir.path()),
+            (std::vector<std::string>{".LIST.TXT.vorn-" + alive + "-0", ".LIST.TXT.vorn-" + dead,
+                                      ".LIST.TXT.vorn-" + dead + "-x",
+                                      ".OTHER.TXT.vorn-" + dead + "-0"}));
 }
 
 }  // namespace

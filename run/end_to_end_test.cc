@@ -381,6 +381,31 @@ TEST(EndToEnd, FatalErrorAfterTheListWasCreated) {
   EXPECT_EQ(fixture::leftoversIn(board.c("BBS")), std::vector<std::string>{});
 }
 
+// Runs killed outright while the list is written each leave their temporary; the next run
+// removes those of runs that are gone, so they never pile up.
+TEST(EndToEnd, KilledRunsLeaveNoPileOfTemporaries) {
+  Board board;
+  writeOneAreaOf(board, 200000);
+  fixture::writeFile(board.c("BBS/ALLFILES.TXT"), "last night's list");
+  for (int kill = 0; kill < 6; ++kill) {
+    fixture::RunResult result = fixture::runProgramInterrupted(
+        VORN_BINARY, board.dir.path(), {"/CC:\\BBS\\VORN.CFG"}, board.environment(),
+        [&](pid_t pid) {
+          std::string own = ".vorn-" + std::to_string(pid) + "-";
+          for (const std::string& name : fixture::leftoversIn(board.c("BBS"))) {
+            if (name.find(own) != std::string::npos) return true;
+          }
+          return false;
+        },
+        SIGKILL);
+    EXPECT_EQ(result.code, 128 + SIGKILL);
+    EXPECT_EQ(fixture::leftoversIn(board.c("BBS")).size(), 1u) << kill;
+    EXPECT_TRUE(board.list() == "last night's list");
+  }
+  EXPECT_EQ(board.runWithConfig({}).code, 0);
+  EXPECT_EQ(fixture::leftoversIn(board.c("BBS")), std::vector<std::string>{});
+}
+
 // A list name that is a link stays one: the file it leads to gets the new list.
 TEST(EndToEnd, AListThatIsALinkStaysALink) {
   Board board;
