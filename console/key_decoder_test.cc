@@ -5,40 +5,35 @@
 #include <string>
 #include <vector>
 
+#include "console/key_stream.h"
+
 namespace console {
 namespace {
 
 using Kind = InputEvent::Kind;
 
-// What a whole input decodes to, event by event: "c65" a character, "x72" an extended key,
-// "m0,5,7" a mouse press (b, column, row), "r..." a release.
+std::string describe(const InputEvent& e) {
+  if (e.kind == Kind::character) return "c" + std::to_string(e.code);
+  if (e.kind == Kind::extendedKey) return "x" + std::to_string(e.code);
+  return (e.mouse.release ? "r" : "m") + std::to_string(e.mouse.buttons) + "," +
+         std::to_string(e.mouse.column) + "," + std::to_string(e.mouse.row);
+}
+
+// What a whole input decodes to as it arrives, event by event: "c65" a character, "x72" an
+// extended key, "m0,5,7" a mouse press (b, column, row), "r..." a release.
 std::vector<std::string> decodeAll(const std::string& bytes, bool feedByteByByte) {
   std::vector<std::string> out;
-  std::string pending;
-  auto drain = [&](bool atRest) {
-    while (!pending.empty()) {
-      InputEvent e = decodeInput(pending, atRest);
-      if (e.kind == Kind::needMore) return;
-      if (e.kind == Kind::character) out.push_back("c" + std::to_string(e.code));
-      if (e.kind == Kind::extendedKey) out.push_back("x" + std::to_string(e.code));
-      if (e.kind == Kind::mouse) {
-        out.push_back((e.mouse.release ? "r" : "m") + std::to_string(e.mouse.buttons) + "," +
-                      std::to_string(e.mouse.column) + "," + std::to_string(e.mouse.row));
-      }
-      EXPECT_GT(e.length, 0u);
-      pending.erase(0, e.length);
-    }
+  KeyStream stream;
+  auto emit = [&](const InputEvent& e) {
+    EXPECT_GT(e.length, 0u);
+    out.push_back(describe(e));
   };
   if (feedByteByByte) {
-    for (char b : bytes) {
-      pending += b;
-      drain(false);
-    }
+    for (char b : bytes) stream.feed(std::string_view(&b, 1), emit);
   } else {
-    pending = bytes;
-    drain(false);
+    stream.feed(bytes, emit);
   }
-  drain(true);  // then nothing more comes
+  stream.rest(emit);  // then nothing more comes
   return out;
 }
 
@@ -88,6 +83,25 @@ TEST(KeyDecoder, UnfinishedSequencesWaitUntilAtRest) {
     EXPECT_GT(rest.length, 0u);
   }
   EXPECT_EQ(decodeInput("\x1bO", true).code, 24);  // Alt-O after all
+}
+
+// A paste of megabytes that never ends its sequence is dropped as it comes, at a cost that
+// grows with its length alone; the key after it still arrives, and split sequences join.
+TEST(KeyStream, HostileSequencesCostLinearTime) {
+  for (const std::string& start : {std::string("\x1b["), std::string("\x1b[<")}) {
+    std::string hostile = start + std::string(2 << 20, '1');
+    KeyStream stream;
+    std::vector<std::string> events;
+    auto emit = [&](const InputEvent& e) { events.push_back(describe(e)); };
+    for (std::size_t at = 0; at < hostile.size(); at += 256) {
+      stream.feed(std::string_view(hostile).substr(at, 256), emit);
+    }
+    stream.feed("~x\x1b[", emit);
+    stream.feed("A", emit);
+    stream.rest(emit);
+    EXPECT_EQ(events, (std::vector<std::string>{"c120", "x72"})) << testing::PrintToString(start);
+    EXPECT_LT(stream.bytesExamined(), 2 * hostile.size());
+  }
 }
 
 }  // namespace

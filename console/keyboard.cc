@@ -17,30 +17,25 @@ constexpr std::uint8_t kCtrlC = 3;
 
 }  // namespace
 
-void Keyboard::decodePending(bool atRest) {
-  while (!pending_.empty()) {
-    InputEvent event = decodeInput(pending_, atRest);
-    if (event.kind == InputEvent::Kind::needMore) return;
-    switch (event.kind) {
-      case InputEvent::Kind::character:
-        if (event.code == kCtrlC) {
-          // Keys come without the terminal's own signals: Ctrl-C is this byte.
-          platform::setBreakPending(true);
-        } else {
-          keys_.push_back(event.code);
-        }
-        break;
-      case InputEvent::Kind::extendedKey:
-        keys_.push_back(0);
+void Keyboard::take(const InputEvent& event) {
+  switch (event.kind) {
+    case InputEvent::Kind::character:
+      if (event.code == kCtrlC) {
+        // Keys come without the terminal's own signals: Ctrl-C is this byte.
+        platform::setBreakPending(true);
+      } else {
         keys_.push_back(event.code);
-        break;
-      case InputEvent::Kind::mouse:
-        mouse_.noteMouseReport(event.mouse);
-        break;
-      default:
-        break;
-    }
-    pending_.erase(0, event.length);
+      }
+      break;
+    case InputEvent::Kind::extendedKey:
+      keys_.push_back(0);
+      keys_.push_back(event.code);
+      break;
+    case InputEvent::Kind::mouse:
+      mouse_.noteMouseReport(event.mouse);
+      break;
+    default:
+      break;
   }
 }
 
@@ -49,7 +44,7 @@ void Keyboard::pump(int timeoutMs) {
   platform::Terminal* t = console_.terminal();
   if (t == nullptr) platform::ioFailure(100);
   int wait = timeoutMs;
-  if (!pending_.empty()) {
+  if (input_.waiting()) {
     auto since = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastArrival_);
     int left = std::max(0, kEscapeWaitMs - static_cast<int>(since.count()));
     wait = timeoutMs < 0 ? left : std::min(timeoutMs, left);
@@ -58,23 +53,23 @@ void Keyboard::pump(int timeoutMs) {
   int got = t->read(buffer, wait);
   platform::checkBreak();
   if (got < 0) platform::ioFailure(100);
+  auto take = [this](const InputEvent& event) { this->take(event); };
   if (got == 0) {
-    if (!pending_.empty() &&
+    if (input_.waiting() &&
         Clock::now() - lastArrival_ >= std::chrono::milliseconds(kEscapeWaitMs)) {
-      decodePending(true);
+      input_.rest(take);
     }
     return;
   }
-  pending_.append(buffer, static_cast<std::size_t>(got));
   lastArrival_ = Clock::now();
-  decodePending(false);
+  input_.feed(std::string_view(buffer, static_cast<std::size_t>(got)), take);
   platform::checkBreak();
 }
 
 void Keyboard::setKeyMode(bool on) {
   if (platform::Terminal* t = console_.terminal()) t->setRawInput(on);
   if (!on) {
-    pending_.clear();
+    input_.clear();
     keys_.clear();
     lastArrival_ = Clock::time_point{};
   }

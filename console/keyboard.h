@@ -7,6 +7,8 @@
 #include <deque>
 #include <string>
 
+#include "console/key_stream.h"
+
 namespace console {
 
 class Console;
@@ -30,13 +32,13 @@ class Keyboard {
  private:
   using Clock = std::chrono::steady_clock;
 
-  void decodePending(bool atRest);
+  void take(const InputEvent& event);
   void pump(int timeoutMs);
 
   Console& console_;
   Mouse& mouse_;
-  std::string pending_;            // bytes of a sequence not yet complete
-  Clock::time_point lastArrival_;  // when the last of them came
+  KeyStream input_;
+  Clock::time_point lastArrival_;  // when the last bytes came
   std::deque<std::uint8_t> keys_;  // the PC's key codes, extended keys as 0 and the scan code
 };
 
