@@ -14,6 +14,7 @@ namespace {
 // A lone ESC is the Esc key once nothing has followed it for this long.
 constexpr int kEscapeWaitMs = 100;
 constexpr std::uint8_t kCtrlC = 3;
+constexpr std::uint8_t kCtrlZ = 26;
 
 }  // namespace
 
@@ -23,6 +24,8 @@ void Keyboard::take(const InputEvent& event) {
       if (event.code == kCtrlC) {
         // Keys come without the terminal's own signals: Ctrl-C is this byte.
         platform::setBreakPending(true);
+      } else if (event.code == kCtrlZ) {
+        platform::requestStop();  // and Ctrl-Z this one
       } else {
         keys_.push_back(event.code);
       }

@@ -48,7 +48,7 @@ bool Mouse::takeButtonPresses(std::uint16_t button) {
 void Mouse::setMouseReporting(bool on) {
   platform::Terminal* t = console_.terminal();
   if (t == nullptr) return;
-  t->writeAll(on ? "\x1b[?1003h\x1b[?1006h" : "\x1b[?1006l\x1b[?1003l");
+  t->setMouseReporting(on);
   haveReference_ = false;
 }
 

@@ -11,6 +11,29 @@ ScreenOutput::ScreenOutput(std::unique_ptr<platform::Terminal> terminal, TextScr
                            bool colour)
     : terminal_(std::move(terminal)), screen_(screen), renderer_(colour) {
   size_ = terminal_->size();
+  terminal_->startDrawing();
+  platform::setSuspendable(this);
+}
+
+ScreenOutput::~ScreenOutput() { platform::setSuspendable(nullptr); }
+
+void ScreenOutput::suspend() {
+  // The shell says the job stopped on an empty line below the picture, the cursor shown;
+  // the run's own cursor is put back for when it goes on.
+  Cursor kept = screen_.cursor();
+  screen_.moveBelowContent();
+  screen_.cursor().visible = true;
+  present();
+  screen_.cursor() = kept;
+  terminal_->suspend();
+}
+
+void ScreenOutput::resume() {
+  terminal_->resume();
+  // What the terminal shows is not known after another program had it: all of it again.
+  size_ = terminal_->size();
+  renderer_.invalidate();
+  present();
 }
 
 void ScreenOutput::put(std::uint8_t ch, std::uint8_t attribute) {
@@ -32,6 +55,7 @@ void ScreenOutput::changed() {
 }
 
 void ScreenOutput::finish() {
+  platform::setSuspendable(nullptr);
   // The shell's prompt follows on an empty line below the picture, whatever ended the run.
   // The restore shows the cursor, so the last frame puts it there.
   screen_.moveBelowContent();

@@ -8,12 +8,17 @@
 #include "console/frame_throttle.h"
 #include "console/terminal_renderer.h"
 #include "console/text_screen.h"
+#include "platform/break_signal.h"
 
 namespace console {
 
-class ScreenOutput : public ConsoleOutput {
+/// On the terminal while it draws, and what Ctrl-Z puts away and SIGCONT brings back.
+class ScreenOutput : public ConsoleOutput, public platform::Suspendable {
  public:
   ScreenOutput(std::unique_ptr<platform::Terminal> terminal, TextScreen& screen, bool colour);
+  ~ScreenOutput() override;
+  ScreenOutput(const ScreenOutput&) = delete;
+  ScreenOutput& operator=(const ScreenOutput&) = delete;
 
   platform::Terminal* terminal() override { return terminal_.get(); }
   void put(std::uint8_t ch, std::uint8_t attribute) override;
@@ -27,6 +32,8 @@ class ScreenOutput : public ConsoleOutput {
   void touched() override { renderer_.invalidate(); }
   void finish() override;
   void moveBelowDrawing() override { screen_.moveBelowContent(); }
+  void suspend() override;
+  void resume() override;
 
  private:
   void present();

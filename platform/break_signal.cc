@@ -8,24 +8,84 @@ namespace platform {
 namespace {
 
 volatile std::sig_atomic_t breakFlag = 0;
+volatile std::sig_atomic_t stopFlag = 0;
+volatile std::sig_atomic_t continuedFlag = 0;
+
+Suspendable* suspendable = nullptr;
+bool ending = false;
+int masking = 0;
+
+// Every signal whose default action ends the process, but for those a fault of the
+// program itself raises (SEGV, BUS, FPE, ILL, ABRT, SYS, TRAP): after them nothing of the
+// program's state is to be trusted, and the default action is the right end.
+bool endsTheRunSignal(int signal) {
+  switch (signal) {
+    case SIGHUP:
+    case SIGINT:
+    case SIGQUIT:
+    case SIGTERM:
+    case SIGUSR1:
+    case SIGUSR2:
+    case SIGALRM:
+    case SIGVTALRM:
+    case SIGPROF:
+    case SIGIO:
+    case SIGPWR:
+    case SIGSTKFLT:
+    case SIGXCPU:
+      return true;
+    default:
+      return signal >= SIGRTMIN && signal <= SIGRTMAX;
+  }
+}
 
 // The first signal decides how the run ends; one that follows does not overwrite it.
-void onInterrupt(int signal) {
+void onEndingSignal(int signal) {
   if (breakFlag == 0) breakFlag = signal;
 }
 
-}  // namespace
+void onStop(int) { stopFlag = 1; }
+void onContinue(int) { continuedFlag = 1; }
 
-void installBreakHandler() {
+void handle(int signal, void (*handler)(int)) {
   struct sigaction action {};
-  action.sa_handler = onInterrupt;
+  action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   // No SA_RESTART: a write blocked on a slow pipe must come back with EINTR so that
   // Ctrl-C ends the run promptly instead of at the end of the list.
   action.sa_flags = 0;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGHUP, &action, nullptr);
+  sigaction(signal, &action, nullptr);
+}
+
+// Ctrl-Z: the terminal is put away, the process stops as the default action would stop
+// it, and once continued the terminal is brought back.
+void stopHere() {
+  stopFlag = 0;
+  if (suspendable != nullptr) suspendable->suspend();
+  std::signal(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);  // stops here until SIGCONT
+  handle(SIGTSTP, onStop);
+  continuedFlag = 1;
+}
+
+}  // namespace
+
+bool endsTheRun(int signal) { return endsTheRunSignal(signal); }
+
+void installBreakHandler() {
+  for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+    if (!endsTheRunSignal(signal)) continue;
+    // Under nohup the hang-up stays ignored, as the sysop asked. Other signals a parent
+    // left ignored (a shell's background job has INT and QUIT so) end the run all the same.
+    struct sigaction found {};
+    if (signal == SIGHUP && sigaction(signal, nullptr, &found) == 0 &&
+        found.sa_handler == SIG_IGN) {
+      continue;
+    }
+    handle(signal, onEndingSignal);
+  }
+  handle(SIGTSTP, onStop);
+  handle(SIGCONT, onContinue);
   // A closed pipe on the list or the console is a failed write, not a silent death; so is
   // a write past the file size limit.
   std::signal(SIGPIPE, SIG_IGN);
@@ -33,25 +93,50 @@ void installBreakHandler() {
 }
 
 bool breakPending() { return breakFlag != 0; }
+bool runEnding() { return ending || breakFlag != 0; }
 int pendingSignal() { return breakFlag; }
-
-namespace {
-
-int masking = 0;
-
-}  // namespace
 
 BreakChecksMasked::BreakChecksMasked() { ++masking; }
 BreakChecksMasked::~BreakChecksMasked() { --masking; }
 
 void checkBreak() {
-  if (breakFlag != 0 && masking == 0) {
+  if (masking != 0) return;
+  if (breakFlag != 0) {
     int signal = breakFlag;
     breakFlag = 0;
+    ending = true;
     throw BreakRequest{signal};
+  }
+  if (stopFlag != 0) stopHere();
+  if (continuedFlag != 0) {
+    continuedFlag = 0;
+    if (suspendable != nullptr) suspendable->resume();
   }
 }
 
-void setBreakPending(bool pending) { breakFlag = pending ? SIGINT : 0; }
+void setBreakPending(bool pending) {
+  breakFlag = pending ? SIGINT : 0;
+  if (!pending) ending = false;
+}
+
+void noteSignal(int signal) { onEndingSignal(signal); }
+
+void requestStop() { stopFlag = 1; }
+bool stopRequested() { return stopFlag != 0; }
+
+void stopForChild() {
+  if (stopFlag == 0) return;
+  stopHere();
+  continuedFlag = 0;
+  if (suspendable != nullptr) suspendable->resume();
+}
+
+void setSuspendable(Suspendable* target) { suspendable = target; }
+
+void raiseAgainIfDumpingCore(int exitCode) {
+  if (exitCode != 128 + SIGQUIT) return;
+  std::signal(SIGQUIT, SIG_DFL);
+  raise(SIGQUIT);
+}
 
 }  // namespace platform

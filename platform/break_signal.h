@@ -1,28 +1,61 @@
-// Ctrl-C and the signals that end a run as it does: the handler only notes the signal, and
-// the run looks at it where it can end cleanly.
+// The signals that end a run, and Ctrl-Z: the handlers only note the signal, and the run
+// looks at it where it can end, or stop, cleanly.
 #pragma once
 
 #include <csignal>
 
 namespace platform {
 
-/// Ctrl-C (Ctrl-Break) was pressed: main() writes ^C and a line end and ends with 255.
-/// SIGTERM and SIGHUP end the run the same way, silently, with 128 + the signal number.
+/// Ctrl-C (Ctrl-Break) was pressed: main() writes ^C and a line end and ends with 255. Every
+/// other signal whose default would end the process (TERM, HUP, QUIT, USR1, USR2, ALRM and
+/// the rest) ends the run the same way, silently, with 128 + the signal number.
 struct BreakRequest {
   int signal = SIGINT;
   int exitCode() const { return signal == SIGINT ? 255 : 128 + signal; }
 };
 
-/// Installs the handler of Ctrl-C, SIGTERM and SIGHUP. It only notes the signal: the run
-/// looks at it at every console output, every file record and every interrupted system call.
+/// Installs the handlers: of every signal that ends a run, of SIGTSTP and SIGCONT. They
+/// only note the signal: the run looks at it at every console output, every file record and
+/// every interrupted system call.
 void installBreakHandler();
 bool breakPending();
 /// The signal that is pending, 0 when none.
 int pendingSignal();
-/// Throws BreakRequest when Ctrl-C was pressed since the last call.
+/// Throws BreakRequest when an ending signal came since the last call; stops the process
+/// when Ctrl-Z did, and brings the terminal back when the process was continued.
 void checkBreak();
 /// For tests: raise (SIGINT) or clear the flag as the signal handler would.
 void setBreakPending(bool pending);
+/// As the handler of that signal would: for a Ctrl-C that reached only the archiver.
+void noteSignal(int signal);
+/// A signal has ended, or is ending, the run: the last writes to the terminal get a deadline.
+bool runEnding();
+/// Whether the signal is one that ends a run.
+bool endsTheRun(int signal);
+
+/// After the clean-up of a run that SIGQUIT ended: the signal again, with its default
+/// action, so that a core dump is still made where the sysop wants one. Returns otherwise.
+void raiseAgainIfDumpingCore(int exitCode);
+
+/// What the process shows on the terminal, put away before it stops (Ctrl-Z, SIGTSTP) and
+/// brought back after SIGCONT.
+class Suspendable {
+ public:
+  virtual ~Suspendable() = default;
+  /// The terminal as at the end of a run, for the shell.
+  virtual void suspend() = 0;
+  /// The terminal modes and mouse reporting as they were, and the whole screen sent again.
+  virtual void resume() = 0;
+};
+/// The one that checkBreak() puts away and brings back; null for none.
+void setSuspendable(Suspendable* suspendable);
+/// Ctrl-Z typed while the keys come without the terminal's own signals.
+void requestStop();
+/// A Ctrl-Z or SIGTSTP waits to be acted on.
+bool stopRequested();
+/// The stop that is waiting, acted on now whatever else is pending: for a run whose child
+/// stopped, which must stop with it before it looks at anything else.
+void stopForChild();
 
 /// While one lives, checkBreak() lets a pending signal wait: for the last words of a run
 /// that is ending anyway, which a Ctrl-C must not cut off half-way.

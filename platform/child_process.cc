@@ -2,6 +2,7 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,8 +44,30 @@ std::vector<std::string> commandWords(const std::string& program, std::string_vi
   return words;
 }
 
-// The child with outputFd as its standard output and standard error: its process, or 0
-// with the DOS error number of the start.
+// The terminal this process is in the foreground of, for handing it to the child: -1 when
+// there is none (a nightly job, a background run).
+int foregroundTerminal() {
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (isatty(fd) != 0 && tcgetpgrp(fd) == getpgrp()) return fd;
+  }
+  return -1;
+}
+
+// Gives the terminal's foreground to a process group. SIGTTOU would stop this process for
+// doing so while in the background, as it is once the child has the terminal.
+void giveTerminalTo(int terminal, pid_t group) {
+  if (terminal < 0) return;
+  sigset_t ttou, kept;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &kept);
+  tcsetpgrp(terminal, group);
+  sigprocmask(SIG_SETMASK, &kept, nullptr);
+}
+
+// The child with outputFd as its standard output and standard error, in a process group of
+// its own, so that a signal reaches every process the shell starts for its command: its
+// process, or 0 with the DOS error number of the start.
 pid_t startChild(const std::string& program, std::vector<std::string> words, int outputFd,
                  int& error) {
   std::vector<char*> argv;
@@ -56,29 +79,68 @@ pid_t startChild(const std::string& program, std::vector<std::string> words, int
     posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
   if (outputFd != STDERR_FILENO)
     posix_spawn_file_actions_adddup2(&actions, outputFd, STDERR_FILENO);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  // The child starts with the signals at their defaults and none blocked, whatever this
+  // process does with them.
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   pid_t child = 0;
-  int failed = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+  int failed = posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   error = failed == 0 ? 0 : dosErrorOf(failed);
   return failed == 0 ? child : 0;
 }
 
-// The child's wait status once it has ended. Ctrl-C typed on the terminal reaches the
-// child by itself; one sent to this process alone is passed on, so that the run ends
+// The child's wait status once it has ended. It has the terminal's foreground meanwhile, so
+// that the sysop's Ctrl-C and Ctrl-Z reach it (and its questions, if any, the sysop); a
+// signal sent to this process alone is passed on to its whole group, so that the run ends
 // promptly either way. The run looks at the flag once the child is gone.
-int waitForChild(pid_t child) {
+int waitForChild(pid_t child, int terminal) {
   int status = 0;
   bool passedOn = false;
   auto passOnBreak = [&] {
     if (breakPending() && !passedOn) {
-      kill(child, pendingSignal());
+      kill(-child, pendingSignal());
+      kill(-child, SIGCONT);  // a stopped group would not act on it
       passedOn = true;
     }
   };
+  giveTerminalTo(terminal, child);
   // A Ctrl-C that came while the child was being started is acted on now, not when the
   // child has ended by itself.
   passOnBreak();
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) passOnBreak();
+  for (;;) {
+    pid_t waited = waitpid(child, &status, WUNTRACED);
+    if (waited < 0 && errno == EINTR) {
+      passOnBreak();
+      // Ctrl-Z sent to this process alone stops the child too; the stop is seen below.
+      if (stopRequested()) kill(-child, SIGTSTP);
+      continue;
+    }
+    if (waited < 0 || !WIFSTOPPED(status)) break;
+    // The child stopped (Ctrl-Z): this process takes the terminal back and stops too, so
+    // that the shell sees the job stopped; once continued, the child is.
+    giveTerminalTo(terminal, getpgrp());
+    requestStop();
+    stopForChild();
+    giveTerminalTo(terminal, child);
+    kill(-child, SIGCONT);
+  }
+  giveTerminalTo(terminal, getpgrp());
+  // Ctrl-C typed on the terminal reached the child's group alone: the run ends as if it
+  // had reached this process, as it did when both shared the terminal.
+  if (terminal >= 0 && WIFSIGNALED(status) &&
+      (WTERMSIG(status) == SIGINT || WTERMSIG(status) == SIGQUIT)) {
+    noteSignal(WTERMSIG(status));
+  }
   return status;
 }
 
@@ -115,7 +177,7 @@ ChildResult runChild(std::string_view program, std::string_view tail, int output
     result.startError = error;
     return result;
   }
-  int status = waitForChild(child);
+  int status = waitForChild(child, foregroundTerminal());
   // The child may have made, changed or removed files anywhere.
   forgetDirectoryCache();
   result.exited = WIFEXITED(status);

@@ -19,7 +19,11 @@ class FakeTerminal : public Terminal {
     TerminalSize size{25, 80};
     bool resized = false;
     bool raw = false;
+    bool mouse = false;
+    bool drawing = false;
     bool inputIsTerminal = true;
+    int suspends = 0;
+    int resumes = 0;
     int restores = 0;
     int writes = 0;
   };
@@ -48,10 +52,19 @@ class FakeTerminal : public Terminal {
     if (next.empty()) log_->input.pop_front();
     return static_cast<int>(n);
   }
+  void setMouseReporting(bool on) override {
+    log_->output.append(on ? "\x1b[?1003h\x1b[?1006h" : "\x1b[?1006l\x1b[?1003l");
+    log_->mouse = on;
+  }
+  void startDrawing() override { log_->drawing = true; }
   void restore() override {
     log_->raw = false;
+    log_->mouse = false;
+    log_->drawing = false;
     ++log_->restores;
   }
+  void suspend() override { ++log_->suspends; }
+  void resume() override { ++log_->resumes; }
 
  private:
   std::shared_ptr<Log> log_;

@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tools/board_fixture.h"
@@ -76,10 +75,9 @@ TEST(Replacement, ALinkStaysALinkAndItsTargetIsReplaced) {
 TEST(Replacement, TemporariesOfEndedRunsAreRemoved) {
   fixture::TempDir dir;
   fixture::writeFile(dir / "LIST.TXT", std::string("old"));
-  pid_t gone = fork();
-  if (gone == 0) _exit(0);
-  waitpid(gone, nullptr, 0);
-  std::string dead = std::to_string(gone);
+  // A process number above the system's highest is one no process has, now or later; one
+  // that ended could be taken again meanwhile.
+  std::string dead = std::to_string(std::stol(fixture::readFile("/proc/sys/kernel/pid_max")) + 1);
   std::string alive = std::to_string(getppid());
   for (const std::string& name : {".LIST.TXT.vorn-" + dead + "-0", ".LIST.TXT.vorn-" + dead + "-7",
                                   ".LIST.TXT.vorn-" + alive + "-0",

@@ -5,11 +5,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/break_signal.h"
 #include "platform/files.h"
 
 namespace platform {
@@ -33,7 +36,7 @@ class PosixTerminal : public Terminal {
 
   bool writeAll(std::string_view bytes) override {
     if (gone_) return false;
-    gone_ = !writeAllTo(out_, bytes);
+    gone_ = runEnding() ? !writeBeforeDeadline(bytes) : !writeAllTo(out_, bytes);
     return !gone_;
   }
 
@@ -86,11 +89,42 @@ class PosixTerminal : public Terminal {
     return got <= 0 ? -1 : static_cast<int>(got);
   }
 
+  void setMouseReporting(bool on) override {
+    writeAll(on ? "\x1b[?1003h\x1b[?1006h" : "\x1b[?1006l\x1b[?1003l");
+    mouse_ = on;
+  }
+
+  void startDrawing() override {
+    if (drawing_ || tcgetattr(out_, &drawingFound_) != 0) return;
+    struct termios modes = drawingFound_;
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    tcsetattr(out_, TCSANOW, &modes);
+    tcflow(out_, TCOON);  // output that a Ctrl-S had stopped before the run goes on
+    drawing_ = true;
+  }
+
   void restore() override {
     setRawInput(false);
+    mouse_ = false;
     // Mouse reporting off, colours reset, cursor shown: whatever the run left switched on.
     static constexpr std::string_view kRestore = "\x1b[?1006l\x1b[?1003l\x1b[0m\x1b[?25h";
     if (!gone_) writeAll(kRestore);
+    if (drawing_) {
+      tcsetattr(out_, TCSANOW, &drawingFound_);
+      drawing_ = false;
+    }
+  }
+
+  void suspend() override {
+    suspended_ = Modes{raw_, mouse_, drawing_};
+    restore();
+  }
+
+  void resume() override {
+    if (suspended_.drawing) startDrawing();
+    if (suspended_.raw) setRawInput(true);
+    if (suspended_.mouse) setMouseReporting(true);
+    suspended_ = Modes{};
   }
 
  private:
@@ -100,7 +134,39 @@ class PosixTerminal : public Terminal {
   bool gone_ = false;
   bool saved_ = false;
   bool raw_ = false;
+  bool mouse_ = false;
+  bool drawing_ = false;
   struct termios found_ {};
+  struct termios drawingFound_ {};
+  struct Modes {
+    bool raw = false;
+    bool mouse = false;
+    bool drawing = false;
+  } suspended_;
+
+  // Once the run is ending by a signal, what is left to write goes out only while the
+  // terminal takes it, for half a second at most: a terminal whose output was stopped must
+  // not hold the end of the run. Small pieces, each after poll() says there is room, so that
+  // no write blocks.
+  bool writeBeforeDeadline(std::string_view bytes) {
+    using Clock = std::chrono::steady_clock;
+    static const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(500);
+    while (!bytes.empty()) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      if (left.count() <= 0) return false;
+      struct pollfd room {
+        out_, POLLOUT, 0
+      };
+      int ready = poll(&room, 1, static_cast<int>(left.count()));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0 || (room.revents & POLLOUT) == 0) return false;
+      ssize_t put = ::write(out_, bytes.data(), std::min<std::size_t>(bytes.size(), 64));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) return false;
+      bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+    return true;
+  }
 };
 
 }  // namespace

@@ -27,9 +27,18 @@ class Terminal {
   /// Reads what has arrived, up to buffer.size() bytes, waiting at most timeoutMs (-1: no
   /// limit). 0 when nothing came in time, -1 at the end of input or on an error.
   virtual int read(std::span<char> buffer, int timeoutMs) = 0;
+  /// SGR mouse reporting (every move and button) on or off.
+  virtual void setMouseReporting(bool on) = 0;
+  /// For drawing screens: output flow control (Ctrl-S, Ctrl-Q) off, as full-screen programs
+  /// have it, so that a stopped output cannot hold the run; restore() gives it back.
+  virtual void startDrawing() = 0;
   /// Leaves the terminal as it was found: colours reset, cursor shown, input modes restored.
   /// Safe to call more than once, and before exiting from anywhere.
   virtual void restore() = 0;
+  /// As restore(), but remembering the modes the run had, which resume() sets again: for a
+  /// process that stops (Ctrl-Z) and is continued.
+  virtual void suspend() = 0;
+  virtual void resume() = 0;
 };
 
 /// The terminal behind outFd when screens can be drawn on it: outFd is a terminal and TERM

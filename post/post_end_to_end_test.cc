@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <regex>
@@ -286,10 +287,28 @@ TEST(Packing, TheChildSeesTheSwapFileWhichIsGoneAfterwards) {
 
 // Ctrl-C, SIGTERM and SIGHUP during the archiver end the run alike: the archiver with it,
 // the swap file removed, the .DIR as it was.
+// Whether a process runs (and is no zombie) with exactly this command line.
+bool running(const std::string& commandLine) {
+  std::error_code error;
+  for (const auto& process : std::filesystem::directory_iterator("/proc", error)) {
+    std::string name = process.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream file(process.path() / "cmdline");
+    std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (line == commandLine) return true;
+  }
+  return false;
+}
+
+// Every signal that ends a run ends the archiver's whole process group with it: the shell,
+// and what the shell started for its command (here a sleep it forked).
 TEST(Packing, SignalsDuringTheArchiverEndTheRunCleanly) {
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) {
     Board board;
-    makePackingBoard(board, "echo $$ > archiver.pid; exec sleep 20;", "ALLFILES.ZIP", {});
+    // A sleep of its own length, to be told from any other.
+    std::string seconds = "20." + std::to_string(getpid()) + std::to_string(signal);
+    makePackingBoard(board, "echo $$ > archiver.pid; sleep " + seconds + "; true", "ALLFILES.ZIP",
+                     {});
     std::string before = storedEntry("ALLFILES.ZIP", "Old entry");
     writeDir(board, before);
     // Signalled once the archiver has started and said so.
@@ -306,8 +325,9 @@ TEST(Packing, SignalsDuringTheArchiverEndTheRunCleanly) {
     EXPECT_EQ(says(result, "^C\n"), signal == SIGINT) << signal << result.out;
     EXPECT_FALSE(exists(board.dir / "VORNSWAP.$$$")) << signal;
     EXPECT_EQ(dirBytes(board), before) << signal;
-    pid_t archiver = std::stoi(fixture::readFile(board.dir / "archiver.pid"));
-    EXPECT_NE(kill(archiver, 0), 0) << "the archiver outlived the run, signal " << signal;
+    EXPECT_TRUE(fixture::waitUntil(
+        [&] { return !running(std::string("sleep\0", 6) + seconds + std::string(1, '\0')); }, 2000))
+        << "the archiver outlived the run, signal " << signal;
   }
 }
 

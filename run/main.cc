@@ -42,5 +42,7 @@ int main(int argc, char** argv) {
     return run::checkMain(console, parameters);
   }
   console.startOn(STDOUT_FILENO);
-  return run::mainProgram(console, parameters);
+  int code = run::mainProgram(console, parameters);
+  platform::raiseAgainIfDumpingCore(code);
+  return code;
 }
