@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "tools/board_fixture.h"
 #include "tools/temp_dir.h"
 
@@ -89,10 +91,10 @@ TEST(Replacement, TemporariesOfEndedRunsAreRemoved) {
   File file;
   ASSERT_EQ(replacement.begin(dir / "LIST.TXT", file), 0);
   replacement.abandon();
-  EXPECT_EQ(fixture::leftoversIn(dir.path()),
-            (std::vector<std::string>{".LIST.TXT.vorn-" + alive + "-0", ".LIST.TXT.vorn-" + dead,
-                                      ".LIST.TXT.vorn-" + dead + "-x",
-                                      ".OTHER.TXT.vorn-" + dead + "-0"}));
+  std::vector<std::string> kept{".LIST.TXT.vorn-" + alive + "-0", ".LIST.TXT.vorn-" + dead,
+                                ".LIST.TXT.vorn-" + dead + "-x", ".OTHER.TXT.vorn-" + dead + "-0"};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(fixture::leftoversIn(dir.path()), kept);
 }
 
 }  // namespace
