@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "platform/break_signal.h"
 #include "platform/files.h"
@@ -36,7 +37,18 @@ class PosixTerminal : public Terminal {
 
   bool writeAll(std::string_view bytes) override {
     if (gone_) return false;
-    gone_ = runEnding() ? !writeBeforeDeadline(bytes) : !writeAllTo(out_, bytes);
+    // A signal that ends the run interrupts a write the stopped terminal holds; what is left
+    // then goes out under the deadline.
+    while (!bytes.empty() && !runEnding()) {
+      ssize_t put = ::write(out_, bytes.data(), bytes.size());
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) {
+        gone_ = true;
+        return false;
+      }
+      bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+    if (!bytes.empty()) gone_ = !writeBeforeDeadline(bytes);
     return !gone_;
   }
 
@@ -138,6 +150,8 @@ class PosixTerminal : public Terminal {
   bool drawing_ = false;
   struct termios found_ {};
   struct termios drawingFound_ {};
+  using Clock = std::chrono::steady_clock;
+  std::optional<Clock::time_point> deadline_;  // for the last writes of a signalled run
   struct Modes {
     bool raw = false;
     bool mouse = false;
@@ -149,10 +163,9 @@ class PosixTerminal : public Terminal {
   // not hold the end of the run. Small pieces, each after poll() says there is room, so that
   // no write blocks.
   bool writeBeforeDeadline(std::string_view bytes) {
-    using Clock = std::chrono::steady_clock;
-    static const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(500);
+    if (!deadline_) deadline_ = Clock::now() + std::chrono::milliseconds(500);
     while (!bytes.empty()) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline_ - Clock::now());
       if (left.count() <= 0) return false;
       struct pollfd room {
         out_, POLLOUT, 0

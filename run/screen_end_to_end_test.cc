@@ -187,16 +187,19 @@ TEST(Screens, WithoutAScreenTerminalThePlainLinesStay) {
   }
 }
 
-TEST(Screens, CtrlCAndSigtermLeaveTheTerminalAsFound) {
+TEST(Screens, EverySignalLeavesTheTerminalAsFound) {
   Board board;
   writeBoard(board);
   board.config(
       {"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "", "", "C:\\BBS\\AREAS.DAT", "sleep 20", "X.ZIP", ""});
   struct Case {
-    bool ctrlC;
+    int signal;  // 0: Ctrl-C typed
     int code;
   };
-  for (Case c : {Case{true, 255}, Case{false, 128 + SIGTERM}}) {
+  for (Case c :
+       {Case{0, 255}, Case{SIGTERM, 128 + SIGTERM}, Case{SIGQUIT, 128 + SIGQUIT},
+        Case{SIGUSR1, 128 + SIGUSR1}, Case{SIGUSR2, 128 + SIGUSR2}, Case{SIGALRM, 128 + SIGALRM}}) {
+    bool ctrlC = c.signal == 0;
     TerminalOptions options;
     bool sent = false;
     options.onOutput = [&](const TerminalRun& screen,
@@ -205,17 +208,17 @@ TEST(Screens, CtrlCAndSigtermLeaveTheTerminalAsFound) {
       for (int r = 15; r <= 20; ++r) {
         if (screen.line(r).starts_with("Allocated")) {
           sent = true;
-          if (c.ctrlC) {
+          if (ctrlC) {
             type("\x03");
           } else {
-            kill(screen.pid, SIGTERM);
+            kill(screen.pid, c.signal);
           }
         }
       }
     };
     TerminalRun run = board.runOnTerminal({"/CC:\\BBS\\VORN.CFG"}, options);
     EXPECT_TRUE(sent);
-    EXPECT_EQ(run.code, c.code);
+    EXPECT_EQ(run.code, c.code) << c.signal;
     expectLeftAsFound(run);
     EXPECT_NE(access((board.dir / "VORNSWAP.$$$").c_str(), F_OK), 0);
     // The prompt comes back on an empty line below everything drawn; ^C has a line of its own.
@@ -225,10 +228,48 @@ TEST(Screens, CtrlCAndSigtermLeaveTheTerminalAsFound) {
     }
     EXPECT_EQ(run.cursorColumn, 1);
     EXPECT_EQ(run.cursorRow, lastDrawn + 1);
-    if (c.ctrlC) {
+    if (ctrlC) {
       EXPECT_EQ(run.text(lastDrawn), U"^C");
     }
+    EXPECT_EQ(fixture::leftoversIn(board.c("BBS")), std::vector<std::string>{}) << c.signal;
+    EXPECT_EQ(fixture::leftoversIn(board.dir.path()), std::vector<std::string>{}) << c.signal;
   }
+}
+
+// SIGTSTP while the status screen stands and the archiver runs: both stop, the terminal as
+// at the end of a run; once continued, the status screen whole again and the run goes on to
+// its end.
+TEST(Screens, StopAndContinueDuringTheStatusScreen) {
+  Board board;
+  writeBoard(board);
+  board.config({"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "", "", "C:\\BBS\\AREAS.DAT", "sleep 0.5; true",
+                "X.ZIP", ""});
+  TerminalOptions options;
+  options.underJobControl = true;
+  bool signalled = false;
+  std::size_t outputAtStop = 0;
+  options.whileStopped = [&](const TerminalRun& screen, bool modesAsFound) {
+    EXPECT_TRUE(modesAsFound);
+    EXPECT_TRUE(screen.cursorVisible);
+    // The shell's line goes below the picture.
+    EXPECT_EQ(screen.cursorColumn, 1);
+    EXPECT_GT(screen.cursorRow, 16);
+    outputAtStop = screen.output.size();
+  };
+  options.onOutput = [&](const TerminalRun& screen, const std::function<void(std::string)>&) {
+    if (!signalled && screen.shows("Allocated")) {
+      signalled = true;
+      kill(screen.pid, SIGTSTP);
+    }
+  };
+  TerminalRun run = board.runOnTerminal({"/CC:\\BBS\\VORN.CFG"}, options);
+  EXPECT_EQ(run.stops, 1);
+  EXPECT_EQ(run.code, 0) << run.output;
+  // Once continued the whole screen was sent again: the status screen stands as drawn.
+  EXPECT_NE(run.output.find("\x1b[2J", outputAtStop), std::string::npos);
+  EXPECT_EQ(run.line(2).substr(0, 11), " VORN 7.0\u0393");
+  EXPECT_TRUE(run.shows("Swap Status: Success"));
+  expectLeftAsFound(run);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // terminal sends them, the screen read back through a terminal emulator.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "tools/terminal_screen.h"
@@ -103,6 +104,83 @@ TEST(TaggerEndToEnd, CtrlCDuringAQuestionKeepsTheOldAreasFile) {
   EXPECT_TRUE(run.modesRestored);
   EXPECT_TRUE(run.cursorVisible);
   EXPECT_NE(run.output.rfind("\x1b[?1003l"), std::string::npos);
+}
+
+// Each signal that ends a run, in the tag list (raw keys, mouse reporting on) and at a
+// question: the terminal as it was found, the mouse off, the old areas file, no temporary.
+TEST(TaggerEndToEnd, SignalsInTheTagListAndAtAQuestion) {
+  for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) {
+    for (const std::string& at : {std::string("tag list"), std::string("question")}) {
+      Board board;
+      writeTwelveAreas(board);
+      std::string before = fixture::readFile(board.c("BBS/AREAS.DAT"));
+      fixture::TerminalOptions options;
+      bool tagged = false, sent = false;
+      options.onOutput = [&](const TerminalRun& screen,
+                             const std::function<void(std::string)>& type) {
+        if (at == "question" && !tagged && screen.shows("\u2502\u25BA  ART")) {
+          tagged = true;
+          type(" \r");
+        }
+        if (!sent && screen.shows(at == "question" ? "ART.DIR ?" : "\u2502\u25BA  ART")) {
+          sent = true;
+          kill(screen.pid, signal);
+        }
+      };
+      TerminalRun run = board.runOnTerminal({"/CC:\\BBS\\VORN.CFG", "/M"}, options);
+      std::string name = at + ", signal " + std::to_string(signal);
+      EXPECT_TRUE(sent) << name;
+      EXPECT_EQ(run.code, 128 + signal) << name;
+      EXPECT_EQ(fixture::readFile(board.c("BBS/AREAS.DAT")), before) << name;
+      EXPECT_TRUE(fixture::leftoversIn(board.c("BBS")).empty()) << name;
+      EXPECT_TRUE(run.modesRestored) << name;
+      EXPECT_TRUE(run.cursorVisible) << name;
+      EXPECT_TRUE(run.penReset) << name;
+      EXPECT_GT(run.output.rfind("\x1b[?1003l"), run.output.rfind("\x1b[?1003h")) << name;
+    }
+  }
+}
+
+// Ctrl-Z in the tag list, as under a shell: the terminal as at the end of a run while vorn
+// is stopped; once continued, the whole screen again and the keys as before, so that Space
+// tags and Enter ends the list.
+TEST(TaggerEndToEnd, CtrlZThenFgGivesBackAWorkingTagList) {
+  Board board;
+  writeTwelveAreas(board);
+  fixture::TerminalOptions options;
+  options.underJobControl = true;
+  int phase = 0;
+  options.whileStopped = [&](const TerminalRun& screen, bool modesAsFound) {
+    EXPECT_TRUE(modesAsFound);
+    EXPECT_TRUE(screen.cursorVisible);
+    EXPECT_GT(screen.output.rfind("\x1b[?1003l"), screen.output.rfind("\x1b[?1003h"));
+    phase = 2;
+  };
+  std::size_t outputAtStop = 0;
+  options.onOutput = [&](const TerminalRun& screen, const std::function<void(std::string)>& type) {
+    if (phase == 0 && screen.shows("\u2502\u25BA  ART")) {
+      phase = 1;
+      outputAtStop = screen.output.size();
+      type("\x1a");
+    } else if (phase == 2 && screen.output.find("\x1b[?1003h", outputAtStop) != std::string::npos &&
+               screen.shows("\u2502\u25BA  ART")) {
+      phase = 3;
+      type("\x1b[B \r");  // down to BASIC, tag it, end
+    } else if (phase == 3 && screen.shows("BASIC.DIR ?")) {
+      phase = 4;
+      type("Y");
+    }
+  };
+  TerminalRun run = board.runOnTerminal({"/CC:\\BBS\\VORN.CFG", "/M"}, options);
+  EXPECT_EQ(run.stops, 1);
+  EXPECT_EQ(phase, 4);
+  EXPECT_EQ(run.code, 0) << run.output;
+  fixture::Bytes expected =
+      fixture::areaEntriesBytes({{"BASIC files", "BASIC", "C:\\FILES\\BASIC\\", 1, 1, 0}});
+  EXPECT_EQ(fixture::readFile(board.c("BBS/AREAS.DAT")),
+            std::string(expected.begin(), expected.end()));
+  EXPECT_TRUE(run.modesRestored);
+  EXPECT_TRUE(run.cursorVisible);
 }
 
 TEST(TaggerEndToEnd, EndingWithNothingTaggedKeepsTheOldSelection) {

@@ -98,6 +98,13 @@ bool sleepingIn(pid_t pid, const std::string& kernelFunction) {
   return function.find(kernelFunction) != std::string::npos;
 }
 
+bool stopped(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T';
+}
+
 pid_t processWith(const std::string& path) {
   std::error_code error;
   std::string self = std::to_string(getpid());

@@ -38,6 +38,9 @@ RunResult runProgramInterrupted(const std::string& program, const std::string& c
 /// newer kernels), "nanosleep" for a sleep.
 bool sleepingIn(pid_t pid, const std::string& kernelFunction);
 
+/// The process is stopped (Ctrl-Z, SIGTSTP, SIGSTOP), as /proc/<pid>/stat tells.
+bool stopped(pid_t pid);
+
 /// A process other than this one that has the file open; 0 when there is none.
 pid_t processWith(const std::string& path);
 

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -77,6 +78,31 @@ struct Emulator {
   }
 };
 
+// As a shell with job control starts a job: the program in a process group of its own,
+// that group in the terminal's foreground; the shell waits for it to end and ends as it did.
+// A stopped program stays stopped until the test continues it.
+[[noreturn]] void runUnderJobControl(const std::string& program,
+                                     const std::vector<std::string>& args,
+                                     const std::vector<std::string>& env, int report) {
+  std::signal(SIGTTOU, SIG_IGN);
+  pid_t job = fork();
+  if (job < 0) _exit(121);
+  if (job == 0) {
+    setpgid(0, 0);
+    tcsetpgrp(STDIN_FILENO, getpid());
+    std::signal(SIGTTOU, SIG_DFL);
+    execProgram(program, args, env);
+  }
+  setpgid(job, job);
+  tcsetpgrp(STDIN_FILENO, job);
+  if (write(report, &job, sizeof job) != sizeof job) _exit(122);
+  close(report);
+  int status = 0;
+  while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+  }
+  _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+}
+
 }  // namespace
 
 std::u32string TerminalRun::text(int row) const {
@@ -131,18 +157,27 @@ TerminalRun runOnTerminal(const std::string& program, const std::string& cwd,
   if (!options.term.empty()) environment.push_back("TERM=" + options.term);
 
   int master = -1;
+  int report[2] = {-1, -1};
+  if (options.underJobControl && pipe(report) != 0) throw std::runtime_error("pipe failed");
   pid_t child = forkpty(&master, nullptr, &modes, &size);
   if (child < 0) throw std::runtime_error("forkpty failed");
   if (child == 0) {
     if (chdir(cwd.c_str()) != 0) _exit(120);
+    if (options.underJobControl) runUnderJobControl(program, args, environment, report[1]);
     execProgram(program, args, environment);
+  }
+  pid_t programPid = child;
+  if (options.underJobControl) {
+    close(report[1]);
+    if (::read(report[0], &programPid, sizeof programPid) != sizeof programPid) programPid = child;
+    close(report[0]);
   }
   struct termios before {};
   tcgetattr(master, &before);
 
   Emulator emulator(options.rows, options.columns);
   TerminalRun run;
-  run.pid = child;
+  run.pid = programPid;
   auto type = [master](std::string keys) {
     std::string_view rest = keys;
     while (!rest.empty()) {
@@ -177,6 +212,16 @@ TerminalRun runOnTerminal(const std::string& program, const std::string& cwd,
       }
       if (got < 0 && errno == EINTR) continue;
       outputEnded = true;  // EIO: every holder of the other side has closed it
+    }
+    if (ready == 0 && options.underJobControl && stopped(programPid)) {
+      emulator.read(run);
+      struct termios now {};
+      bool asFound = tcgetattr(master, &now) == 0 && now.c_lflag == before.c_lflag &&
+                     now.c_iflag == before.c_iflag && now.c_oflag == before.c_oflag;
+      if (options.whileStopped) options.whileStopped(run, asFound);
+      ++run.stops;
+      kill(programPid, SIGCONT);
+      continue;
     }
     if (!exited && waitpid(child, &status, outputEnded ? 0 : WNOHANG) == child) {
       exited = true;

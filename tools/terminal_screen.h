@@ -29,6 +29,7 @@ struct TerminalRun {
   bool penReset = false;       // what follows the program is written in default colours
   std::string output;          // every byte the program wrote to the terminal
   int pid = 0;                 // the program's process, while it runs
+  int stops = 0;               // under job control: how often it stopped and was continued
 
   /// The glyphs of one row (from 1), trailing blanks cut.
   std::u32string text(int row) const;
@@ -48,6 +49,13 @@ struct TerminalOptions {
   std::function<void(const TerminalRun& screen, const std::function<void(std::string)>& type)>
       onOutput;
   int timeoutMs = 20000;
+  /// The program runs in a process group of its own below a process that stands for the
+  /// shell, as under a shell with job control: Ctrl-Z and SIGTSTP can stop it. pid is then
+  /// the program's. Once it has stopped and written all it wrote, whileStopped is shown the
+  /// screen and whether the terminal's modes are those found at the start; then SIGCONT
+  /// continues it, as the shell's fg would.
+  bool underJobControl = false;
+  std::function<void(const TerminalRun& screen, bool modesAsFound)> whileStopped;
 };
 
 /// env holds NAME=VALUE entries; PATH and TERM are set, nothing else of the caller's.
