@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "base/counted_string.h"
 
@@ -39,6 +40,9 @@ struct RunSettings {
   bool compressList = false;
   bool updateDir = false;
   std::uint16_t swapStatus = 0;
+  // The other forms of the list (--utf8=FILE, --html=FILE); empty: not written.
+  std::string utf8CopyName;
+  std::string webPageName;
 };
 
 struct RunTotals {

@@ -6,6 +6,8 @@
 //   bench_runner <label> <board directory> <pairs> terminal <vorn>
 //       A: vorn with its console on a pseudo-terminal (the status screen drawn); B: the same
 //       run with the console on /dev/null
+//   bench_runner <label> <board directory> <pairs> copies <vorn>
+//       A: vorn writing the UTF-8 copy and the web page besides the list; B: the list alone
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/resource.h>
@@ -120,7 +122,8 @@ int main(int argc, char** argv) {
   if (argc < 6) {
     std::fprintf(stderr,
                  "usage: bench_runner <label> <board> <pairs> floor <vorn> <floor>\n"
-                 "       bench_runner <label> <board> <pairs> terminal <vorn>\n");
+                 "       bench_runner <label> <board> <pairs> terminal <vorn>\n"
+                 "       bench_runner <label> <board> <pairs> copies <vorn>\n");
     return 2;
   }
   // The programs run in the board's directory: their names must not depend on this one.
@@ -138,6 +141,10 @@ int main(int argc, char** argv) {
   Program b;
   if (mode == "floor" && argc > 6) {
     b = Program{{argv[6], board + "/c", board + "/floor.txt"}, env, false};
+  } else if (mode == "copies") {
+    b = a;
+    a.args.push_back("--utf8=" + board + "/list.utf8.txt");
+    a.args.push_back("--html=" + board + "/list.html");
   } else if (mode == "terminal") {
     a.onTerminal = true;
     a.env.push_back("TERM=xterm-256color");

@@ -1,5 +1,6 @@
 #include "console/glyphs.h"
 
+#include <array>
 #include <map>
 
 namespace console {
@@ -57,24 +58,60 @@ std::optional<std::uint8_t> byteOfGlyph(char32_t glyph) {
   return found->second;
 }
 
+namespace {
+
+// Each glyph's UTF-8 bytes, worked out once: whole lists go through here.
+struct Utf8Glyph {
+  std::uint8_t length = 0;
+  char bytes[3] = {};
+};
+
+constexpr std::array<Utf8Glyph, 256> kUtf8 = [] {
+  std::array<Utf8Glyph, 256> table{};
+  for (std::size_t ch = 0; ch < 256; ++ch) {
+    char32_t c = kGlyphs[ch];
+    Utf8Glyph& g = table[ch];
+    if (c < 0x80) {
+      g.length = 1;
+      g.bytes[0] = static_cast<char>(c);
+    } else if (c < 0x800) {
+      g.length = 2;
+      g.bytes[0] = static_cast<char>(0xC0 | (c >> 6));
+      g.bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      g.length = 3;
+      g.bytes[0] = static_cast<char>(0xE0 | (c >> 12));
+      g.bytes[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      g.bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return table;
+}();
+
+// The printable ASCII characters are their own glyphs.
+constexpr bool isOwnGlyph(char c) { return c >= 0x20 && c < 0x7F; }
+
+}  // namespace
+
 void appendGlyph(std::string& out, std::uint8_t ch) {
-  char32_t c = kGlyphs[ch];
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  const Utf8Glyph& g = kUtf8[ch];
+  out.append(g.bytes, g.length);
+}
+
+void appendUtf8(std::string& out, std::string_view cp437) {
+  std::size_t i = 0;
+  while (i < cp437.size()) {
+    std::size_t start = i;
+    while (i < cp437.size() && isOwnGlyph(cp437[i])) ++i;
+    out.append(cp437.data() + start, i - start);
+    if (i < cp437.size()) appendGlyph(out, static_cast<std::uint8_t>(cp437[i++]));
   }
 }
 
 std::string toUtf8(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size());
-  for (char c : cp437) appendGlyph(out, static_cast<std::uint8_t>(c));
+  appendUtf8(out, cp437);
   return out;
 }
 

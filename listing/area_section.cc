@@ -74,6 +74,7 @@ void writeAreaHeading(AreaContext& context, const hostfiles::AreaEntry& area) {
   list.writeLine("[ filename ] [size ] [ date ]  [ description...                               ]");
   list.writeLine(joinText({repeated(kBoxHorizontal, 12), " ", repeated(kBoxHorizontal, 7), " ",
                            repeated(kBoxHorizontal, 8), "  ", repeated(kBoxHorizontal, 48)}));
+  context.events.areaBegins(area, context.totals.areaNumber);
 }
 
 void listAreaFiles(AreaContext& context, const hostfiles::AreaEntry& area,
@@ -105,8 +106,10 @@ void writeFileEntry(AreaContext& context, const DownloadDirectory& downloads,
   if (settings.listOnlyNewFiles && !fresh) return;
 
   Text size;
-  if (downloads.holds(record.FileName)) {
-    std::uint16_t kilobytes = sizeInKilobytes(record.BlockCount, record.LastBlockBytes);
+  bool online = downloads.holds(record.FileName);
+  std::uint16_t kilobytes = 0;
+  if (online) {
+    kilobytes = sizeInKilobytes(record.BlockCount, record.LastBlockBytes);
     size = rightAlign(groupThousands(kilobytes), 6);
     size.append("k ");
     context.totals.areaKilobytes += kilobytes;
@@ -115,12 +118,13 @@ void writeFileEntry(AreaContext& context, const DownloadDirectory& downloads,
     ++context.totals.offlineFiles;
   }
   ++context.totals.areaFiles;
-  context.list.writeLine(
-      {record.FileName, " ", size, record.DateText,
-       settings.markNewFiles && !settings.listOnlyNewFiles && fresh ? "* " : "  ",
-       cutDescription(record.Description)});
+  bool marked = settings.markNewFiles && !settings.listOnlyNewFiles && fresh;
+  context.list.writeLine({record.FileName, " ", size, record.DateText, marked ? "* " : "  ",
+                          cutDescription(record.Description)});
 
   ExtendedFile& extended = context.extended;
+  std::vector<Text>& shown = context.extendedShown;
+  shown.clear();
   if (record.ExtendedIndex >= 0 && record.ExtendedIndex < extended.count) {
     std::array<std::uint8_t, hostfiles::kExtendedNineLineSize> bytes{};
     std::span<std::uint8_t> one(bytes.data(), hostfiles::extendedRecordSize(extended.form));
@@ -129,8 +133,10 @@ void writeFileEntry(AreaContext& context, const DownloadDirectory& downloads,
         hostfiles::decodeExtendedRecord(one, extended.form);
     for (std::size_t k = 0; k < lines.lineCount && lines.lines[k].size() >= 2; ++k) {
       context.list.writeLine({kIndent, cutDescription(lines.lines[k])});
+      shown.emplace_back(lines.lines[k].view());
     }
   }
+  context.events.file(ListedFile{record, online, kilobytes, marked, shown});
 
   if (settings.showDownloads) {
     context.list.writeLine(
@@ -147,6 +153,11 @@ void writeFileEntry(AreaContext& context, const DownloadDirectory& downloads,
 
 void writeTotals(AreaContext& context, std::int64_t files, std::int64_t kilobytes,
                  std::string_view label, bool grand) {
+  if (grand) {
+    context.events.grandTotals(files, context.totals.areaNumber, kilobytes);
+  } else {
+    context.events.areaEnds(files, kilobytes);
+  }
   const run::SubheaderChars& box = context.settings.subheaderChars;
   Text text = grand ? joinText({label, " : ", groupThousands(files), " files in ",
                                 groupThousands(context.totals.areaNumber), " file areas ",

@@ -5,11 +5,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/run_settings.h"
 #include "hostfiles/area_entry.h"
 #include "hostfiles/file_record.h"
 #include "hostfiles/record_file.h"
+#include "listing/list_events.h"
 #include "listing/progress.h"
 #include "platform/dos_path.h"
 #include "platform/text_file.h"
@@ -48,6 +50,8 @@ struct AreaContext {
   run::RunTotals& totals;
   ExtendedFile& extended;
   Progress& progress;
+  ListEvents& events;
+  std::vector<Text> extendedShown{};  // the current entry's extended lines, kept for reuse
 };
 
 void writeAreaHeading(AreaContext& context, const hostfiles::AreaEntry& area);

@@ -57,7 +57,8 @@ class SectionTest : public ::testing::Test {
     platform::TextWriter list;
     EXPECT_EQ(list.create(dir / "list.txt"), 0);
     ExtendedFile extended;
-    AreaContext context{list, settings, totals, extended, *progress};
+    NoListEvents events;
+    AreaContext context{list, settings, totals, extended, *progress, events};
     write(context);
     list.close();
     std::string bytes = fixture::readFile(dir / "list.txt");

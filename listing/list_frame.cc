@@ -16,14 +16,19 @@ Text boxLine(std::uint8_t left, std::uint8_t edge, std::uint8_t right) {
   return joinText({charText(left), repeated(edge, 77), charText(right)});
 }
 
-void copyTextFile(platform::TextWriter& list, std::string_view name) {
+void copyTextFile(platform::TextWriter& list, std::string_view name,
+                  const std::function<void(const Text&)>& eachLine) {
   platform::TextReader source;
   int error = platform::TextReader::open(name, source);
   if (error != 0) {
     platform::ioFailure(error,
                         "opening " + platform::fileProblem(name, platform::FileUse::read, error));
   }
-  while (!source.atEnd()) list.writeLine(source.readLine());
+  while (!source.atEnd()) {
+    Text line = source.readLine();
+    list.writeLine(line);
+    if (eachLine) eachLine(line);
+  }
   source.close();
 }
 

@@ -119,6 +119,7 @@ void TextWriter::writeLine(std::initializer_list<std::string_view> pieces) {
 
 void TextWriter::flush() {
   if (failed_ || pending_.empty()) return;
+  if (copy_) copy_(pending_);
   std::size_t put;
   errno = 0;  // a short write that set none is told by its DOS error
   try {

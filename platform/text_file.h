@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -62,6 +63,9 @@ class TextWriter {
   /// Writes what is left; a replacement then takes the old file's place. A failure is
   /// run-time error 101 (or the error of the rename), the old file still in place.
   void close();
+  /// Every piece of the file, in order, is also handed to copy just before it is written:
+  /// for a second form of the same text.
+  void copyTo(std::function<void(std::string_view)> copy) { copy_ = std::move(copy); }
   /// Bytes written so far, those still in the buffer included.
   std::int64_t bytesWritten() const {
     return flushed_ + static_cast<std::int64_t>(pending_.size());
@@ -78,6 +82,7 @@ class TextWriter {
   std::string pending_;
   std::int64_t flushed_ = 0;
   bool failed_ = false;
+  std::function<void(std::string_view)> copy_;
 };
 
 }  // namespace platform

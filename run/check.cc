@@ -145,6 +145,12 @@ void checkOutputs(Check& check, const Board& board) {
   const RunSettings& settings = board.settings;
   if (!settings.listFileName.empty())
     require(check, settings.listFileName, platform::FileUse::create, "The list");
+  if (!settings.utf8CopyName.empty()) {
+    require(check, settings.utf8CopyName, platform::FileUse::create, "The UTF-8 copy");
+  }
+  if (!settings.webPageName.empty()) {
+    require(check, settings.webPageName, platform::FileUse::create, "The web page");
+  }
   for (const Text* text : {&settings.headerFileName, &settings.footerFileName}) {
     // A header or footer that is not there is no problem: the run writes its own header.
     if (hostfiles::fileExists(*text)) {
@@ -172,7 +178,8 @@ void checkOutputs(Check& check, const Board& board) {
 
 }  // namespace
 
-int checkBoard(console::Console& console, const Parameters& parameters) {
+int checkBoard(console::Console& console, const Parameters& parameters,
+               const ListCopyNames& copies) {
   Check check(console);
   Board board;
   RunSettings& settings = board.settings;
@@ -180,7 +187,11 @@ int checkBoard(console::Console& console, const Parameters& parameters) {
     check.problem("--check does not run the area tagger (/M): it would write the areas file.");
     return 1;
   }
-  bool configured = check.part([&] { loadSettings(parameters, settings); });
+  bool configured = check.part([&] {
+    loadSettings(parameters, settings);
+    settings.utf8CopyName = copies.utf8;
+    settings.webPageName = copies.html;
+  });
   bool hostRead = configured && check.part([&] {
     hostfiles::RecordFile hostMain;
     board.host = readHostMain(settings, hostMain);
@@ -208,10 +219,11 @@ int checkBoard(console::Console& console, const Parameters& parameters) {
   return check.problems() == 0 ? 0 : 1;
 }
 
-int checkMain(console::Console& console, const Parameters& parameters) {
+int checkMain(console::Console& console, const Parameters& parameters,
+              const ListCopyNames& copies) {
   int code = 1;
   try {
-    code = checkBoard(console, parameters);
+    code = checkBoard(console, parameters, copies);
   } catch (const platform::BreakRequest& request) {
     code = request.exitCode();
   } catch (const platform::ProcessEnd& end) {

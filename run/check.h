@@ -3,15 +3,18 @@
 #pragma once
 
 #include "console/console.h"
+#include "run/run.h"
 #include "run/switches.h"
 
 namespace run {
 
 /// One line per problem on the console's error lines, then a summary; 0 when a run would
 /// succeed, 1 otherwise. /M is refused: the tagger writes the areas file.
-int checkBoard(console::Console& console, const Parameters& parameters);
+int checkBoard(console::Console& console, const Parameters& parameters,
+               const ListCopyNames& copies = {});
 
 /// checkBoard as the whole process: Ctrl-C ends it as it ends a run, the console finished.
-int checkMain(console::Console& console, const Parameters& parameters);
+int checkMain(console::Console& console, const Parameters& parameters,
+              const ListCopyNames& copies = {});
 
 }  // namespace run

@@ -16,6 +16,10 @@ LongOptions readLongOptions(const Parameters& parameters) {
       options.quiet = true;
     } else if (p == "--check") {
       options.check = true;
+    } else if (p.starts_with("--utf8=") && p.size() > 7) {
+      options.utf8 = p.substr(7);
+    } else if (p.starts_with("--html=") && p.size() > 7) {
+      options.html = p.substr(7);
     } else if (options.unknown.empty()) {
       options.unknown = p;
     }
@@ -32,6 +36,8 @@ const char* const kLinuxNotes =
     "  --help     this summary          --version  the version\n"
     "  --quiet    print nothing when the run succeeds; errors still go to standard error\n"
     "  --check    read everything, write nothing: one line per problem, exit 0 or 1\n"
+    "  --utf8=FILE  the same list as UTF-8 text with LF line ends, in the same run\n"
+    "  --html=FILE  the same list as one self-contained web page, in the same run\n"
     "  Exit codes: 0 success, 1 fatal error, 2 help screen, 6 the list was written but\n"
     "  packing it failed, 128 + N ended by signal N, 255 Ctrl-C, any other: the DOS error\n"
     "  number of a failed file operation (2 file not found, 3 path not found, 5 access\n"

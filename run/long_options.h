@@ -12,6 +12,8 @@ struct LongOptions {
   bool version = false;  // --version
   bool quiet = false;    // --quiet: nothing printed when the run succeeds
   bool check = false;    // --check: a dry run that writes nothing
+  std::string utf8;      // --utf8=FILE: the list again as UTF-8 text
+  std::string html;      // --html=FILE: the list as a web page
   std::string unknown;   // the first parameter of this form that is none of them
 };
 

@@ -15,11 +15,14 @@ int main(int argc, char** argv) {
   // the console's lines would land in the list.
   platform::openStandardStreams();
   platform::installBreakHandler();
+  // The long options whole (their paths may be long), the DOS parameters cut at 255
+  // characters as the DOS command line had them.
+  run::Parameters whole(argv + 1, argv + argc);
   run::Parameters parameters;
-  for (int i = 1; i < argc; ++i) parameters.emplace_back(std::string(argv[i]).substr(0, 255));
+  for (const std::string& p : whole) parameters.push_back(p.substr(0, 255));
   // The long options are answered before the console starts, so that nothing on a terminal
   // changes, and an unknown one ends the run before anything is read or written.
-  run::LongOptions options = run::readLongOptions(parameters);
+  run::LongOptions options = run::readLongOptions(whole);
   if (!options.unknown.empty()) {
     platform::writeAllTo(STDERR_FILENO, "vorn: unrecognized option '" + options.unknown +
                                             "'\nTry 'vorn --help' for more information.\n");
@@ -39,10 +42,10 @@ int main(int argc, char** argv) {
     // Lines only, even on a terminal: a check draws no screen and reads no key.
     console.startPlain(options.quiet ? console::makeNullSink() : console::makeFdSink(STDOUT_FILENO),
                        console::makeFdSink(STDERR_FILENO));
-    return run::checkMain(console, parameters);
+    return run::checkMain(console, parameters, {options.utf8, options.html});
   }
   console.startOn(STDOUT_FILENO);
-  int code = run::mainProgram(console, parameters);
+  int code = run::mainProgram(console, parameters, {options.utf8, options.html});
   platform::raiseAgainIfDumpingCore(code);
   return code;
 }

@@ -22,6 +22,8 @@
 #include "listing/list_frame.h"
 #include "listing/progress.h"
 #include "listing/status_screen.h"
+#include "listing/utf8_copy.h"
+#include "listing/web_page.h"
 #include "platform/break_signal.h"
 #include "platform/child_process.h"
 #include "platform/file_problem.h"
@@ -111,14 +113,55 @@ int openList(Run& run, platform::TextWriter& list) {
   return STDOUT_FILENO;
 }
 
-void writeListHead(const Run& run, platform::TextWriter& list) {
+void writeListHead(const Run& run, platform::TextWriter& list, listing::ListEvents& events) {
+  events.board(run.host);
   if (hostfiles::fileExists(run.settings.headerFileName)) {
-    listing::copyTextFile(list, run.settings.headerFileName);
+    listing::copyTextFile(list, run.settings.headerFileName,
+                          [&](const Text& line) { events.headerLine(line.view()); });
   } else {
     listing::writeDefaultHeader(list, run.host);
+    events.defaultHeader(run.host);
   }
   listing::writeLegend(list, run.settings);
 }
+
+// The other forms of the list the run was asked for, fed from the same pass: the UTF-8
+// copy takes every piece of the list as it is written, the web page its parts.
+struct ListCopies {
+  explicit ListCopies(const RunSettings& settings) : page(settings) {}
+  std::optional<listing::Utf8Copy> utf8;
+  listing::WebPage page;
+  bool pageWanted = false;
+  listing::NoListEvents none;
+  listing::ListEvents& events() {
+    return pageWanted ? static_cast<listing::ListEvents&>(page) : none;
+  }
+
+  void open(const RunSettings& settings, platform::TextWriter& list) {
+    if (!settings.utf8CopyName.empty()) {
+      utf8.emplace();
+      if (int error = utf8->create(settings.utf8CopyName); error != 0) {
+        platform::ioFailure(error,
+                            "creating " + platform::fileProblem(settings.utf8CopyName,
+                                                                platform::FileUse::create, error));
+      }
+      list.copyTo([this](std::string_view piece) { utf8->take(piece); });
+    }
+    if (!settings.webPageName.empty()) {
+      if (int error = page.create(settings.webPageName); error != 0) {
+        platform::ioFailure(error,
+                            "creating " + platform::fileProblem(settings.webPageName,
+                                                                platform::FileUse::create, error));
+      }
+      pageWanted = true;
+    }
+  }
+  // After the list is whole: each takes the place of its old file in turn.
+  void close() {
+    if (utf8) utf8->close();
+    if (pageWanted) page.close();
+  }
+};
 
 void showStatusScreen(const Run& run, listing::StatusScreen& status) {
   status.drawStatusScreen();
@@ -152,7 +195,8 @@ void writeListTail(Run& run, listing::AreaContext& context) {
                        true);
   listing::writeTrailer(context.list);
   if (hostfiles::fileExists(run.settings.footerFileName)) {
-    listing::copyTextFile(context.list, run.settings.footerFileName);
+    listing::copyTextFile(context.list, run.settings.footerFileName,
+                          [&](const Text& line) { context.events.footerLine(line.view()); });
   }
 }
 
@@ -167,7 +211,9 @@ int compileList(Run& run, hostfiles::RecordFile& hostMain) {
   openExtendedFile(run, extended);
   platform::TextWriter list;
   int childOutputFd = openList(run, list);
-  writeListHead(run, list);
+  ListCopies copies(settings);
+  copies.open(settings, list);
+  writeListHead(run, list, copies.events());
 
   listing::StatusScreen status(run.console);
   showStatusScreen(run, status);
@@ -184,7 +230,7 @@ int compileList(Run& run, hostfiles::RecordFile& hostMain) {
   }
   if (areas.count() == 0) platform::fatalError("No areas specified.  Use /M option!");
 
-  listing::AreaContext context{list, settings, run.totals, extended, progress};
+  listing::AreaContext context{list, settings, run.totals, extended, progress, copies.events()};
   std::array<std::uint8_t, hostfiles::kAreaEntrySize> entryBytes{};
   while (!areas.atEnd()) {
     areas.readNext(entryBytes);
@@ -193,6 +239,7 @@ int compileList(Run& run, hostfiles::RecordFile& hostMain) {
   writeListTail(run, context);
 
   list.close();
+  copies.close();
   run.listBytes = list.bytesWritten();
   areas.close();
   hostMain.close();
@@ -248,7 +295,8 @@ std::string summaryLine(const Run& run, const ArchiveOutcome& archive, bool dirU
 
 // Returns the exit code of a run that came to its end: 0, or 6 when the list was written
 // but packing it failed.
-int runSequence(console::Console& console, const Parameters& parameters) {
+int runSequence(console::Console& console, const Parameters& parameters,
+                const ListCopyNames& copies) {
   console.clearScreen();
   if (parameters.empty() || hasSwitch(parameters, '?')) console::showHelp(console);
 
@@ -256,6 +304,8 @@ int runSequence(console::Console& console, const Parameters& parameters) {
   Run run{console, parameters, {}, {}, {}};
   RunSettings& settings = run.settings;
   loadSettings(parameters, settings);
+  settings.utf8CopyName = copies.utf8;
+  settings.webPageName = copies.html;
 
   hostfiles::RecordFile hostMain;
   run.host = readHostMain(settings, hostMain);
@@ -300,11 +350,12 @@ void printUsage() {
   console.finish();
 }
 
-int mainProgram(console::Console& console, const Parameters& parameters) {
+int mainProgram(console::Console& console, const Parameters& parameters,
+                const ListCopyNames& copies) {
   int code = 0;
   try {
     try {
-      code = runSequence(console, parameters);
+      code = runSequence(console, parameters, copies);
     } catch (const platform::BreakRequest& request) {
       platform::BreakChecksMasked lastWords;
       code = request.exitCode();

@@ -8,9 +8,17 @@
 
 namespace run {
 
+/// Linux paths given with --utf8= and --html=; empty: not written.
+struct ListCopyNames {
+  std::string utf8;
+  std::string html;
+};
+
 /// Runs the program on the console and returns its exit code. Every orderly end (normal,
 /// fatal error, help, run-time error, Ctrl-C) comes back here, the files closed on the way.
-int mainProgram(console::Console& console, const Parameters& parameters);
+/// copies: the other forms of the list to write too (--utf8, --html).
+int mainProgram(console::Console& console, const Parameters& parameters,
+                const ListCopyNames& copies = {});
 
 /// The list was written but packing it failed (the .DIR then not updated).
 constexpr int kPackingFailed = 6;

@@ -1,0 +1,29 @@
+// The list again as UTF-8 text with LF line ends, for a browser or a UTF-8 terminal: every
+// byte the glyph code page 437 shows for it, each CR LF pair one LF.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/text_file.h"
+
+namespace listing {
+
+class Utf8Copy {
+ public:
+  /// Written under a new name beside the target, which it replaces only at close().
+  int create(std::string_view path) { return out_.createReplacement(path); }
+  /// The next piece of the code page 437 list, as it is written.
+  void take(std::string_view cp437);
+  void close();
+
+ private:
+  platform::TextWriter out_;
+  std::string piece_;
+  bool carriedCr_ = false;  // the piece before ended with a CR that an LF may complete
+};
+
+/// The whole conversion at once: what the copy of a list holding cp437 holds.
+std::string utf8Copy(std::string_view cp437);
+
+}  // namespace listing

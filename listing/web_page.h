@@ -1,0 +1,74 @@
+// The list as one self-contained HTML5 page: the board's head, a table of contents with a
+// link to each area, a table of files per area with its totals, the grand totals and the
+// footer. Every text of the board's users is escaped; its pipe colour codes become coloured
+// text. Written from the same pass as the list: the areas' sections go to a scratch file
+// beside the page while the contents are gathered, and the page is put together at the end,
+// so that memory stays flat however many files the board has.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/run_settings.h"
+#include "listing/list_events.h"
+#include "platform/files.h"
+#include "platform/replacement.h"
+#include "platform/text_file.h"
+
+namespace listing {
+
+class WebPage : public ListEvents {
+ public:
+  explicit WebPage(const run::RunSettings& settings) : settings_(settings) {}
+  /// 0, or the DOS error number of creating the page or its scratch file.
+  int create(std::string_view path);
+  /// The page put together and in place of the old one; before, the old one stays.
+  void close();
+
+  void defaultHeader(const hostfiles::HostMainRecord& host) override;
+  void headerLine(std::string_view line) override;
+  void board(const hostfiles::HostMainRecord& host) override { host_ = host; }
+  void areaBegins(const hostfiles::AreaEntry& area, std::int32_t number) override;
+  void file(const ListedFile& file) override;
+  void areaEnds(std::int64_t files, std::int64_t kilobytes) override;
+  void grandTotals(std::int64_t files, std::int32_t areas, std::int64_t kilobytes) override;
+  void footerLine(std::string_view line) override;
+
+ private:
+  struct AreaSummary {
+    std::int32_t number;
+    std::string name;  // as markup, colours and all
+    std::int64_t files;
+    std::int64_t kilobytes;
+  };
+
+  void writeHead();
+  void writeContents();
+  void writeTail();
+  /// Onto the scratch file, through a buffer.
+  void section(std::string_view markup);
+  void flushSections();
+
+  const run::RunSettings& settings_;
+  platform::TextWriter page_;      // the page, under a new name until it is whole
+  platform::Replacement scratch_;  // the sections meanwhile; never committed
+  platform::File scratchFile_;
+  std::string sections_;  // not yet on the scratch file
+  std::int64_t scratchSize_ = 0;
+  hostfiles::HostMainRecord host_;
+  bool defaultHeader_ = false;
+  std::string headerText_;  // the header file, as markup
+  std::string footerText_;
+  std::string grandTotals_;
+  std::vector<AreaSummary> areas_;
+  std::string row_;  // the row being composed, kept for reuse
+};
+
+/// The markup of a text of the board's users: each byte the glyph code page 437 shows,
+/// escaped, pipe colour codes as coloured spans (^ codes dropped, as the list drops them).
+std::string hostMarkup(std::string_view text);
+void appendHostMarkup(std::string& out, std::string_view text);
+
+}  // namespace listing

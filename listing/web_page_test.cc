@@ -1,0 +1,47 @@
+#include "listing/web_page.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "listing/utf8_copy.h"
+#include "tools/board_fixture.h"
+#include "tools/temp_dir.h"
+
+namespace listing {
+namespace {
+
+// The board's users write these texts: no byte of them may become markup; their pipe
+// colour codes become the colours the callers see.
+TEST(WebPage, HostTextsAreEscapedAndColoured) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
+      {"\" onerror=\"x' </table> &amp;", "&quot; onerror=&quot;x&#39; &lt;/table&gt; &amp;amp;"},
+      {"|14Disk |15and|17 tools",
+       "<span class=c14>Disk </span><span class=c15>and</span><span class=\"c15 b1\"> "
+       "tools</span>"},
+      {"^1caret |99odd", "caret odd"},
+      {"\r\a\b\x1b caf\x82", "\u266A\u2022\u25D8\u2190 caf\u00E9"},
+  };
+  for (const auto& [text, markup] : cases) EXPECT_EQ(hostMarkup(text), markup) << text;
+}
+
+// The copy is the same whichever way the list was cut into pieces for writing: a CR LF
+// split between two pieces is one LF still, a lone CR or LF its glyph.
+TEST(Utf8Copy, PiecesMakeTheSameCopyAsTheWhole) {
+  std::string list = "\xDA\xC4\xBF\r\nA\rB\nC\r\n\r\nend\r";
+  std::string whole = utf8Copy(list);
+  EXPECT_EQ(whole, "\u250C\u2500\u2510\nA\u266AB\u25D9C\n\nend\u266A");
+  fixture::TempDir dir;
+  for (std::size_t cut = 0; cut <= list.size(); ++cut) {
+    Utf8Copy copy;
+    ASSERT_EQ(copy.create(dir / "copy.txt"), 0);
+    copy.take(std::string_view(list).substr(0, cut));
+    copy.take(std::string_view(list).substr(cut));
+    copy.close();
+    EXPECT_EQ(fixture::readFile(dir / "copy.txt"), whole) << cut;
+  }
+}
+
+}  // namespace
+}  // namespace listing
