@@ -6,11 +6,14 @@
 //   bench_runner <label> <board directory> <pairs> terminal <vorn>
 //       A: vorn with its console on a pseudo-terminal (the status screen drawn); B: the same
 //       run with the console on /dev/null
+//   bench_runner <label> <board directory> <pairs> limit <vorn> <limit>
+//       A: vorn on the board; B: the limit program, writing a list of the size vorn's has
 //   bench_runner <label> <board directory> <pairs> copies <vorn>
 //       A: vorn writing the UTF-8 copy and the web page besides the list; B: the list alone
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -123,6 +126,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: bench_runner <label> <board> <pairs> floor <vorn> <floor>\n"
                  "       bench_runner <label> <board> <pairs> terminal <vorn>\n"
+                 "       bench_runner <label> <board> <pairs> limit <vorn> <limit>\n"
                  "       bench_runner <label> <board> <pairs> copies <vorn>\n");
     return 2;
   }
@@ -141,6 +145,16 @@ int main(int argc, char** argv) {
   Program b;
   if (mode == "floor" && argc > 6) {
     b = Program{{argv[6], board + "/c", board + "/floor.txt"}, env, false};
+  } else if (mode == "limit" && argc > 6) {
+    // The limit writes as many bytes as vorn's list holds: vorn runs once first to tell.
+    runOnce(a, board);
+    struct stat st {};
+    if (stat((board + "/c/BBS/ALLFILES.TXT").c_str(), &st) != 0) {
+      std::fprintf(stderr, "no list from vorn in %s\n", board.c_str());
+      return 1;
+    }
+    b = Program{
+        {argv[6], board + "/c", board + "/limit.txt", std::to_string(st.st_size)}, env, false};
   } else if (mode == "copies") {
     b = a;
     a.args.push_back("--utf8=" + board + "/list.utf8.txt");

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,33 @@ pid_t startChild(const std::string& program, std::vector<std::string> words, int
 // that the sysop's Ctrl-C and Ctrl-Z reach it (and its questions, if any, the sysop); a
 // signal sent to this process alone is passed on to its whole group, so that the run ends
 // promptly either way. The run looks at the flag once the child is gone.
+// A child passed the signal that ends the run is given this long to end by it; then its
+// group gets SIGTERM, and after as long again SIGKILL. A shell may catch the first signal
+// (one that came as it started) and go on with its command: the run must not wait for that.
+constexpr auto kGraceAfterSignal = std::chrono::milliseconds(1000);
+
+// The child's status once it has ended after the signal was passed on, ending it harder
+// when it lingers.
+int waitForSignalledChild(pid_t child) {
+  auto passed = std::chrono::steady_clock::now();
+  int escalations = 0;
+  int status = 0;
+  for (;;) {
+    pid_t waited = waitpid(child, &status, WNOHANG);
+    if (waited == child || (waited < 0 && errno != EINTR)) return status;
+    if (std::chrono::steady_clock::now() - passed > kGraceAfterSignal * (escalations + 1) &&
+        escalations < 2) {
+      kill(-child, escalations == 0 ? SIGTERM : SIGKILL);
+      kill(-child, SIGCONT);
+      ++escalations;
+    }
+    struct timespec pause {
+      0, 10 * 1000 * 1000
+    };
+    nanosleep(&pause, nullptr);
+  }
+}
+
 int waitForChild(pid_t child, int terminal) {
   int status = 0;
   bool passedOn = false;
@@ -118,6 +147,10 @@ int waitForChild(pid_t child, int terminal) {
   // child has ended by itself.
   passOnBreak();
   for (;;) {
+    if (passedOn) {
+      status = waitForSignalledChild(child);
+      break;
+    }
     pid_t waited = waitpid(child, &status, WUNTRACED);
     if (waited < 0 && errno == EINTR) {
       passOnBreak();
