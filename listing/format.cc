@@ -45,20 +45,8 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 Text stripColourCodes(std::string_view text) {
   Text out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (text[i] == '|' && i + 2 < text.size() && isDigit(text[i + 1]) && isDigit(text[i + 2])) {
-      i += 3;
-    } else if (text[i] == '^' && i + 1 < text.size() && isDigit(text[i + 1])) {
-      i += 2;
-    } else {
-      // A plain run up to the next code is taken whole.
-      std::size_t end = i + 1;
-      while (end < text.size() && text[end] != '|' && text[end] != '^') ++end;
-      out.append(text.substr(i, end - i));
-      i = end;
-    }
-  }
+  splitColourCodes(
+      text, [](int) {}, [&](std::string_view run) { out.append(run); });
   return out;
 }
 

@@ -26,6 +26,27 @@ Text megabyteText(std::int64_t kilobytes);
 bool isDigit(char c);
 /// Removes "|" with two digits and "^" with one digit.
 Text stripColourCodes(std::string_view text);
+
+/// A text of the board cut at its colour codes: for "|" and two digits code(NN) is called,
+/// "^" and a digit is dropped, and every run between codes goes to plain whole.
+template <typename Code, typename Plain>
+void splitColourCodes(std::string_view text, Code code, Plain plain) {
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '|' && i + 2 < text.size() && digit(text[i + 1]) && digit(text[i + 2])) {
+      code((text[i + 1] - '0') * 10 + (text[i + 2] - '0'));
+      i += 3;
+    } else if (text[i] == '^' && i + 1 < text.size() && digit(text[i + 1])) {
+      i += 2;
+    } else {
+      std::size_t end = i + 1;
+      while (end < text.size() && text[end] != '|' && text[end] != '^') ++end;
+      plain(text.substr(i, end - i));
+      i = end;
+    }
+  }
+}
 /// Spaces removed, then filled with spaces to 13 characters when 12 or fewer remain.
 Text compactFileName(std::string_view paddedName);
 std::uint16_t sizeInKilobytes(std::uint16_t blockCount, std::uint8_t lastBlockBytes);

@@ -129,27 +129,17 @@ void appendHostMarkup(std::string& out, std::string_view text) {
     if (background >= 0) out += "b" + std::to_string(background);
     out += both ? "\">" : ">";
   };
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (text[i] == '|' && i + 2 < text.size() && isDigit(text[i + 1]) && isDigit(text[i + 2])) {
-      int code = (text[i + 1] - '0') * 10 + (text[i + 2] - '0');
-      if (code <= 15) {
-        foreground = code;
-      } else if (code <= 23) {
-        background = code - 16;
-      }
-      reopen();
-      i += 3;
-    } else if (text[i] == '^' && i + 1 < text.size() && isDigit(text[i + 1])) {
-      i += 2;
-    } else {
-      // A plain run up to the next code is taken whole.
-      std::size_t end = i + 1;
-      while (end < text.size() && text[end] != '|' && text[end] != '^') ++end;
-      appendEscapedText(out, text.substr(i, end - i));
-      i = end;
-    }
-  }
+  splitColourCodes(
+      text,
+      [&](int code) {
+        if (code <= 15) {
+          foreground = code;
+        } else if (code <= 23) {
+          background = code - 16;
+        }
+        reopen();
+      },
+      [&](std::string_view run) { appendEscapedText(out, run); });
   if (open) out += "</span>";
 }
 
