@@ -72,6 +72,24 @@ void append(std::string& out, std::string_view text, std::size_t most) {
   out.append(text.data(), text.size() < most ? text.size() : most);
 }
 
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// A description as the list shows it: its colour codes ("|NN", "^N") left out, at most 47
+// characters.
+void appendDescription(std::string& out, std::string_view text) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < text.size() && kept < 47;) {
+    if (text[i] == '|' && i + 2 < text.size() && digit(text[i + 1]) && digit(text[i + 2])) {
+      i += 3;
+    } else if (text[i] == '^' && i + 1 < text.size() && digit(text[i + 1])) {
+      i += 2;
+    } else {
+      out += text[i++];
+      ++kept;
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,7 +150,7 @@ int main(int argc, char** argv) {
       }
       append(out, counted(record + 120, 8), 8);
       out += "  ";
-      append(out, counted(record + 13, 60), 47);
+      appendDescription(out, counted(record + 13, 60));
       out += "\r\n";
       std::int32_t index;
       std::memcpy(&index, record + 131, 4);
@@ -142,7 +160,7 @@ int main(int argc, char** argv) {
           std::string_view line = counted(more + k * kLineSize, 50);
           if (line.size() < 2) break;
           out += "                               ";
-          append(out, line, 47);
+          appendDescription(out, line);
           out += "\r\n";
         }
       }
