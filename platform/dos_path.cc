@@ -119,14 +119,13 @@ std::string findEntry(const std::string& dir, std::string_view name) {
   if (name == "." || name == "..") {
     return pathExists(joinLinux(dir, name)) ? std::string(name) : std::string();
   }
-  std::shared_ptr<const DirectoryListing> listing = listingOf(dir);
-  if (!listing->readable()) {
-    // A directory we may search but not list: only the exact name can be tried.
-    return pathExists(joinLinux(dir, name)) ? std::string(name) : std::string();
-  }
-  if (listing->holdsExactly(name)) return std::string(name);
-  // The exact name is asked for afresh: the listing may be older than the entry.
+  // The exact name first, asked of the directory itself: most paths are written as they
+  // are on disk, and a path's parents (/, /srv, ...) then need no listing at all.
   if (pathExists(joinLinux(dir, name))) return std::string(name);
+  std::shared_ptr<const DirectoryListing> listing = listingOf(dir);
+  // A directory we may search but not list has only the exact name, tried above.
+  if (!listing->readable()) return std::string();
+  if (listing->holdsExactly(name)) return std::string(name);  // a link that leads nowhere
   return std::string(listing->find(name));
 }
 
