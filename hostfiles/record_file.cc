@@ -117,8 +117,6 @@ void RecordFile::sync() {
   if (!file_.sync()) fail(101, "writing", errno);
 }
 
-void RecordFile::takePermissionsOf(RecordFile& other) { file_.takePermissionsOf(other.file_); }
-
 void RecordFile::close() {
   ahead_.clear();
   knownLength_ = -1;

@@ -43,9 +43,6 @@ class RecordFile {
   void writeAt(std::int32_t number, Bytes record);
   /// Forces what was written to the disk.
   void sync();
-  /// Gives this file the permission bits and owner of the other, as far as allowed: a file
-  /// that replaces another must stay readable and writable for the board as it was.
-  void takePermissionsOf(RecordFile& other);
   void close();
 
   /// The open file itself, for locking it and asking its state.

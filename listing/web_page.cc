@@ -163,10 +163,7 @@ void WebPage::flushSections() {
   sections_.clear();
 }
 
-void WebPage::defaultHeader(const hostfiles::HostMainRecord& host) {
-  host_ = host;
-  defaultHeader_ = true;
-}
+void WebPage::defaultHeader(const hostfiles::HostMainRecord&) { defaultHeader_ = true; }
 
 void WebPage::headerLine(std::string_view line) {
   headerText_ += escaped(line);

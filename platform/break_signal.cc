@@ -70,8 +70,6 @@ void stopHere() {
 
 }  // namespace
 
-bool endsTheRun(int signal) { return endsTheRunSignal(signal); }
-
 void installBreakHandler() {
   for (int signal = 1; signal <= SIGRTMAX; ++signal) {
     if (!endsTheRunSignal(signal)) continue;

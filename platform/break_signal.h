@@ -30,8 +30,6 @@ void setBreakPending(bool pending);
 void noteSignal(int signal);
 /// A signal has ended, or is ending, the run: the last writes to the terminal get a deadline.
 bool runEnding();
-/// Whether the signal is one that ends a run.
-bool endsTheRun(int signal);
 
 /// After the clean-up of a run that SIGQUIT ended: the signal again, with its default
 /// action, so that a core dump is still made where the sysop wants one. Returns otherwise.

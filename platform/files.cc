@@ -155,11 +155,6 @@ void copyPermissions(int fd, const struct stat& from) {
   (void)moded;
 }
 
-void File::takePermissionsOf(const File& other) {
-  struct stat st {};
-  if (fstat(other.fd_, &st) == 0) copyPermissions(fd_, st);
-}
-
 bool File::tryLockExclusive() {
   return retrying([&] { return flock(fd_, LOCK_EX | LOCK_NB); }) == 0;
 }
@@ -220,18 +215,6 @@ int deleteFile(std::string_view hostPath) {
   if (resolved.error != 0) return resolved.error;
   if (!resolved.exists) return 2;
   if (::unlink(resolved.path.c_str()) != 0) return dosErrorOf(errno);
-  forgetDirectoryCache();
-  return 0;
-}
-
-int renameFile(std::string_view from, std::string_view to) {
-  HostPath source = resolveHostPath(from);
-  if (source.error != 0) return source.error;
-  if (!source.exists) return 2;
-  HostPath target = resolveHostPath(to);
-  if (target.error != 0) return target.error;
-  if (faultHere(FileOperation::rename)) return 5;
-  if (::rename(source.path.c_str(), target.path.c_str()) != 0) return dosErrorOf(errno);
   forgetDirectoryCache();
   return 0;
 }

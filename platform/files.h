@@ -67,8 +67,6 @@ class File {
   std::int64_t length();
   /// Forces the written data to the disk.
   bool sync();
-  /// Copies the other file's permission bits and, where allowed, its owner and group.
-  void takePermissionsOf(const File& other);
   /// Takes the advisory lock that runs updating this file hold, without waiting: false
   /// while another process holds it. Closing the file lets it go.
   bool tryLockExclusive();
@@ -98,9 +96,6 @@ bool writeAllTo(int fd, std::string_view bytes);
 
 /// 0, or the DOS error number of the failure.
 int deleteFile(std::string_view hostPath);
-
-/// Renames from over to, replacing to in one step when it exists.
-int renameFile(std::string_view from, std::string_view to);
 
 /// Gives the file the owner and permission bits of the stat, as far as allowed.
 void copyPermissions(int fd, const struct stat& from);

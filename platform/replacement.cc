@@ -142,8 +142,4 @@ void Replacement::abandon() {
   forgetDirectoryCache();
 }
 
-int syncDirectoryOf(std::string_view hostPath) {
-  return syncDirectory(linuxDirectoryOf(resolveHostPath(hostPath).path));
-}
-
 }  // namespace platform

@@ -41,8 +41,4 @@ class Replacement {
   std::string target_;
 };
 
-/// Forces the directory entry of the file to the disk (after a rename); 0 or the DOS error
-/// number.
-int syncDirectoryOf(std::string_view hostPath);
-
 }  // namespace platform
