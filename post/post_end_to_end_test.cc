@@ -9,7 +9,6 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <random>
 #include <regex>
@@ -293,9 +292,7 @@ bool running(const std::string& commandLine) {
   for (const auto& process : std::filesystem::directory_iterator("/proc", error)) {
     std::string name = process.path().filename();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream file(process.path() / "cmdline");
-    std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (line == commandLine) return true;
+    if (fixture::readProcessFile(std::stoi(name), "cmdline") == commandLine) return true;
   }
   return false;
 }

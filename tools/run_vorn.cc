@@ -8,7 +8,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -92,15 +91,23 @@ RunResult runProgramInterrupted(const std::string& program, const std::string& c
 }
 
 bool sleepingIn(pid_t pid, const std::string& kernelFunction) {
-  std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
-  std::string function;
-  std::getline(wchan, function);
-  return function.find(kernelFunction) != std::string::npos;
+  return readProcessFile(pid, "wchan").find(kernelFunction) != std::string::npos;
+}
+
+std::string readProcessFile(pid_t pid, const std::string& name) {
+  std::string bytes;
+  int fd = open(("/proc/" + std::to_string(pid) + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return bytes;
+  char buffer[4096];
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) {
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(fd);
+  return bytes;
 }
 
 bool stopped(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::string stat = readProcessFile(pid, "stat");
   std::size_t close = stat.rfind(')');
   return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T';
 }

@@ -38,6 +38,10 @@ RunResult runProgramInterrupted(const std::string& program, const std::string& c
 /// newer kernels), "nanosleep" for a sleep.
 bool sleepingIn(pid_t pid, const std::string& kernelFunction);
 
+/// A file of /proc/<pid>/, as far as it can be read: empty once the process is gone, which
+/// may happen in the middle of the read.
+std::string readProcessFile(pid_t pid, const std::string& name);
+
 /// The process is stopped (Ctrl-Z, SIGTSTP, SIGSTOP), as /proc/<pid>/stat tells.
 bool stopped(pid_t pid);
 
