@@ -18,17 +18,6 @@
 namespace platform {
 namespace {
 
-// Byte order, as memcmp gives it, with ASCII letters folded when asked.
-int compareNames(std::string_view a, std::string_view b, bool folded) {
-  std::size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    auto x = static_cast<unsigned char>(folded ? base::lowerAscii(a[i]) : a[i]);
-    auto y = static_cast<unsigned char>(folded ? base::lowerAscii(b[i]) : b[i]);
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 struct DirectoryLookup {
   std::string path;  // Linux directory, "." for the current one
   int error = 0;
@@ -267,65 +256,103 @@ DirectoryListing DirectoryListing::read(const std::string& directory) {
   // block by block would hold two copies at a time. Room never written to costs no memory.
   struct stat st {};
   if (fstat(dirfd(d), &st) == 0 && st.st_size > 0) {
-    auto hint = static_cast<std::size_t>(std::min<off_t>(st.st_size, off_t{64} << 20));
-    listing.names_.reserve(hint);
-    listing.exact_.reserve(hint / 12);  // no entry takes less than 12 bytes of the directory
+    listing.names_.reserve(static_cast<std::size_t>(std::min<off_t>(st.st_size, off_t{64} << 20)));
   }
+  std::size_t count = 0;
   for (;;) {
     errno = 0;
     dirent* entry = readdir(d);
     if (entry == nullptr) break;
     std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
-    listing.exact_.push_back(static_cast<std::uint32_t>(listing.names_.size()));
     listing.names_.push_back(static_cast<char>(name.size()));  // Linux names are at most 255
     listing.names_.append(name);
+    ++count;
   }
   int failure = errno;
   closedir(d);
   if (failure != 0) ioFailure(dosErrorOf(failure));
-  listing.folded_.assign(listing.exact_.begin(), listing.exact_.end());
-  auto byName = [&listing](std::uint32_t a, std::uint32_t b) {
-    return compareNames(listing.nameAt(a), listing.nameAt(b), false) < 0;
-  };
-  std::sort(listing.exact_.begin(), listing.exact_.end(), byName);
-  // Of several entries that fold alike the smallest real name comes first, so that the
-  // choice does not depend on the order readdir happens to give.
-  std::sort(listing.folded_.begin(), listing.folded_.end(),
-            [&listing](std::uint32_t a, std::uint32_t b) {
-              int folded = compareNames(listing.nameAt(a), listing.nameAt(b), true);
-              if (folded != 0) return folded < 0;
-              return compareNames(listing.nameAt(a), listing.nameAt(b), false) < 0;
-            });
+  listing.index(count);
   return listing;
+}
+
+namespace {
+
+// FNV-1a of the name with ASCII letters folded: names that fold alike share a probe chain.
+std::uint32_t foldedHash(std::string_view name) {
+  std::uint32_t hash = 2166136261u;
+  for (char c : name) hash = (hash ^ static_cast<unsigned char>(base::lowerAscii(c))) * 16777619u;
+  return hash;
+}
+
+bool foldsAlike(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i] && base::lowerAscii(a[i]) != base::lowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void DirectoryListing::index(std::size_t count) {
+  // At most half the slots taken: a probe rarely passes more than one other name.
+  std::size_t size = 8;
+  while (size < count * 2) size *= 2;
+  slots_.assign(size, 0);
+  std::size_t mask = size - 1;
+  for (std::size_t offset = 0; offset < names_.size();
+       offset += 1 + static_cast<unsigned char>(names_[offset])) {
+    std::size_t slot = foldedHash(nameAt(static_cast<std::uint32_t>(offset))) & mask;
+    while (slots_[slot] != 0) slot = (slot + 1) & mask;
+    slots_[slot] = static_cast<std::uint32_t>(offset + 1);
+  }
 }
 
 std::string_view DirectoryListing::nameAt(std::uint32_t offset) const {
   return std::string_view(names_.data() + offset + 1, static_cast<unsigned char>(names_[offset]));
 }
 
-std::string_view DirectoryListing::exactMatch(std::string_view name) const {
-  auto at = std::lower_bound(exact_.begin(), exact_.end(), name,
-                             [this](std::uint32_t offset, std::string_view wanted) {
-                               return compareNames(nameAt(offset), wanted, false) < 0;
-                             });
-  if (at == exact_.end() || nameAt(*at) != name) return {};
-  return nameAt(*at);
+template <typename Visit>
+void DirectoryListing::forEachFoldedMatch(std::string_view wanted, Visit visit) const {
+  if (slots_.empty()) return;
+  std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = foldedHash(wanted) & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
+    std::string_view name = nameAt(slots_[slot] - 1);
+    if (foldsAlike(name, wanted) && !visit(name)) return;
+  }
+}
+
+void DirectoryListing::forEachName(const std::function<void(std::string_view)>& visit) const {
+  for (std::uint32_t slot : slots_) {
+    if (slot != 0) visit(nameAt(slot - 1));
+  }
 }
 
 bool DirectoryListing::holdsExactly(std::string_view name) const {
-  return !name.empty() && !exactMatch(name).empty();
+  bool held = false;
+  if (name.empty()) return false;
+  forEachFoldedMatch(name, [&](std::string_view found) {
+    held = found == name;
+    return !held;
+  });
+  return held;
 }
 
 std::string_view DirectoryListing::find(std::string_view name) const {
   if (name.empty() || name.find('\0') != std::string_view::npos) return {};
-  if (std::string_view exact = exactMatch(name); !exact.empty()) return exact;
-  auto at = std::lower_bound(folded_.begin(), folded_.end(), name,
-                             [this](std::uint32_t offset, std::string_view wanted) {
-                               return compareNames(nameAt(offset), wanted, true) < 0;
-                             });
-  if (at == folded_.end() || compareNames(nameAt(*at), name, true) != 0) return {};
-  return nameAt(*at);
+  // The exact name, else the smallest real name of those that fold alike, so that the
+  // choice does not depend on the order readdir happens to give.
+  std::string_view best;
+  forEachFoldedMatch(name, [&](std::string_view found) {
+    if (found == name) {
+      best = found;
+      return false;
+    }
+    if (best.empty() || found < best) best = found;
+    return true;
+  });
+  return best;
 }
 
 std::shared_ptr<const DirectoryListing> listDirectory(std::string_view hostDirectory) {

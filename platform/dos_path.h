@@ -63,8 +63,9 @@ bool fileExists(std::string_view hostPath);
 /// As fileExists, but the last component is taken literally: no patterns.
 bool plainFileExists(std::string_view hostPath);
 
-/// The names one directory held when it was read, kept compactly: one block of text and
-/// two sorted indexes into it.
+/// The names one directory held when it was read, kept compactly: one block of text and an
+/// open-addressing index into it by the name with ASCII letters folded, built once, so that
+/// each name looked up costs one probe, whatever the directory's size.
 class DirectoryListing {
  public:
   static DirectoryListing read(const std::string& directory);
@@ -77,19 +78,20 @@ class DirectoryListing {
   /// The real name of the entry that name stands for: the exact name, else the smallest of
   /// those that equal it with ASCII letters folded; empty when there is none.
   std::string_view find(std::string_view name) const;
-  void forEachName(const std::function<void(std::string_view)>& visit) const {
-    for (std::uint32_t offset : exact_) visit(nameAt(offset));
-  }
+  /// Every name, in no particular order.
+  void forEachName(const std::function<void(std::string_view)>& visit) const;
 
  private:
   std::string_view nameAt(std::uint32_t offset) const;
-  std::string_view exactMatch(std::string_view name) const;
+  void index(std::size_t count);
+  /// Calls visit(name) for each entry whose name folds as wanted does, until it says stop.
+  template <typename Visit>
+  void forEachFoldedMatch(std::string_view wanted, Visit visit) const;
 
   std::string path_;
   bool readable_ = false;
-  std::string names_;                  // each name after its length byte
-  std::vector<std::uint32_t> exact_;   // offsets, by name
-  std::vector<std::uint32_t> folded_;  // offsets, by name with letters folded, then by name
+  std::string names_;                 // each name after its length byte
+  std::vector<std::uint32_t> slots_;  // offset + 1 into names_, 0 for a free slot
 };
 
 /// The listing of the directory that a host directory text names (the part of a path up to
