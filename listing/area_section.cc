@@ -14,8 +14,28 @@ namespace {
 constexpr std::size_t kDescriptionWidth = 47;
 constexpr std::string_view kIndent = "                               ";  // 31 spaces
 
-Text cutDescription(std::string_view text) {
-  return Text(stripColourCodes(text).view().substr(0, kDescriptionWidth));
+// A description as the list shows it, its colour codes left out and cut to its column, put
+// straight into the line in one pass.
+void putDescription(platform::TextWriter::Line& line, std::string_view text) {
+  std::size_t room = kDescriptionWidth;
+  splitColourCodes(
+      text, [](int) {},
+      [&](std::string_view run) {
+        std::size_t take = run.size() < room ? run.size() : room;
+        line.put(run.substr(0, take));
+        room -= take;
+      });
+}
+
+// An [INFO] line below the entry: a label, then the value.
+void writeInfoLine(platform::TextWriter& list, std::string_view label, std::string_view value,
+                   std::string_view after = {}) {
+  platform::TextWriter::Line line = list.beginLine();
+  line.put(kIndent);
+  line.put(label);
+  line.put(value);
+  line.put(after);
+  list.endLine(line);
 }
 
 bool isNew(const run::RunSettings& settings, const hostfiles::FileRecord& record) {
@@ -38,9 +58,14 @@ DownloadDirectory::DownloadDirectory(std::string_view downloadPath) : downloadPa
 }
 
 bool DownloadDirectory::holds(std::string_view paddedFileName) const {
-  Text compact = compactFileName(paddedFileName);
-  std::string_view name = compact.view();
-  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  // The name as compactFileName gives it, spaces removed, cut as a text of the system, but
+  // made on the stack: this is asked once per file of the board.
+  std::array<char, 255> compact;
+  std::size_t length = 0;
+  for (char c : paddedFileName) {
+    if (c != ' ' && length < compact.size()) compact[length++] = c;
+  }
+  std::string_view name(compact.data(), length);
   // A name that could lead elsewhere than into the download directory is not looked up.
   for (char c : name) {
     if (platform::isDirectorySeparator(c) || c == ':') return false;
@@ -105,49 +130,51 @@ void writeFileEntry(AreaContext& context, const DownloadDirectory& downloads,
   bool fresh = isNew(settings, record);
   if (settings.listOnlyNewFiles && !fresh) return;
 
-  Text size;
   bool online = downloads.holds(record.FileName);
   std::uint16_t kilobytes = 0;
   if (online) {
     kilobytes = sizeInKilobytes(record.BlockCount, record.LastBlockBytes);
-    size = rightAlign(groupThousands(kilobytes), 6);
-    size.append("k ");
     context.totals.areaKilobytes += kilobytes;
   } else {
-    size = "OFFLINE ";
     ++context.totals.offlineFiles;
   }
   ++context.totals.areaFiles;
   bool marked = settings.markNewFiles && !settings.listOnlyNewFiles && fresh;
-  context.list.writeLine({record.FileName, " ", size, record.DateText, marked ? "* " : "  ",
-                          cutDescription(record.Description)});
+  platform::TextWriter& list = context.list;
+  platform::TextWriter::Line line = list.beginLine();
+  line.put(record.FileName);
+  line.put(' ');
+  line.put(online ? SizeColumn(kilobytes).view() : std::string_view("OFFLINE "));
+  line.put(record.DateText);
+  line.put(marked ? "* " : "  ");
+  putDescription(line, record.Description);
+  list.endLine(line);
 
   ExtendedFile& extended = context.extended;
-  std::vector<Text>& shown = context.extendedShown;
-  shown.clear();
+  hostfiles::ExtendedDescriptionRecord lines;
+  std::size_t shown = 0;
   if (record.ExtendedIndex >= 0 && record.ExtendedIndex < extended.count) {
     std::array<std::uint8_t, hostfiles::kExtendedNineLineSize> bytes{};
     std::span<std::uint8_t> one(bytes.data(), hostfiles::extendedRecordSize(extended.form));
     extended.file.readAt(record.ExtendedIndex, one);
-    hostfiles::ExtendedDescriptionRecord lines =
-        hostfiles::decodeExtendedRecord(one, extended.form);
-    for (std::size_t k = 0; k < lines.lineCount && lines.lines[k].size() >= 2; ++k) {
-      context.list.writeLine({kIndent, cutDescription(lines.lines[k])});
-      shown.emplace_back(lines.lines[k].view());
+    lines = hostfiles::decodeExtendedRecord(one, extended.form);
+    while (shown < lines.lineCount && lines.lines[shown].size() >= 2) {
+      platform::TextWriter::Line more = list.beginLine();
+      more.put(kIndent);
+      putDescription(more, lines.lines[shown]);
+      list.endLine(more);
+      ++shown;
     }
   }
-  context.events.file(ListedFile{record, online, kilobytes, marked, shown});
+  context.events.file(ListedFile{record, online, kilobytes, marked,
+                                 std::span<const CountedString<50>>(lines.lines.data(), shown)});
 
   if (settings.showDownloads) {
-    context.list.writeLine(
-        joinText({kIndent, "[INFO] - Times DownLoaded: ", std::to_string(record.Downloads)}));
+    writeInfoLine(list, "[INFO] - Times DownLoaded: ", std::to_string(record.Downloads));
   }
-  if (settings.showUploader) {
-    context.list.writeLine(joinText({kIndent, "[INFO] - Uploaded by : ", record.Uploader}));
-  }
+  if (settings.showUploader) writeInfoLine(list, "[INFO] - Uploaded by : ", record.Uploader);
   if (settings.showCost) {
-    context.list.writeLine(
-        joinText({kIndent, "[INFO] - Cost: ", std::to_string(record.Cost), " Credits."}));
+    writeInfoLine(list, "[INFO] - Cost: ", std::to_string(record.Cost), " Credits.");
   }
 }
 

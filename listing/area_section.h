@@ -51,7 +51,6 @@ struct AreaContext {
   ExtendedFile& extended;
   Progress& progress;
   ListEvents& events;
-  std::vector<Text> extendedShown{};  // the current entry's extended lines, kept for reuse
 };
 
 void writeAreaHeading(AreaContext& context, const hostfiles::AreaEntry& area);

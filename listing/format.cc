@@ -29,6 +29,21 @@ Text groupThousands(std::int64_t value) {
   return Text(out);
 }
 
+SizeColumn::SizeColumn(std::uint16_t kilobytes) {
+  std::size_t at = sizeof text_;
+  text_[--at] = ' ';
+  text_[--at] = 'k';
+  unsigned value = kilobytes;
+  int digits = 0;
+  do {
+    if (digits > 0 && digits % 3 == 0) text_[--at] = ',';
+    text_[--at] = static_cast<char>('0' + value % 10);
+    value /= 10;
+    ++digits;
+  } while (value != 0);
+  while (at > 0) text_[--at] = ' ';
+}
+
 Text megabyteText(std::int64_t kilobytes) {
   std::uint64_t magnitude = kilobytes < 0 ? -static_cast<std::uint64_t>(kilobytes)
                                           : static_cast<std::uint64_t>(kilobytes);

@@ -21,6 +21,16 @@ using base::upperCase;
 Text groupThousands(std::int64_t value);
 /// "1 file", "1,234 files": the number grouped, then the word it counts.
 std::string countOf(std::int64_t value, std::string_view one, std::string_view many);
+/// The size column of an entry on line, rightAlign(groupThousands(kilobytes), 6) then "k ",
+/// made without the texts between: it is asked once per file.
+class SizeColumn {
+ public:
+  explicit SizeColumn(std::uint16_t kilobytes);
+  std::string_view view() const { return std::string_view(text_, sizeof text_); }
+
+ private:
+  char text_[8];  // "65,535k " at the most: always eight characters
+};
 /// Kilobytes as megabytes of 1000 kilobytes, with three decimals.
 Text megabyteText(std::int64_t kilobytes);
 bool isDigit(char c);

@@ -91,6 +91,19 @@ TEST(Sizes, KilobytesRoundDown) {
   EXPECT_EQ(sizeInKilobytes(0, 255), 0);  // a reader takes the whole byte
 }
 
+// Every value a size can have, against the texts it stands for.
+TEST(Sizes, SizeColumnIsTheGroupedRightAlignedKilobytes) {
+  int wrong = 0;
+  for (unsigned k = 0; k <= 65535; ++k) {
+    auto kilobytes = static_cast<std::uint16_t>(k);
+    Text expected = joinText({rightAlign(groupThousands(kilobytes), 6), "k "});
+    if (SizeColumn(kilobytes).view() != expected.view()) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(SizeColumn(0).view(), "     0k ");
+  EXPECT_EQ(SizeColumn(8192).view(), " 8,192k ");
+}
+
 TEST(Dates, DayNumbersAndTexts) {
   struct Case {
     std::int16_t year, month, day;

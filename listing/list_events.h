@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
-#include <vector>
 
 #include "base/counted_string.h"
 #include "hostfiles/area_entry.h"
@@ -20,7 +20,7 @@ struct ListedFile {
   std::uint16_t kilobytes = 0;  // when online
   bool markedNew = false;       // the "*" after the date
   /// The extended description's lines the list shows below the entry.
-  const std::vector<Text>& extendedLines;
+  std::span<const CountedString<50>> extendedLines;
 };
 
 class ListEvents {

@@ -212,7 +212,7 @@ void WebPage::file(const ListedFile& listed) {
   if (listed.markedNew) row += " <span class=new>*</span>";
   row += "<td>";
   appendHostMarkup(row, record.Description.view());
-  for (const Text& line : listed.extendedLines) {
+  for (const CountedString<50>& line : listed.extendedLines) {
     row += "<span class=x>";
     appendHostMarkup(row, line.view());
     row += "</span>";

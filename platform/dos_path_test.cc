@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "tools/board_fixture.h"
 #include "tools/temp_dir.h"
 
@@ -113,6 +115,34 @@ TEST_F(DosPathTest, ListingFindsNamesAsResolutionDoes) {
   EXPECT_EQ(names, 6);
   EXPECT_EQ(listDirectory("C:\\BBS\\NOWHERE\\"), nullptr);
   EXPECT_EQ(listDirectory("Q:\\"), nullptr);
+}
+
+// A directory of thousands of names, some folding alike: every name is found by any case
+// of it, the smallest real name of a group wins whatever order the entries were made in.
+TEST_F(DosPathTest, LargeListingFindsEveryNameByAnyCase) {
+  std::filesystem::path big = dir / "c/BIG";
+  std::filesystem::create_directories(big);
+  for (int i = 0; i < 3000; ++i) fixture::writeFile(big / ("f" + std::to_string(i) + ".zip"), "");
+  for (const char* name : {"mixed.txt", "MiXeD.txt", "MIXED.TXT", "Mixed.Txt"}) {
+    fixture::writeFile(big / name, "");
+  }
+  std::shared_ptr<const DirectoryListing> listing = listDirectory("C:\\BIG\\");
+  ASSERT_NE(listing, nullptr);
+  int wrong = 0;
+  for (int i = 0; i < 3000; ++i) {
+    std::string lower = "f" + std::to_string(i) + ".zip";
+    std::string upper = "F" + std::to_string(i) + ".ZIP";
+    if (listing->find(upper) != lower || listing->find(lower) != lower) ++wrong;
+    if (!listing->find("F" + std::to_string(i + 3000) + ".ZIP").empty()) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(listing->find("mIxEd.TxT"), "MIXED.TXT");
+  EXPECT_EQ(listing->find("Mixed.Txt"), "Mixed.Txt");
+  EXPECT_TRUE(listing->holdsExactly("MiXeD.txt"));
+  EXPECT_FALSE(listing->holdsExactly("mixed.TXT"));
+  int names = 0;
+  listing->forEachName([&](std::string_view) { ++names; });
+  EXPECT_EQ(names, 3004);
 }
 
 TEST_F(DosPathTest, RelativeAndRootedPaths) {

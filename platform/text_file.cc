@@ -1,6 +1,8 @@
 #include "platform/text_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/break_signal.h"
 #include "platform/file_problem.h"
@@ -12,7 +14,6 @@ namespace {
 constexpr int kCarriageReturn = 13;
 constexpr int kLineFeed = 10;
 constexpr int kEndOfFile = 26;
-constexpr std::size_t kWriteBuffer = 65536;
 
 }  // namespace
 
@@ -61,8 +62,8 @@ Text TextReader::readLine() {
 // the sysop would want for finding out where the run stopped; a second Ctrl-C ends even
 // this write at once.
 TextWriter::~TextWriter() {
-  if (!replacement_.pending() && !failed_ && file_.isOpen() && !pending_.empty()) {
-    file_.writeUnlessInterrupted(pending_.data(), pending_.size());
+  if (!replacement_.pending() && !failed_ && file_.isOpen() && used_ != 0) {
+    file_.writeUnlessInterrupted(buffer_.get(), used_);
   }
 }
 
@@ -72,7 +73,7 @@ void TextWriter::fail(int code, int systemError) {
 }
 
 int TextWriter::create(std::string_view hostPath) {
-  pending_.clear();
+  used_ = 0;
   flushed_ = 0;
   failed_ = false;
   path_ = hostPath;
@@ -80,7 +81,7 @@ int TextWriter::create(std::string_view hostPath) {
 }
 
 int TextWriter::createReplacement(std::string_view hostPath) {
-  pending_.clear();
+  used_ = 0;
   flushed_ = 0;
   failed_ = false;
   path_ = hostPath;
@@ -88,7 +89,7 @@ int TextWriter::createReplacement(std::string_view hostPath) {
 }
 
 void TextWriter::toStandardOutput() {
-  pending_.clear();
+  used_ = 0;
   flushed_ = 0;
   failed_ = false;
   file_ = File::standardOutput();
@@ -96,41 +97,51 @@ void TextWriter::toStandardOutput() {
 }
 
 void TextWriter::write(std::string_view text) {
-  pending_.append(text);
-  if (pending_.size() >= kWriteBuffer) flush();
+  while (!text.empty()) {
+    std::size_t take = std::min(text.size(), kWriteBuffer - used_);
+    std::memcpy(buffer_.get() + used_, text.data(), take);
+    used_ += take;
+    text.remove_prefix(take);
+    if (used_ >= kWriteBuffer) flush();
+  }
 }
 
 void TextWriter::writeLine(std::string_view text) {
-  pending_.append(text);
-  pending_.append("\r\n");
-  if (pending_.size() >= kWriteBuffer) flush();
+  write(text);
+  write("\r\n");
 }
 
 void TextWriter::writeLine(std::initializer_list<std::string_view> pieces) {
-  std::size_t room = 255;
-  for (std::string_view piece : pieces) {
-    std::size_t take = piece.size() < room ? piece.size() : room;
-    pending_.append(piece.data(), take);
-    room -= take;
-  }
-  pending_.append("\r\n");
-  if (pending_.size() >= kWriteBuffer) flush();
+  Line line = beginLine();
+  for (std::string_view piece : pieces) line.put(piece);
+  endLine(line);
+}
+
+void TextWriter::endLine(Line line) {
+  line.at_[0] = '\r';
+  line.at_[1] = '\n';
+  used_ = static_cast<std::size_t>(line.at_ + 2 - buffer_.get());
+  if (used_ >= kWriteBuffer) flush();
 }
 
 void TextWriter::flush() {
-  if (failed_ || pending_.empty()) return;
-  if (copy_) copy_(pending_);
+  if (failed_) {
+    used_ = 0;  // nothing more reaches the file once a write failed: the buffer only empties
+    return;
+  }
+  if (used_ == 0) return;
+  if (copy_) copy_(std::string_view(buffer_.get(), used_));
   std::size_t put;
   errno = 0;  // a short write that set none is told by its DOS error
   try {
-    put = file_.write(pending_.data(), pending_.size());
+    put = file_.write(buffer_.get(), used_);
   } catch (const BreakRequest&) {
     failed_ = true;  // Ctrl-C while the write was blocked: nothing more is written
     throw;
   }
-  if (put != pending_.size()) fail(101, errno);
+  if (put != used_) fail(101, errno);
   flushed_ += static_cast<std::int64_t>(put);
-  pending_.clear();
+  used_ = 0;
 }
 
 void TextWriter::close() {

@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -41,7 +43,33 @@ class TextReader {
 
 class TextWriter {
  public:
-  TextWriter() = default;
+  /// Bytes gathered before they are written; a line never makes the buffer pass it by more
+  /// than a line's room.
+  static constexpr std::size_t kWriteBuffer = 65536;
+  static constexpr std::size_t kLineRoom = 255 + 2;
+
+  /// One line composed straight into the writer's buffer, piece by piece, cut at 255
+  /// characters as a text of the system would be. endLine() ends it with CR LF.
+  class Line {
+   public:
+    void put(std::string_view text) {
+      std::size_t take = text.size() < room() ? text.size() : room();
+      std::memcpy(at_, text.data(), take);
+      at_ += take;
+    }
+    void put(char c) {
+      if (at_ != end_) *at_++ = c;
+    }
+    std::size_t room() const { return static_cast<std::size_t>(end_ - at_); }
+
+   private:
+    friend class TextWriter;
+    explicit Line(char* at) : at_(at), end_(at + 255) {}
+    char* at_;
+    char* end_;
+  };
+
+  TextWriter() : buffer_(new char[kWriteBuffer + kLineRoom]) {}
   ~TextWriter();
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
@@ -60,6 +88,8 @@ class TextWriter {
   /// The pieces one after another as one line, composed straight into the buffer and cut
   /// at 255 characters as a text of the system would be.
   void writeLine(std::initializer_list<std::string_view> pieces);
+  Line beginLine() { return Line(buffer_.get() + used_); }
+  void endLine(Line line);
   /// Writes what is left; a replacement then takes the old file's place. A failure is
   /// run-time error 101 (or the error of the rename), the old file still in place.
   void close();
@@ -67,9 +97,7 @@ class TextWriter {
   /// for a second form of the same text.
   void copyTo(std::function<void(std::string_view)> copy) { copy_ = std::move(copy); }
   /// Bytes written so far, those still in the buffer included.
-  std::int64_t bytesWritten() const {
-    return flushed_ + static_cast<std::int64_t>(pending_.size());
-  }
+  std::int64_t bytesWritten() const { return flushed_ + static_cast<std::int64_t>(used_); }
 
  private:
   void flush();
@@ -79,7 +107,8 @@ class TextWriter {
   File file_;
   std::string path_;  // as the board names it; "standard output"
   Replacement replacement_;
-  std::string pending_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;  // of buffer_, below kWriteBuffer between calls
   std::int64_t flushed_ = 0;
   bool failed_ = false;
   std::function<void(std::string_view)> copy_;

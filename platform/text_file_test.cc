@@ -78,6 +78,34 @@ TEST(TextWriter, CrLfLinesAndAFullDisk) {
   }
   EXPECT_EQ(fixture::readFile(dir / "out.txt"), "one\r\ntwo\r\n");
 
+  // Lines composed in place, in pieces, across several buffers: each is cut at 255
+  // characters before its CR LF, big writes pass through whole, the copy sees every byte.
+  std::string expected, copied;
+  {
+    TextWriter writer;
+    ASSERT_EQ(writer.create(dir / "lines.txt"), 0);
+    writer.copyTo([&](std::string_view piece) { copied.append(piece); });
+    for (int i = 0; i < 2000; ++i) {
+      std::string a(static_cast<std::size_t>(i % 300), static_cast<char>('a' + i % 26));
+      std::string b(static_cast<std::size_t>(i % 7), '#');
+      TextWriter::Line line = writer.beginLine();
+      line.put(a);
+      line.put('|');
+      line.put(b);
+      writer.endLine(line);
+      expected += (a + "|" + b).substr(0, 255) + "\r\n";
+      if (i % 500 == 0) {
+        std::string big(TextWriter::kWriteBuffer * 2 + 3, 'B');
+        writer.write(big);
+        expected += big;
+      }
+    }
+    EXPECT_EQ(writer.bytesWritten(), static_cast<std::int64_t>(expected.size()));
+    writer.close();
+  }
+  EXPECT_EQ(fixture::readFile(dir / "lines.txt"), expected);
+  EXPECT_EQ(copied, expected);
+
   // A disk that takes no more: the file size limit stands in for it.
   std::signal(SIGXFSZ, SIG_IGN);
   struct rlimit was {};
