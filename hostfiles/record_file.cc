@@ -20,7 +20,7 @@ void RecordFile::startAnew(std::string_view path, std::size_t recordSize) {
   recordSize_ = recordSize;
   position_ = 0;
   knownLength_ = -1;
-  ahead_.clear();
+  aheadFilled_ = 0;
 }
 
 int RecordFile::open(std::string_view path, std::size_t recordSize, std::uint8_t shareCode) {
@@ -66,23 +66,25 @@ std::int32_t RecordFile::count() {
 bool RecordFile::atEnd() { return position_ >= knownLength_ && position_ >= fileLength(); }
 
 void RecordFile::readAtOffset(std::int64_t offset, MutableBytes record) {
-  std::int64_t aheadEnd = aheadAt_ + static_cast<std::int64_t>(ahead_.size());
+  std::int64_t aheadEnd = aheadAt_ + static_cast<std::int64_t>(aheadFilled_);
   if (offset < aheadAt_ || offset + static_cast<std::int64_t>(record.size()) > aheadEnd) {
-    ahead_.resize(std::max(kReadAhead, record.size()));
-    errno = 0;  // a failure that set none is told by its DOS error
-    long got = file_.readAt(offset, ahead_.data(), ahead_.size());
-    if (got < 0) {
-      ahead_.clear();
-      fail(100, "reading", errno);
+    std::size_t room = std::max(kReadAhead, record.size());
+    if (aheadRoom_ < room) {
+      ahead_.reset(new std::uint8_t[room]);
+      aheadRoom_ = room;
     }
-    ahead_.resize(static_cast<std::size_t>(got));
+    aheadFilled_ = 0;
+    errno = 0;  // a failure that set none is told by its DOS error
+    long got = file_.readAt(offset, ahead_.get(), room);
+    if (got < 0) fail(100, "reading", errno);
+    aheadFilled_ = static_cast<std::size_t>(got);
     aheadAt_ = offset;
-    if (ahead_.size() < record.size()) {
+    if (aheadFilled_ < record.size()) {
       platform::ioFailure(
           100, "reading " + platform::namedPath(path_) + ": the file ends inside a record");
     }
   }
-  std::memcpy(record.data(), ahead_.data() + (offset - aheadAt_), record.size());
+  std::memcpy(record.data(), ahead_.get() + (offset - aheadAt_), record.size());
 }
 
 void RecordFile::readNext(MutableBytes record) {
@@ -103,7 +105,7 @@ void RecordFile::writeAt(std::int32_t number, Bytes record) {
 }
 
 void RecordFile::writeNext(Bytes record) {
-  ahead_.clear();
+  aheadFilled_ = 0;
   errno = 0;
   if (file_.writeAt(position_, record.data(), recordSize_) != recordSize_) {
     fail(101, "writing", errno);
@@ -118,7 +120,7 @@ void RecordFile::sync() {
 }
 
 void RecordFile::close() {
-  ahead_.clear();
+  aheadFilled_ = 0;
   knownLength_ = -1;
   errno = 0;
   if (!file_.close()) fail(101, "closing", errno);

@@ -5,8 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "hostfiles/bytes.h"
 #include "platform/files.h"
@@ -52,7 +52,7 @@ class RecordFile {
   void rewind() {
     position_ = 0;
     knownLength_ = -1;
-    ahead_.clear();
+    aheadFilled_ = 0;
   }
 
  private:
@@ -72,8 +72,11 @@ class RecordFile {
   // system call to say so. Asked again only at that length, where the file may have grown.
   std::int64_t knownLength_ = -1;
   // Read-ahead for sequential reading: a .DIR of a quarter of a million records is read
-  // in large pieces rather than one system call per record.
-  std::vector<std::uint8_t> ahead_;
+  // in large pieces rather than one system call per record. The room is made once and
+  // filled by the reads alone: clearing it first would cost as much as the copy.
+  std::unique_ptr<std::uint8_t[]> ahead_;
+  std::size_t aheadRoom_ = 0;
+  std::size_t aheadFilled_ = 0;
   std::int64_t aheadAt_ = 0;
 };
 

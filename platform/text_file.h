@@ -45,7 +45,7 @@ class TextWriter {
  public:
   /// Bytes gathered before they are written; a line never makes the buffer pass it by more
   /// than a line's room.
-  static constexpr std::size_t kWriteBuffer = 65536;
+  static constexpr std::size_t kWriteBuffer = 262144;
   static constexpr std::size_t kLineRoom = 255 + 2;
 
   /// One line composed straight into the writer's buffer, piece by piece, cut at 255
