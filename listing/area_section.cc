@@ -63,13 +63,13 @@ bool DownloadDirectory::holds(std::string_view paddedFileName) const {
   std::array<char, 255> compact;
   std::size_t length = 0;
   for (char c : paddedFileName) {
-    if (c != ' ' && length < compact.size()) compact[length++] = c;
+    if (c == ' ') continue;
+    if (length == compact.size()) break;
+    // A name that could lead elsewhere than into the download directory is not looked up.
+    if (platform::isDirectorySeparator(c) || c == ':') return false;
+    compact[length++] = c;
   }
   std::string_view name(compact.data(), length);
-  // A name that could lead elsewhere than into the download directory is not looked up.
-  for (char c : name) {
-    if (platform::isDirectorySeparator(c) || c == ':') return false;
-  }
   if (name.empty() || name == "." || name == ".." || !usable_ || listing_ == nullptr) {
     return false;
   }

@@ -2,7 +2,9 @@
 // characters of the list and the console. Results are texts of at most 255 characters.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -37,6 +39,26 @@ bool isDigit(char c);
 /// Removes "|" with two digits and "^" with one digit.
 Text stripColourCodes(std::string_view text);
 
+/// Where the first "|" or "^" of text lies from position from on (text.size() when there is
+/// none): eight bytes at a step, since every description of the board is scanned for them.
+inline std::size_t nextColourMark(std::string_view text, std::size_t from) {
+  constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+  std::size_t at = from;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; at + 8 <= text.size(); at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + at, sizeof word);
+      // A byte of bar (caret) is zero where word holds a "|" ("^"); the lowest flagged byte
+      // is the first such byte, as a flag can be wrong only above a true one.
+      std::uint64_t bar = word ^ (ones * '|'), caret = word ^ (ones * '^');
+      std::uint64_t found = ((bar - ones) & ~bar & highs) | ((caret - ones) & ~caret & highs);
+      if (found != 0) return at + static_cast<std::size_t>(std::countr_zero(found) / 8);
+    }
+  }
+  while (at < text.size() && text[at] != '|' && text[at] != '^') ++at;
+  return at;
+}
+
 /// A text of the board cut at its colour codes: for "|" and two digits code(NN) is called,
 /// "^" and a digit is dropped, and every run between codes goes to plain whole.
 template <typename Code, typename Plain>
@@ -50,8 +72,7 @@ void splitColourCodes(std::string_view text, Code code, Plain plain) {
     } else if (text[i] == '^' && i + 1 < text.size() && digit(text[i + 1])) {
       i += 2;
     } else {
-      std::size_t end = i + 1;
-      while (end < text.size() && text[end] != '|' && text[end] != '^') ++end;
+      std::size_t end = nextColourMark(text, i + 1);
       plain(text.substr(i, end - i));
       i = end;
     }

@@ -74,6 +74,28 @@ TEST(StripColourCodes, RemovesPipeAndCaretCodesOnly) {
   for (const auto& [text, expected] : cases) EXPECT_EQ(stripColourCodes(text).view(), expected);
 }
 
+// The scan for the next mark, eight bytes at a step, against the plain one: a mark at every
+// place of texts up to three words long, among bytes that differ from one only in a bit.
+TEST(StripColourCodes, MarksAreFoundWhereverTheyLie) {
+  int wrong = 0;
+  for (char filler : {'a', '\xFC', '\xDE', '\x7D', '\x7B', '\x5D', '\x5F', '\x00'}) {
+    for (std::size_t length = 0; length <= 24; ++length) {
+      for (std::size_t mark = 0; mark <= length; ++mark) {
+        for (char c : {'|', '^'}) {
+          std::string text(length, filler);
+          if (mark < length) text[mark] = c;
+          for (std::size_t from = 0; from <= length; ++from) {
+            std::size_t expected = text.find_first_of("|^", from);
+            if (expected == std::string::npos) expected = length;
+            if (nextColourMark(text, from) != expected) ++wrong;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST(FileNames, CompactFormAndUpperCase) {
   EXPECT_EQ(compactFileName("TOOLS   .ZIP").view(), "TOOLS.ZIP    ");
   EXPECT_EQ(compactFileName("A B C").view(), "ABC          ");
