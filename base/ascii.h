@@ -2,6 +2,8 @@
 // other byte of code page 437 (accented letters among them) stays as it is.
 #pragma once
 
+#include <cstdint>
+
 namespace base {
 
 constexpr bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -11,6 +13,19 @@ constexpr char upperAscii(char c) {
 }
 constexpr char lowerAscii(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+/// lowerAscii of each of the eight bytes of a word at once, for names looked up by the
+/// hundred thousand: a byte from 'A' to 'Z' gains 0x20, every other byte stays.
+constexpr std::uint64_t lowerAscii8(std::uint64_t word) {
+  constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+  std::uint64_t low7 = word & ~highs;
+  // The high bit of each byte: its low seven bits are at least 'A', and above 'Z'. No sum
+  // carries into the next byte.
+  std::uint64_t fromA = low7 + ones * (0x80 - 'A');
+  std::uint64_t pastZ = low7 + ones * (0x80 - 'Z' - 1);
+  std::uint64_t upper = (fromA ^ pastZ) & ~word & highs;
+  return word | (upper >> 2);
 }
 
 }  // namespace base

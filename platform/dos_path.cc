@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -278,34 +280,96 @@ DirectoryListing DirectoryListing::read(const std::string& directory) {
 
 namespace {
 
-// FNV-1a of the name with ASCII letters folded: names that fold alike share a probe chain.
-std::uint32_t foldedHash(std::string_view name) {
-  std::uint32_t hash = 2166136261u;
-  for (char c : name) hash = (hash ^ static_cast<unsigned char>(base::lowerAscii(c))) * 16777619u;
-  return hash;
+// Names are compared and hashed eight bytes at a step. Each is read from a place that has
+// eight bytes to give from every word of it on (the listing's block ends in padding, a
+// wanted name is copied into room of its own), the bytes past its end cleared.
+constexpr std::size_t kPadding = 8;
+
+// The first count bytes of a word as memory holds them, the others zero.
+constexpr std::uint64_t firstBytes(std::uint64_t word, std::size_t count) {
+  if (count >= 8) return word;
+  if constexpr (std::endian::native == std::endian::little) {
+    return word & ((std::uint64_t{1} << (8 * count)) - 1);
+  } else {
+    return word & ~(~std::uint64_t{0} >> (8 * count));
+  }
 }
 
-bool foldsAlike(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i] && base::lowerAscii(a[i]) != base::lowerAscii(b[i])) return false;
+std::uint64_t wordAt(const char* name, std::size_t size, std::size_t at) {
+  std::uint64_t word;
+  std::memcpy(&word, name + at, sizeof word);
+  return firstBytes(word, size - at);
+}
+
+// A hash of the name with ASCII letters folded: names that fold alike share a probe chain.
+std::uint32_t foldedHash(const char* name, std::size_t size) {
+  std::uint64_t hash = size;
+  for (std::size_t at = 0; at < size; at += 8) {
+    hash = (hash ^ base::lowerAscii8(wordAt(name, size, at))) * 0x9E3779B97F4A7C15u;
+    hash ^= hash >> 29;
   }
-  return true;
+  // The low bits pick the slot: every byte of the name must reach them.
+  hash ^= hash >> 33;
+  hash *= 0xFF51AFD7ED558CCDu;
+  hash ^= hash >> 33;
+  return static_cast<std::uint32_t>(hash);
 }
 
 }  // namespace
 
+// A name being looked up, in room of its own with the padding after it.
+struct DirectoryListing::Wanted {
+  explicit Wanted(std::string_view name) : size(name.size()) {
+    std::memcpy(bytes, name.data(), name.size());
+    std::memset(bytes + size, 0, kPadding);
+    hash = foldedHash(bytes, size);
+  }
+  char bytes[255 + kPadding];
+  std::size_t size;
+  std::uint32_t hash;
+};
+
+DirectoryListing::Likeness DirectoryListing::likeness(std::uint32_t offset,
+                                                      const Wanted& wanted) const {
+  if (static_cast<unsigned char>(names_[offset]) != wanted.size) return Likeness::unlike;
+  const char* name = names_.data() + offset + 1;
+  bool exact = true;
+  for (std::size_t at = 0; at < wanted.size; at += 8) {
+    std::uint64_t x = wordAt(name, wanted.size, at), y = wordAt(wanted.bytes, wanted.size, at);
+    if (x == y) continue;
+    if (base::lowerAscii8(x) != base::lowerAscii8(y)) return Likeness::unlike;
+    exact = false;
+  }
+  return exact ? Likeness::exact : Likeness::folded;
+}
+
 void DirectoryListing::index(std::size_t count) {
+  std::size_t end = names_.size();
+  // A slot keeps the offset in 31 bits: a block of names that large cannot be indexed.
+  if (end >= kAlikeFlag) ioFailure(dosErrorOf(ENOMEM));
+  names_.append(kPadding, '\0');
   // At most half the slots taken: a probe rarely passes more than one other name.
   std::size_t size = 8;
   while (size < count * 2) size *= 2;
   slots_.assign(size, 0);
+  tags_.assign(size, 0);
   std::size_t mask = size - 1;
-  for (std::size_t offset = 0; offset < names_.size();
+  for (std::size_t offset = 0; offset < end;
        offset += 1 + static_cast<unsigned char>(names_[offset])) {
-    std::size_t slot = foldedHash(nameAt(static_cast<std::uint32_t>(offset))) & mask;
-    while (slots_[slot] != 0) slot = (slot + 1) & mask;
-    slots_[slot] = static_cast<std::uint32_t>(offset + 1);
+    Wanted name(nameAt(static_cast<std::uint32_t>(offset)));
+    std::size_t slot = name.hash & mask;
+    std::uint32_t alike = 0;
+    for (; slots_[slot] != 0; slot = (slot + 1) & mask) {
+      // Names that fold alike are marked as such, so that a lookup that meets a name with
+      // no such sibling may stop there.
+      if (tags_[slot] == tagOf(name.hash) &&
+          likeness((slots_[slot] & ~kAlikeFlag) - 1, name) != Likeness::unlike) {
+        slots_[slot] |= kAlikeFlag;
+        alike = kAlikeFlag;
+      }
+    }
+    slots_[slot] = static_cast<std::uint32_t>(offset + 1) | alike;
+    tags_[slot] = tagOf(name.hash);
   }
 }
 
@@ -314,43 +378,45 @@ std::string_view DirectoryListing::nameAt(std::uint32_t offset) const {
 }
 
 template <typename Visit>
-void DirectoryListing::forEachFoldedMatch(std::string_view wanted, Visit visit) const {
-  if (slots_.empty()) return;
+void DirectoryListing::forEachFoldedMatch(std::string_view name, Visit visit) const {
+  if (slots_.empty() || name.empty() || name.size() > 255) return;  // no entry is named so
+  Wanted wanted(name);
   std::size_t mask = slots_.size() - 1;
-  for (std::size_t slot = foldedHash(wanted) & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
-    std::string_view name = nameAt(slots_[slot] - 1);
-    if (foldsAlike(name, wanted) && !visit(name)) return;
+  std::uint8_t tag = tagOf(wanted.hash);
+  for (std::size_t slot = wanted.hash & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
+    if (tags_[slot] != tag) continue;
+    std::uint32_t offset = (slots_[slot] & ~kAlikeFlag) - 1;
+    Likeness alike = likeness(offset, wanted);
+    if (alike == Likeness::unlike) continue;
+    if (!visit(nameAt(offset), alike == Likeness::exact) || (slots_[slot] & kAlikeFlag) == 0) {
+      return;
+    }
   }
 }
 
 void DirectoryListing::forEachName(const std::function<void(std::string_view)>& visit) const {
   for (std::uint32_t slot : slots_) {
-    if (slot != 0) visit(nameAt(slot - 1));
+    if (slot != 0) visit(nameAt((slot & ~kAlikeFlag) - 1));
   }
 }
 
 bool DirectoryListing::holdsExactly(std::string_view name) const {
   bool held = false;
-  if (name.empty()) return false;
-  forEachFoldedMatch(name, [&](std::string_view found) {
-    held = found == name;
+  forEachFoldedMatch(name, [&](std::string_view, bool exact) {
+    held = exact;
     return !held;
   });
   return held;
 }
 
 std::string_view DirectoryListing::find(std::string_view name) const {
-  if (name.empty() || name.find('\0') != std::string_view::npos) return {};
+  if (name.find('\0') != std::string_view::npos) return {};
   // The exact name, else the smallest real name of those that fold alike, so that the
   // choice does not depend on the order readdir happens to give.
   std::string_view best;
-  forEachFoldedMatch(name, [&](std::string_view found) {
-    if (found == name) {
-      best = found;
-      return false;
-    }
-    if (best.empty() || found < best) best = found;
-    return true;
+  forEachFoldedMatch(name, [&](std::string_view found, bool exact) {
+    if (exact || best.empty() || found < best) best = found;
+    return !exact;
   });
   return best;
 }
