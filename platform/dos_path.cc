@@ -29,7 +29,10 @@ struct DirectoryLookup {
   std::string missing;
 };
 
-DirectoryLookup walkDirectory(std::string_view dirText);
+// Host directory texts and where they led: each of a path's parents is kept too.
+using KnownDirectories = std::unordered_map<std::string, DirectoryLookup>;
+
+DirectoryLookup walkDirectory(std::string_view dirText, KnownDirectories& known);
 
 // What the process has learnt of the file system: which Linux directory each host directory
 // text led to, and the listings of the directories used last. Every open, test and listing
@@ -56,7 +59,7 @@ class PathCache {
     std::string key(dirText);
     auto found = directories_.find(key);
     if (found != directories_.end()) return found->second;
-    DirectoryLookup lookup = walkDirectory(dirText);
+    DirectoryLookup lookup = walkDirectory(dirText, directories_);
     if (lookup.error != 0) {
       // Not kept: the directory may yet be made, and asking again costs little.
       missing_ = lookup;
@@ -75,7 +78,7 @@ class PathCache {
   // stays flat however many directories a run reads.
   static constexpr std::size_t kListingsKept = 2;
   std::vector<std::shared_ptr<const DirectoryListing>> recent_;
-  std::unordered_map<std::string, DirectoryLookup> directories_;
+  KnownDirectories directories_;
   DirectoryLookup missing_;
 };
 
@@ -95,29 +98,32 @@ std::string joinLinux(const std::string& dir, std::string_view name) {
   return path;
 }
 
-bool pathExists(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0;
-}
-
 bool isDirectory(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The real name of the entry of dir that name stands for, or empty when there is none.
-std::string findEntry(const std::string& dir, std::string_view name) {
-  if (name == "." || name == "..") {
-    return pathExists(joinLinux(dir, name)) ? std::string(name) : std::string();
-  }
+// The real name of the entry of dir that name stands for, or empty when there is none. When
+// asked, whether it is a directory (following links), told by the same look at it.
+std::string findEntry(const std::string& dir, std::string_view name,
+                      bool* isDirectoryEntry = nullptr) {
+  auto found = [&](std::string_view entry, const struct stat* st) {
+    if (isDirectoryEntry != nullptr) {
+      *isDirectoryEntry = st != nullptr ? S_ISDIR(st->st_mode) : isDirectory(joinLinux(dir, entry));
+    }
+    return std::string(entry);
+  };
+  struct stat st {};
   // The exact name first, asked of the directory itself: most paths are written as they
   // are on disk, and a path's parents (/, /srv, ...) then need no listing at all.
-  if (pathExists(joinLinux(dir, name))) return std::string(name);
+  if (stat(joinLinux(dir, name).c_str(), &st) == 0) return found(name, &st);
+  if (name == "." || name == "..") return std::string();
   std::shared_ptr<const DirectoryListing> listing = listingOf(dir);
   // A directory we may search but not list has only the exact name, tried above.
   if (!listing->readable()) return std::string();
-  if (listing->holdsExactly(name)) return std::string(name);  // a link that leads nowhere
-  return std::string(listing->find(name));
+  if (listing->holdsExactly(name)) return found(name, nullptr);  // a link that leads nowhere
+  std::string_view entry = listing->find(name);
+  return entry.empty() ? std::string() : found(entry, nullptr);
 }
 
 struct SplitPath {
@@ -135,32 +141,50 @@ SplitPath splitLast(std::string_view path) {
   return {path.substr(0, cut), path.substr(cut)};
 }
 
-DirectoryLookup walkDirectory(std::string_view dirText) {
+DirectoryLookup walkDirectory(std::string_view dirText, KnownDirectories& known) {
   std::string current = ".";
   std::string_view rest = dirText;
+  std::size_t offset = 0;  // of rest in dirText
+  bool driveChecked = true;
   if (startsWithDrive(rest)) {
     std::optional<std::string> root = driveRoot(rest[0]);
     if (!root) return {"", 3, "", ""};
     current = *root;
     rest.remove_prefix(2);
-    if (!isDirectory(current)) {
-      std::string reached = current + "/" + std::string(rest);
-      for (char& c : reached) c = c == '\\' ? '/' : c;
-      return {"", 3, reached, current};
-    }
+    offset = 2;
+    driveChecked = false;
   } else if (!rest.empty() && isDirectorySeparator(rest[0])) {
     // The root of the current drive: on Linux there is one root.
     current = "/";
   }
+  // The walk goes on from the longest part of the path resolved before: the areas of a
+  // board mostly share their parents (C:\FILES\...), each of which is then asked once.
   std::size_t start = 0;
+  for (std::size_t cut = rest.size(); cut > 0; --cut) {
+    if (!isDirectorySeparator(rest[cut - 1])) continue;
+    auto found = known.find(std::string(dirText.substr(0, offset + cut)));
+    if (found != known.end() && found->second.error == 0) {
+      current = found->second.path;
+      start = cut;
+      driveChecked = true;
+      break;
+    }
+  }
+  if (!driveChecked && !isDirectory(current)) {
+    std::string reached = current + "/" + std::string(rest);
+    for (char& c : reached) c = c == '\\' ? '/' : c;
+    return {"", 3, reached, current};
+  }
+  bool walked = start > 0;
   while (start < rest.size()) {
     std::size_t end = start;
     while (end < rest.size() && !isDirectorySeparator(rest[end])) ++end;
     std::string_view component = rest.substr(start, end - start);
     start = end + 1;
     if (component.empty()) continue;
-    std::string entry = findEntry(current, component);
-    if (entry.empty() || !isDirectory(joinLinux(current, entry))) {
+    bool isDirectoryEntry = false;
+    std::string entry = findEntry(current, component, &isDirectoryEntry);
+    if (entry.empty() || !isDirectoryEntry) {
       std::string missing = joinLinux(current, entry.empty() ? component : entry);
       std::string reached = missing;
       if (start < rest.size()) reached += "/" + std::string(rest.substr(start));
@@ -168,8 +192,13 @@ DirectoryLookup walkDirectory(std::string_view dirText) {
       return {"", 3, reached, missing};
     }
     current = joinLinux(current, entry);
+    walked = true;
+    if (end < rest.size()) {
+      known.try_emplace(std::string(dirText.substr(0, offset + end + 1)),
+                        DirectoryLookup{current, 0, "", ""});
+    }
   }
-  if (!isDirectory(current)) return {"", 3, current, current};
+  if (!walked && !isDirectory(current)) return {"", 3, current, current};
   return {current, 0, "", ""};
 }
 

@@ -145,6 +145,41 @@ TEST_F(DosPathTest, LargeListingFindsEveryNameByAnyCase) {
   EXPECT_EQ(names, 3004);
 }
 
+// A path walked on from a parent resolved before ends where a walk from the drive does, and
+// reports the same missing parts.
+TEST_F(DosPathTest, PathsSharingParentsResolveAsAlone) {
+  std::filesystem::create_directories(dir / "c/FILES/Area1");
+  std::filesystem::create_directories(dir / "c/FILES/AREA2/deep");
+  fixture::writeFile(dir / "c/FILES/Area1/one.zip", "");
+  ASSERT_EQ(chdir((dir / "c").c_str()), 0);
+  const std::vector<std::string> paths = {"C:\\FILES\\AREA1\\ONE.ZIP",
+                                          "C:\\FILES\\area2\\DEEP\\x.zip",
+                                          "C:\\files\\Area1\\one.zip",
+                                          "C:\\FILES\\NOWHERE\\x.zip",
+                                          "C:\\FILES\\\\AREA1\\one.zip",
+                                          "C:/FILES/AREA2/deep/",
+                                          "C:\\FILES\\AREA1\\ONE.ZIP\\x",
+                                          "C:\\FILES\\..\\BBS\\DATA\\FILES.DIR",
+                                          "FILES\\AREA2\\",
+                                          "C:FILES\\AREA1\\ONE.ZIP",
+                                          "\\no\\such\\x"};
+  auto shown = [](std::string_view path) {
+    HostPath resolved = resolveHostPath(path);
+    PathReport report = reportHostPath(path);
+    return resolved.path + "|" + std::to_string(resolved.error) + "|" +
+           std::to_string(resolved.exists) + "|" + report.linuxPath + "|" + report.missingDirectory;
+  };
+  std::vector<std::string> alone;
+  for (const std::string& path : paths) {
+    forgetDirectoryCache();
+    alone.push_back(shown(path));
+  }
+  forgetDirectoryCache();
+  for (std::size_t i = 0; i < paths.size(); ++i) EXPECT_EQ(shown(paths[i]), alone[i]) << paths[i];
+  EXPECT_EQ(resolveHostPath("C:\\FILES\\AREA1\\ONE.ZIP").path, dir / "c/FILES/Area1/one.zip");
+  ASSERT_EQ(chdir("/"), 0);
+}
+
 TEST_F(DosPathTest, RelativeAndRootedPaths) {
   ASSERT_EQ(chdir((dir / "c").c_str()), 0);
   forgetDirectoryCache();
