@@ -1,15 +1,17 @@
-// Runs two programs in turn, A B A B ..., and reports for each the median, least and most
-// wall, user and system time, the ratio A/B taken pair by pair, and A's peak memory.
+// Runs vorn and the programs it is measured against in turn, A B A B ... (or A B C A B C
+// ...), and prints one table row: the median, least and most of each one's wall time, the
+// ratio of vorn's to each other's taken round by round, user and system times, the ratio of
+// user times over all rounds (a run's user time is counted in clock ticks, too coarse for a
+// ratio per round), and vorn's peak memory.
 //
-//   bench_runner <label> <board directory> <pairs> floor <vorn> <floor>
-//       A: vorn on the board, its console on /dev/null; B: the floor program
-//   bench_runner <label> <board directory> <pairs> terminal <vorn>
-//       A: vorn with its console on a pseudo-terminal (the status screen drawn); B: the same
-//       run with the console on /dev/null
-//   bench_runner <label> <board directory> <pairs> limit <vorn> <limit>
-//       A: vorn on the board; B: the limit program, writing a list of the size vorn's has
-//   bench_runner <label> <board directory> <pairs> copies <vorn>
-//       A: vorn writing the UTF-8 copy and the web page besides the list; B: the list alone
+//   bench_runner <label> <board directory> <rounds> limits <vorn> <floor> <limit>
+//       vorn on the board, its console on /dev/null; the floor program; the limit program,
+//       writing a list of the size vorn's has
+//   bench_runner <label> <board directory> <rounds> terminal <vorn>
+//       vorn with its console on a pseudo-terminal (the status screen drawn); the same run
+//       with the console on /dev/null
+//   bench_runner <label> <board directory> <rounds> copies <vorn>
+//       vorn writing the UTF-8 copy and the web page besides the list; the list alone
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/resource.h>
@@ -119,15 +121,40 @@ std::string shown(const Spread& s, int decimals) {
   return text;
 }
 
+double userRatio(const std::vector<Sample>& a, const std::vector<Sample>& b) {
+  double totalA = 0, totalB = 0;
+  for (const Sample& one : a) totalA += one.user;
+  for (const Sample& one : b) totalB += one.user;
+  return totalB > 0 ? totalA / totalB : 0;
+}
+
+std::string ratioText(double ratio) {
+  if (ratio <= 0) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", ratio);
+  return text;
+}
+
+Spread of(const std::vector<Sample>& samples, double Sample::*field) {
+  std::vector<double> values;
+  for (const Sample& one : samples) values.push_back(one.*field);
+  return spread(values);
+}
+
+Spread wallRatio(const std::vector<Sample>& a, const std::vector<Sample>& b) {
+  std::vector<double> values;
+  for (std::size_t i = 0; i < a.size(); ++i) values.push_back(a[i].wall / b[i].wall);
+  return spread(values);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 6) {
     std::fprintf(stderr,
-                 "usage: bench_runner <label> <board> <pairs> floor <vorn> <floor>\n"
-                 "       bench_runner <label> <board> <pairs> terminal <vorn>\n"
-                 "       bench_runner <label> <board> <pairs> limit <vorn> <limit>\n"
-                 "       bench_runner <label> <board> <pairs> copies <vorn>\n");
+                 "usage: bench_runner <label> <board> <rounds> limits <vorn> <floor> <limit>\n"
+                 "       bench_runner <label> <board> <rounds> terminal <vorn>\n"
+                 "       bench_runner <label> <board> <rounds> copies <vorn>\n");
     return 2;
   }
   // The programs run in the board's directory: their names must not depend on this one.
@@ -137,52 +164,66 @@ int main(int argc, char** argv) {
   }
   std::string label = argv[1];
   std::string board = argv[2];
-  int pairs = std::max(1, std::atoi(argv[3]));
+  int rounds = std::max(1, std::atoi(argv[3]));
   std::string mode = argv[4];
   std::vector<std::string> env{"VORN_DRIVE_C=" + board + "/c", "SOURCE_DATE_EPOCH=857692800",
                                "PATH=/usr/bin:/bin"};
-  Program a{{argv[5], "/CC:\\BBS\\VORN.CFG"}, env, false};
-  Program b;
-  if (mode == "floor" && argc > 6) {
-    b = Program{{argv[6], board + "/c", board + "/floor.txt"}, env, false};
-  } else if (mode == "limit" && argc > 6) {
+  Program vorn{{argv[5], "/CC:\\BBS\\VORN.CFG"}, env, false};
+  std::vector<Program> programs;
+  if (mode == "limits" && argc > 7) {
     // The limit writes as many bytes as vorn's list holds: vorn runs once first to tell.
-    runOnce(a, board);
+    runOnce(vorn, board);
     struct stat st {};
     if (stat((board + "/c/BBS/ALLFILES.TXT").c_str(), &st) != 0) {
       std::fprintf(stderr, "no list from vorn in %s\n", board.c_str());
       return 1;
     }
-    b = Program{
-        {argv[6], board + "/c", board + "/limit.txt", std::to_string(st.st_size)}, env, false};
+    programs = {
+        vorn, Program{{argv[6], board + "/c", board + "/floor.txt"}, env, false},
+        Program{
+            {argv[7], board + "/c", board + "/limit.txt", std::to_string(st.st_size)}, env, false}};
   } else if (mode == "copies") {
-    b = a;
-    a.args.push_back("--utf8=" + board + "/list.utf8.txt");
-    a.args.push_back("--html=" + board + "/list.html");
+    Program all = vorn;
+    all.args.push_back("--utf8=" + board + "/list.utf8.txt");
+    all.args.push_back("--html=" + board + "/list.html");
+    programs = {all, vorn};
   } else if (mode == "terminal") {
-    a.onTerminal = true;
-    a.env.push_back("TERM=xterm-256color");
-    b = Program{a.args, env, false};
+    Program onTerminal = vorn;
+    onTerminal.onTerminal = true;
+    onTerminal.env.push_back("TERM=xterm-256color");
+    programs = {onTerminal, vorn};
   } else {
-    std::fprintf(stderr, "unknown mode %s\n", mode.c_str());
+    std::fprintf(stderr, "unknown mode %s, or too few programs\n", mode.c_str());
     return 2;
   }
 
-  std::vector<double> wallA, wallB, userA, systemA, ratio;
-  long peak = 0;
-  for (int i = 0; i < pairs; ++i) {
-    Sample one = runOnce(a, board);
-    Sample two = runOnce(b, board);
-    wallA.push_back(one.wall);
-    wallB.push_back(two.wall);
-    userA.push_back(one.user);
-    systemA.push_back(one.system);
-    ratio.push_back(one.wall / two.wall);
-    peak = std::max(peak, one.peakKib);
+  std::vector<std::vector<Sample>> samples(programs.size());
+  for (int i = 0; i < rounds; ++i) {
+    for (std::size_t p = 0; p < programs.size(); ++p) {
+      samples[p].push_back(runOnce(programs[p], board));
+    }
   }
-  std::printf("| %s | %s | %s | %s | %s | %s | %.1f |\n", label.c_str(),
-              shown(spread(wallA), 3).c_str(), shown(spread(wallB), 3).c_str(),
-              shown(spread(ratio), 2).c_str(), shown(spread(userA), 3).c_str(),
-              shown(spread(systemA), 3).c_str(), static_cast<double>(peak) / 1024.0);
+  long peak = 0;
+  for (const Sample& one : samples[0]) peak = std::max(peak, one.peakKib);
+  double peakMib = static_cast<double>(peak) / 1024.0;
+  const std::vector<Sample>& a = samples[0];
+  if (programs.size() == 3) {
+    const std::vector<Sample>& floor = samples[1];
+    const std::vector<Sample>& limit = samples[2];
+    std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %.1f |\n", label.c_str(),
+                shown(of(a, &Sample::wall), 3).c_str(), shown(of(floor, &Sample::wall), 3).c_str(),
+                shown(of(limit, &Sample::wall), 3).c_str(), shown(wallRatio(a, floor), 2).c_str(),
+                shown(wallRatio(a, limit), 2).c_str(), shown(of(a, &Sample::user), 3).c_str(),
+                shown(of(limit, &Sample::user), 3).c_str(), ratioText(userRatio(a, limit)).c_str(),
+                shown(of(a, &Sample::system), 3).c_str(),
+                shown(of(limit, &Sample::system), 3).c_str(), peakMib);
+  } else {
+    const std::vector<Sample>& b = samples[1];
+    std::printf("| %s | %s | %s | %s | %s | %s | %s | %.1f |\n", label.c_str(),
+                shown(of(a, &Sample::wall), 3).c_str(), shown(of(b, &Sample::wall), 3).c_str(),
+                shown(wallRatio(a, b), 2).c_str(), shown(of(a, &Sample::user), 3).c_str(),
+                ratioText(userRatio(a, b)).c_str(), shown(of(a, &Sample::system), 3).c_str(),
+                peakMib);
+  }
   return 0;
 }
