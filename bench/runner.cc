@@ -56,6 +56,9 @@ double seconds(const timeval& t) {
 }
 
 Sample runOnce(const Program& program, const std::string& directory) {
+  // What the run before left unwritten is written first, untimed: a program's fsync must not
+  // pay for another's data (on ext4 it would, as one journal commit carries both).
+  sync();
   auto started = std::chrono::steady_clock::now();
   pid_t child;
   int master = -1;

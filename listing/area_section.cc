@@ -59,17 +59,23 @@ DownloadDirectory::DownloadDirectory(std::string_view downloadPath) : downloadPa
 
 bool DownloadDirectory::holds(std::string_view paddedFileName) const {
   // The name as compactFileName gives it, spaces removed, cut as a text of the system, but
-  // made on the stack: this is asked once per file of the board.
+  // made on the stack: this is asked once per file of the board. Most names hold no space
+  // and no separator, told without a branch per character, and are taken as they are.
+  bool plain = paddedFileName.size() <= 255;
+  for (char c : paddedFileName) plain &= (c != ' ') & (c != '\\') & (c != '/') & (c != ':');
   std::array<char, 255> compact;
-  std::size_t length = 0;
-  for (char c : paddedFileName) {
-    if (c == ' ') continue;
-    if (length == compact.size()) break;
-    // A name that could lead elsewhere than into the download directory is not looked up.
-    if (platform::isDirectorySeparator(c) || c == ':') return false;
-    compact[length++] = c;
+  std::string_view name = paddedFileName;
+  if (!plain) {
+    std::size_t length = 0;
+    for (char c : paddedFileName) {
+      if (c == ' ') continue;
+      if (length == compact.size()) break;
+      // A name that could lead elsewhere than into the download directory is not looked up.
+      if (platform::isDirectorySeparator(c) || c == ':') return false;
+      compact[length++] = c;
+    }
+    name = std::string_view(compact.data(), length);
   }
-  std::string_view name(compact.data(), length);
   if (name.empty() || name == "." || name == ".." || !usable_ || listing_ == nullptr) {
     return false;
   }

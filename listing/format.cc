@@ -1,5 +1,6 @@
 #include "listing/format.h"
 
+#include <cstring>
 #include <string>
 
 #include "platform/clock.h"
@@ -30,18 +31,19 @@ Text groupThousands(std::int64_t value) {
 }
 
 SizeColumn::SizeColumn(std::uint16_t kilobytes) {
-  std::size_t at = sizeof text_;
-  text_[--at] = ' ';
-  text_[--at] = 'k';
-  unsigned value = kilobytes;
-  int digits = 0;
-  do {
-    if (digits > 0 && digits % 3 == 0) text_[--at] = ',';
-    text_[--at] = static_cast<char>('0' + value % 10);
-    value /= 10;
-    ++digits;
-  } while (value != 0);
-  while (at > 0) text_[--at] = ' ';
+  // At most five digits: the last three, then a comma and the thousands, each digit put
+  // where it belongs without a loop.
+  std::memcpy(text_, "      k ", sizeof text_);
+  unsigned thousands = kilobytes / 1000u, rest = kilobytes % 1000u;
+  auto digit = [](unsigned value) { return static_cast<char>('0' + value); };
+  text_[5] = digit(rest % 10);
+  if (kilobytes >= 10) text_[4] = digit(rest / 10 % 10);
+  if (kilobytes >= 100) text_[3] = digit(rest / 100);
+  if (thousands > 0) {
+    text_[2] = ',';
+    text_[1] = digit(thousands % 10);
+    if (thousands >= 10) text_[0] = digit(thousands / 10);
+  }
 }
 
 Text megabyteText(std::int64_t kilobytes) {
