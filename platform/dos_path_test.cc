@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "base/ascii.h"
 #include "tools/board_fixture.h"
 #include "tools/temp_dir.h"
 
@@ -136,13 +137,30 @@ TEST_F(DosPathTest, LargeListingFindsEveryNameByAnyCase) {
     if (!listing->find("F" + std::to_string(i + 3000) + ".ZIP").empty()) ++wrong;
   }
   EXPECT_EQ(wrong, 0);
+  // Names that end at, just before and just after a word's edge; bytes past ASCII fold not.
+  for (const char* name : {"abcdefg", "abcdefgh", "abcdefghi", "abcdefghijklmnop",
+                           "abcdefghijklmnopq", "\xE9t\xE9.txt"}) {
+    fixture::writeFile(big / name, "");
+  }
+  forgetDirectoryCache();
+  listing = listDirectory("C:\\BIG\\");
+  ASSERT_NE(listing, nullptr);
+  for (const char* name :
+       {"abcdefg", "abcdefgh", "abcdefghi", "abcdefghijklmnop", "abcdefghijklmnopq"}) {
+    std::string upper = name;
+    for (char& c : upper) c = base::upperAscii(c);
+    EXPECT_EQ(listing->find(upper), name);
+    EXPECT_EQ(listing->find(upper.substr(1)), "") << upper.substr(1);
+  }
+  EXPECT_EQ(listing->find("\xE9T\xE9.TXT"), "\xE9t\xE9.txt");
+  EXPECT_EQ(listing->find("\xC9T\xC9.TXT"), "");
   EXPECT_EQ(listing->find("mIxEd.TxT"), "MIXED.TXT");
   EXPECT_EQ(listing->find("Mixed.Txt"), "Mixed.Txt");
   EXPECT_TRUE(listing->holdsExactly("MiXeD.txt"));
   EXPECT_FALSE(listing->holdsExactly("mixed.TXT"));
   int names = 0;
   listing->forEachName([&](std::string_view) { ++names; });
-  EXPECT_EQ(names, 3004);
+  EXPECT_EQ(names, 3010);
 }
 
 // A path walked on from a parent resolved before ends where a walk from the drive does, and
