@@ -125,23 +125,22 @@ void TextWriter::endLine(Line line) {
 }
 
 void TextWriter::flush() {
-  if (failed_) {
-    used_ = 0;  // nothing more reaches the file once a write failed: the buffer only empties
-    return;
-  }
-  if (used_ == 0) return;
-  if (copy_) copy_(std::string_view(buffer_.get(), used_));
+  // The buffer is emptied before anything can throw: a line begun after a failed write must
+  // still find its room.
+  std::size_t size = used_;
+  used_ = 0;
+  if (failed_ || size == 0) return;  // nothing more reaches the file once a write failed
+  if (copy_) copy_(std::string_view(buffer_.get(), size));
   std::size_t put;
   errno = 0;  // a short write that set none is told by its DOS error
   try {
-    put = file_.write(buffer_.get(), used_);
+    put = file_.write(buffer_.get(), size);
   } catch (const BreakRequest&) {
     failed_ = true;  // Ctrl-C while the write was blocked: nothing more is written
     throw;
   }
-  if (put != used_) fail(101, errno);
+  if (put != size) fail(101, errno);
   flushed_ += static_cast<std::int64_t>(put);
-  used_ = 0;
 }
 
 void TextWriter::close() {

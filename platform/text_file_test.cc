@@ -122,8 +122,15 @@ TEST(TextWriter, CrLfLinesAndAFullDisk) {
   } catch (const IoError& error) {
     code = error.code;
   }
+  // Lines after the failure find their room and go nowhere, however many there are.
+  for (int i = 0; i < 5000; ++i) {
+    TextWriter::Line line = full.beginLine();
+    line.put(std::string(300, 'y'));
+    full.endLine(line);
+  }
   setrlimit(RLIMIT_FSIZE, &was);
   EXPECT_EQ(code, 101) << "a write to a full disk must fail";
+  EXPECT_LE(fixture::readFile(dir / "full.txt").size(), 4096u);
 }
 
 }  // namespace
