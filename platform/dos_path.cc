@@ -309,14 +309,21 @@ DirectoryListing DirectoryListing::read(const std::string& directory) {
 
 namespace {
 
-// Names are compared and hashed eight bytes at a step. Each is read from a place that has
-// eight bytes to give from every word of it on (the listing's block ends in padding, a
-// wanted name is copied into room of its own), the bytes past its end cleared.
+// Names are compared and hashed eight bytes at a step: whole words from the start, the last
+// word ending where the name ends (so overlapping the one before it), and a name shorter than
+// a word as one word with the bytes past its end cleared. Each is read from a place with at
+// least a word to give from its start on (the listing's block ends in padding, a wanted name
+// is copied into room of its own).
 constexpr std::size_t kPadding = 8;
+
+std::uint64_t load(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
 
 // The first count bytes of a word as memory holds them, the others zero.
 constexpr std::uint64_t firstBytes(std::uint64_t word, std::size_t count) {
-  if (count >= 8) return word;
   if constexpr (std::endian::native == std::endian::little) {
     return word & ((std::uint64_t{1} << (8 * count)) - 1);
   } else {
@@ -324,19 +331,25 @@ constexpr std::uint64_t firstBytes(std::uint64_t word, std::size_t count) {
   }
 }
 
-std::uint64_t wordAt(const char* name, std::size_t size, std::size_t at) {
-  std::uint64_t word;
-  std::memcpy(&word, name + at, sizeof word);
-  return firstBytes(word, size - at);
+// each(word of a, word of b) for the words that cover two names of the same size, until
+// each says stop; false then.
+template <typename Each>
+bool forEachWordPair(const char* a, const char* b, std::size_t size, Each each) {
+  if (size < 8) return each(firstBytes(load(a), size), firstBytes(load(b), size));
+  for (std::size_t at = 0; at + 8 < size; at += 8) {
+    if (!each(load(a + at), load(b + at))) return false;
+  }
+  return each(load(a + size - 8), load(b + size - 8));
 }
 
 // A hash of the name with ASCII letters folded: names that fold alike share a probe chain.
 std::uint32_t foldedHash(const char* name, std::size_t size) {
   std::uint64_t hash = size;
-  for (std::size_t at = 0; at < size; at += 8) {
-    hash = (hash ^ base::lowerAscii8(wordAt(name, size, at))) * 0x9E3779B97F4A7C15u;
+  forEachWordPair(name, name, size, [&](std::uint64_t word, std::uint64_t) {
+    hash = (hash ^ base::lowerAscii8(word)) * 0x9E3779B97F4A7C15u;
     hash ^= hash >> 29;
-  }
+    return true;
+  });
   // The low bits pick the slot: every byte of the name must reach them.
   hash ^= hash >> 33;
   hash *= 0xFF51AFD7ED558CCDu;
@@ -361,14 +374,14 @@ struct DirectoryListing::Wanted {
 DirectoryListing::Likeness DirectoryListing::likeness(std::uint32_t offset,
                                                       const Wanted& wanted) const {
   if (static_cast<unsigned char>(names_[offset]) != wanted.size) return Likeness::unlike;
-  const char* name = names_.data() + offset + 1;
   bool exact = true;
-  for (std::size_t at = 0; at < wanted.size; at += 8) {
-    std::uint64_t x = wordAt(name, wanted.size, at), y = wordAt(wanted.bytes, wanted.size, at);
-    if (x == y) continue;
-    if (base::lowerAscii8(x) != base::lowerAscii8(y)) return Likeness::unlike;
-    exact = false;
-  }
+  bool alike = forEachWordPair(names_.data() + offset + 1, wanted.bytes, wanted.size,
+                               [&](std::uint64_t x, std::uint64_t y) {
+                                 if (x == y) return true;
+                                 exact = false;
+                                 return base::lowerAscii8(x) == base::lowerAscii8(y);
+                               });
+  if (!alike) return Likeness::unlike;
   return exact ? Likeness::exact : Likeness::folded;
 }
 
