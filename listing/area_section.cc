@@ -38,6 +38,17 @@ void writeInfoLine(platform::TextWriter& list, std::string_view label, std::stri
   list.endLine(line);
 }
 
+// The record's extended description, or none. Made where it is kept: it is half a kilobyte,
+// and half the files of a board may have one.
+hostfiles::ExtendedDescriptionRecord extendedLinesOf(ExtendedFile& extended,
+                                                     const hostfiles::FileRecord& record) {
+  if (record.ExtendedIndex < 0 || record.ExtendedIndex >= extended.count) return {};
+  std::array<std::uint8_t, hostfiles::kExtendedNineLineSize> bytes;  // the read fills it or fails
+  std::span<std::uint8_t> one(bytes.data(), hostfiles::extendedRecordSize(extended.form));
+  extended.file.readAt(record.ExtendedIndex, one);
+  return hostfiles::decodeExtendedRecord(one, extended.form);
+}
+
 bool isNew(const run::RunSettings& settings, const hostfiles::FileRecord& record) {
   return static_cast<std::int32_t>(record.UploadDay) >= settings.newFileThreshold;
 }
@@ -156,21 +167,14 @@ void writeFileEntry(AreaContext& context, const DownloadDirectory& downloads,
   putDescription(line, record.Description);
   list.endLine(line);
 
-  ExtendedFile& extended = context.extended;
-  hostfiles::ExtendedDescriptionRecord lines;
+  hostfiles::ExtendedDescriptionRecord lines = extendedLinesOf(context.extended, record);
   std::size_t shown = 0;
-  if (record.ExtendedIndex >= 0 && record.ExtendedIndex < extended.count) {
-    std::array<std::uint8_t, hostfiles::kExtendedNineLineSize> bytes{};
-    std::span<std::uint8_t> one(bytes.data(), hostfiles::extendedRecordSize(extended.form));
-    extended.file.readAt(record.ExtendedIndex, one);
-    lines = hostfiles::decodeExtendedRecord(one, extended.form);
-    while (shown < lines.lineCount && lines.lines[shown].size() >= 2) {
-      platform::TextWriter::Line more = list.beginLine();
-      more.put(kIndent);
-      putDescription(more, lines.lines[shown]);
-      list.endLine(more);
-      ++shown;
-    }
+  while (shown < lines.lineCount && lines.lines[shown].size() >= 2) {
+    platform::TextWriter::Line more = list.beginLine();
+    more.put(kIndent);
+    putDescription(more, lines.lines[shown]);
+    list.endLine(more);
+    ++shown;
   }
   context.events.file(ListedFile{record, online, kilobytes, marked,
                                  std::span<const CountedString<50>>(lines.lines.data(), shown)});
