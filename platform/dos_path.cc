@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/ascii.h"
+#include "base/short_copy.h"
 #include "platform/dos_error.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -362,7 +363,7 @@ std::uint32_t foldedHash(const char* name, std::size_t size) {
 // A name being looked up, in room of its own with the padding after it.
 struct DirectoryListing::Wanted {
   explicit Wanted(std::string_view name) : size(name.size()) {
-    std::memcpy(bytes, name.data(), name.size());
+    base::copyShort(bytes, name.data(), name.size());
     std::memset(bytes + size, 0, kPadding);
     hash = foldedHash(bytes, size);
   }

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "base/counted_string.h"
+#include "base/short_copy.h"
 #include "platform/files.h"
 #include "platform/replacement.h"
 
@@ -54,7 +55,7 @@ class TextWriter {
    public:
     void put(std::string_view text) {
       std::size_t take = text.size() < room() ? text.size() : room();
-      copyShort(at_, text.data(), take);
+      base::copyShort(at_, text.data(), take);  // the pieces of a line are short
       at_ += take;
     }
     void put(char c) {
@@ -64,33 +65,6 @@ class TextWriter {
 
    private:
     friend class TextWriter;
-    // The pieces of a line are short (a name, a date, a run between colour codes): each is
-    // moved with two loads and two stores that may overlap, not a call to memcpy. Nothing
-    // outside the piece is read.
-    template <std::size_t N>
-    static void copyFixed(char* to, const char* from) {
-      char word[N];
-      std::memcpy(word, from, N);
-      std::memcpy(to, word, N);
-    }
-    static void copyShort(char* to, const char* from, std::size_t count) {
-      if (count > 32) {
-        std::memcpy(to, from, count);
-      } else if (count >= 16) {
-        copyFixed<16>(to, from);
-        copyFixed<16>(to + count - 16, from + count - 16);
-      } else if (count >= 8) {
-        copyFixed<8>(to, from);
-        copyFixed<8>(to + count - 8, from + count - 8);
-      } else if (count >= 4) {
-        copyFixed<4>(to, from);
-        copyFixed<4>(to + count - 4, from + count - 4);
-      } else if (count > 0) {
-        to[0] = from[0];
-        to[count / 2] = from[count / 2];
-        to[count - 1] = from[count - 1];
-      }
-    }
     explicit Line(char* at) : at_(at), end_(at + 255) {}
     char* at_;
     char* end_;
