@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "base/words.h"
+
 namespace base {
 
 constexpr bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -18,13 +20,12 @@ constexpr char lowerAscii(char c) {
 /// lowerAscii of each of the eight bytes of a word at once, for names looked up by the
 /// hundred thousand: a byte from 'A' to 'Z' gains 0x20, every other byte stays.
 constexpr std::uint64_t lowerAscii8(std::uint64_t word) {
-  constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
-  std::uint64_t low7 = word & ~highs;
+  std::uint64_t low7 = word & ~kHighBits;
   // The high bit of each byte: its low seven bits are at least 'A', and above 'Z'. No sum
   // carries into the next byte.
-  std::uint64_t fromA = low7 + ones * (0x80 - 'A');
-  std::uint64_t pastZ = low7 + ones * (0x80 - 'Z' - 1);
-  std::uint64_t upper = (fromA ^ pastZ) & ~word & highs;
+  std::uint64_t fromA = low7 + kEveryByte * (0x80 - 'A');
+  std::uint64_t pastZ = low7 + kEveryByte * (0x80 - 'Z' - 1);
+  std::uint64_t upper = (fromA ^ pastZ) & ~word & kHighBits;
   return word | (upper >> 2);
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/words.h"
 #include "listing/format.h"
 #include "listing/list_frame.h"
 #include "platform/break_signal.h"
@@ -38,6 +39,25 @@ void writeInfoLine(platform::TextWriter& list, std::string_view label, std::stri
   list.endLine(line);
 }
 
+// No space, no separator and no ':' in the name: eight bytes at a step, the last word ending
+// where the name ends.
+bool isPlainName(std::string_view name) {
+  auto plain = [](std::uint64_t word) {
+    return (base::bytesEqualTo(word, ' ') | base::bytesEqualTo(word, '\\') |
+            base::bytesEqualTo(word, '/') | base::bytesEqualTo(word, ':')) == 0;
+  };
+  if (name.size() < 8) {
+    for (char c : name) {
+      if (c == ' ' || c == '\\' || c == '/' || c == ':') return false;
+    }
+    return true;
+  }
+  for (std::size_t at = 0; at + 8 < name.size(); at += 8) {
+    if (!plain(base::loadWord(name.data() + at))) return false;
+  }
+  return plain(base::loadWord(name.data() + name.size() - 8));
+}
+
 // The record's extended description, or none. Made where it is kept: it is half a kilobyte,
 // and half the files of a board may have one.
 hostfiles::ExtendedDescriptionRecord extendedLinesOf(ExtendedFile& extended,
@@ -71,9 +91,8 @@ DownloadDirectory::DownloadDirectory(std::string_view downloadPath) : downloadPa
 bool DownloadDirectory::holds(std::string_view paddedFileName) const {
   // The name as compactFileName gives it, spaces removed, cut as a text of the system, but
   // made on the stack: this is asked once per file of the board. Most names hold no space
-  // and no separator, told without a branch per character, and are taken as they are.
-  bool plain = paddedFileName.size() <= 255;
-  for (char c : paddedFileName) plain &= (c != ' ') & (c != '\\') & (c != '/') & (c != ':');
+  // and no separator, and are taken as they are.
+  bool plain = paddedFileName.size() <= 255 && isPlainName(paddedFileName);
   std::array<char, 255> compact;
   std::string_view name = paddedFileName;
   if (!plain) {

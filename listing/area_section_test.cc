@@ -15,6 +15,7 @@ namespace {
 TEST(AreaSection, OnlinePlainNamesOnly) {
   fixture::TempDir dir;
   fixture::writeFile(dir / "files/tools.zip", std::string("x"));
+  fixture::writeFile(dir / "files/to.zip", std::string("x"));
   fixture::writeFile(dir / "secret.txt", std::string("x"));
   platform::forgetDirectoryCache();
   std::string files = dir / "files/";
@@ -28,6 +29,9 @@ TEST(AreaSection, OnlinePlainNamesOnly) {
       {"..", false},
       {"*.*", false},  // a pattern is no name
       {"            ", false},
+      {"TO .ZIP", true},        // a space in a name shorter than a word
+      {"ABCDEFGHI/JK", false},  // a separator only in the last, overlapping word
+      {"TOOLS.ZI:", false},
   };
   for (const auto& [name, online] : cases) EXPECT_EQ(isOnline(files, name), online) << name;
   // No separator is put between the two: the download path should end in one.

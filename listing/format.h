@@ -4,12 +4,12 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "base/counted_string.h"
 #include "base/file_name.h"
+#include "base/words.h"
 
 namespace listing {
 
@@ -42,16 +42,11 @@ Text stripColourCodes(std::string_view text);
 /// Where the first "|" or "^" of text lies from position from on (text.size() when there is
 /// none): eight bytes at a step, since every description of the board is scanned for them.
 inline std::size_t nextColourMark(std::string_view text, std::size_t from) {
-  constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
   std::size_t at = from;
   if constexpr (std::endian::native == std::endian::little) {
     for (; at + 8 <= text.size(); at += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, text.data() + at, sizeof word);
-      // A byte of bar (caret) is zero where word holds a "|" ("^"); the lowest flagged byte
-      // is the first such byte, as a flag can be wrong only above a true one.
-      std::uint64_t bar = word ^ (ones * '|'), caret = word ^ (ones * '^');
-      std::uint64_t found = ((bar - ones) & ~bar & highs) | ((caret - ones) & ~caret & highs);
+      std::uint64_t word = base::loadWord(text.data() + at);
+      std::uint64_t found = base::bytesEqualTo(word, '|') | base::bytesEqualTo(word, '^');
       if (found != 0) return at + static_cast<std::size_t>(std::countr_zero(found) / 8);
     }
   }

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +13,7 @@
 
 #include "base/ascii.h"
 #include "base/short_copy.h"
+#include "base/words.h"
 #include "platform/dos_error.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -317,30 +317,17 @@ namespace {
 // is copied into room of its own).
 constexpr std::size_t kPadding = 8;
 
-std::uint64_t load(const char* at) {
-  std::uint64_t word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
-
-// The first count bytes of a word as memory holds them, the others zero.
-constexpr std::uint64_t firstBytes(std::uint64_t word, std::size_t count) {
-  if constexpr (std::endian::native == std::endian::little) {
-    return word & ((std::uint64_t{1} << (8 * count)) - 1);
-  } else {
-    return word & ~(~std::uint64_t{0} >> (8 * count));
-  }
-}
-
 // each(word of a, word of b) for the words that cover two names of the same size, until
 // each says stop; false then.
 template <typename Each>
 bool forEachWordPair(const char* a, const char* b, std::size_t size, Each each) {
-  if (size < 8) return each(firstBytes(load(a), size), firstBytes(load(b), size));
+  if (size < 8)
+    return each(base::firstBytes(base::loadWord(a), size),
+                base::firstBytes(base::loadWord(b), size));
   for (std::size_t at = 0; at + 8 < size; at += 8) {
-    if (!each(load(a + at), load(b + at))) return false;
+    if (!each(base::loadWord(a + at), base::loadWord(b + at))) return false;
   }
-  return each(load(a + size - 8), load(b + size - 8));
+  return each(base::loadWord(a + size - 8), base::loadWord(b + size - 8));
 }
 
 // A hash of the name with ASCII letters folded: names that fold alike share a probe chain.

@@ -1,0 +1,39 @@
+// Eight bytes at a step, for the scans made once per file of a board: a word loaded from
+// any place, its first bytes kept, and the bytes of it that equal a given one flagged.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace base {
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
+/// The eight bytes at at, in memory order.
+inline std::uint64_t loadWord(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+/// The first count (below 8) bytes of a word as memory holds them, the others zero.
+constexpr std::uint64_t firstBytes(std::uint64_t word, std::size_t count) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return word & ((std::uint64_t{1} << (8 * count)) - 1);
+  } else {
+    return word & ~(~std::uint64_t{0} >> (8 * count));
+  }
+}
+
+/// The high bit of each byte of word that equals c. A byte may be flagged wrongly only
+/// above (later in memory, on a little-endian machine) one flagged rightly, so that the
+/// lowest flag is always true and "none" is always right.
+constexpr std::uint64_t bytesEqualTo(std::uint64_t word, char c) {
+  std::uint64_t x = word ^ (kEveryByte * static_cast<unsigned char>(c));
+  return (x - kEveryByte) & ~x & kHighBits;
+}
+
+}  // namespace base
