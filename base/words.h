@@ -28,12 +28,13 @@ constexpr std::uint64_t firstBytes(std::uint64_t word, std::size_t count) {
   }
 }
 
-/// The high bit of each byte of word that equals c. A byte may be flagged wrongly only
-/// above (later in memory, on a little-endian machine) one flagged rightly, so that the
-/// lowest flag is always true and "none" is always right.
+/// The high bit of each byte of word that equals c, and of no other: no sum carries from
+/// one byte into the next, so that the flags may be masked or counted freely.
 constexpr std::uint64_t bytesEqualTo(std::uint64_t word, char c) {
   std::uint64_t x = word ^ (kEveryByte * static_cast<unsigned char>(c));
-  return (x - kEveryByte) & ~x & kHighBits;
+  // A byte's high bit in low: its low seven bits are not all zero.
+  std::uint64_t low = (x & ~kHighBits) + ~kHighBits;
+  return ~(low | x | ~kHighBits);
 }
 
 }  // namespace base

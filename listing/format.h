@@ -44,10 +44,21 @@ Text stripColourCodes(std::string_view text);
 inline std::size_t nextColourMark(std::string_view text, std::size_t from) {
   std::size_t at = from;
   if constexpr (std::endian::native == std::endian::little) {
+    auto marks = [&](std::size_t start) {
+      std::uint64_t word = base::loadWord(text.data() + start);
+      return base::bytesEqualTo(word, '|') | base::bytesEqualTo(word, '^');
+    };
+    auto place = [](std::size_t start, std::uint64_t found) {
+      return start + static_cast<std::size_t>(std::countr_zero(found) / 8);
+    };
     for (; at + 8 <= text.size(); at += 8) {
-      std::uint64_t word = base::loadWord(text.data() + at);
-      std::uint64_t found = base::bytesEqualTo(word, '|') | base::bytesEqualTo(word, '^');
-      if (found != 0) return at + static_cast<std::size_t>(std::countr_zero(found) / 8);
+      if (std::uint64_t found = marks(at); found != 0) return place(at, found);
+    }
+    // The rest in one word ending where the text ends, the bytes before at left out.
+    if (at < text.size() && text.size() >= 8) {
+      std::size_t start = text.size() - 8;
+      std::uint64_t found = marks(start) & (~std::uint64_t{0} << (8 * (at - start)));
+      return found != 0 ? place(start, found) : text.size();
     }
   }
   while (at < text.size() && text[at] != '|' && text[at] != '^') ++at;
