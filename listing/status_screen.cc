@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "base/file_name.h"
@@ -98,6 +99,7 @@ void StatusScreen::showProcessing(std::string_view dirName) {
   console_.writeHostText(field);
   shown_.dirName = dirName;
   shown_.hasName = true;
+  shown_.areaName = dirName == areaDirName_.view();
 }
 
 int fullProgressCells(std::int32_t done, std::int32_t total) {
@@ -111,15 +113,22 @@ int fullProgressCells(std::int32_t done, std::int32_t total) {
 void StatusScreen::showProgress(int column, int row, std::int32_t done, std::int32_t total) {
   if (!console_.screensDrawn()) return;
   int full = fullProgressCells(done, total);
-  if (shown_.fullCells == full && shown_.column == column && shown_.row == row) return;
+  bool sameBar = shown_.fullCells >= 0 && shown_.column == column && shown_.row == row;
+  if (sameBar && shown_.fullCells == full) return;
+  // A bar that grows changes only in the cells that filled: they alone are drawn, and the
+  // cursor is left where drawing the whole bar would leave it. A bar redrawn 41 times per
+  // area would otherwise cost as much as listing a small area.
+  int from = sameBar && full > shown_.fullCells ? shown_.fullCells : 0;
+  std::string bar = "|10";
+  bar.append(static_cast<std::size_t>(full - from), kFullCell);
+  if (from == 0) bar.append(static_cast<std::size_t>(40 - full), kEmptyCell);
   shown_.fullCells = full;
   shown_.column = column;
   shown_.row = row;
-  std::string bar = "|10";
-  bar.append(static_cast<std::size_t>(full), kFullCell);
-  bar.append(static_cast<std::size_t>(40 - full), kEmptyCell);
-  console_.moveCursor(static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row));
+  console_.moveCursor(static_cast<std::uint8_t>(column + from), static_cast<std::uint8_t>(row));
   console_.pipeWrite(bar);
+  if (from != 0)
+    console_.moveCursor(static_cast<std::uint8_t>(column + 40), static_cast<std::uint8_t>(row));
 }
 
 void StatusScreen::areaBegins(std::string_view dirName, std::int32_t records) {
@@ -128,9 +137,32 @@ void StatusScreen::areaBegins(std::string_view dirName, std::int32_t records) {
   areaRecords_ = records;
 }
 
+namespace {
+
+// The first count of records after read at which the bar shows more cells than at read:
+// the bar only grows as records are read, so it is found by halving.
+std::int32_t firstGrowth(std::int32_t read, std::int32_t total) {
+  int full = fullProgressCells(read, total);
+  if (full >= 40 || read >= total) return std::numeric_limits<std::int32_t>::max();
+  std::int32_t low = read, high = total;  // shows full at low, more at high
+  while (high - low > 1) {
+    std::int32_t middle = low + (high - low) / 2;
+    (fullProgressCells(middle, total) > full ? high : low) = middle;
+  }
+  return high;
+}
+
+}  // namespace
+
+// Every record is told, but the screen changes only when the area's name or a cell of the
+// bar does: the reads between are passed by at the cost of a comparison.
 void StatusScreen::recordRead(std::int32_t read) {
-  showProcessing(areaDirName_);
+  if (!console_.screensDrawn()) return;
+  if (!shown_.areaName) showProcessing(areaDirName_);
+  if (shown_.fullCells >= 0 && read >= shown_.barDrawnAt && read < shown_.barGrowsAt) return;
   showProgress(38, 11, read, areaRecords_);
+  shown_.barDrawnAt = read;
+  shown_.barGrowsAt = firstGrowth(read, areaRecords_);
 }
 
 }  // namespace listing

@@ -47,9 +47,14 @@ class StatusScreen : public Progress {
   struct Shown {
     Text dirName;
     bool hasName = false;
+    bool areaName = false;  // the name shown is the current area's
     int fullCells = -1;
     int column = 0;
     int row = 0;
+    // The records read at which the area's bar was last drawn, and the first count from
+    // which it shows more: reads between change nothing.
+    std::int32_t barDrawnAt = 0;
+    std::int32_t barGrowsAt = 0;
   };
 
   console::Console& console_;

@@ -135,9 +135,34 @@ TEST_F(StatusScreenTest, ProcessingFieldAndProgressBar) {
     EXPECT_EQ(fullProgressCells(c.done, c.total), c.full) << c.done << "/" << c.total;
     status.showProgress(38, 11, c.done, c.total);
     EXPECT_EQ(text(11, 38, 77), std::string(c.full, '\xDB') + std::string(40 - c.full, '\xFE'));
-    EXPECT_EQ(attribute(38, 11), 0x0A);
+    // Every cell in the bar's colour, the cursor after the bar, whether the bar was drawn
+    // whole or grew by the cells that filled.
+    for (int column = 38; column <= 77; ++column) EXPECT_EQ(attribute(column, 11), 0x0A) << column;
+    EXPECT_EQ(console.cursor().column, 78);
+    EXPECT_EQ(console.cursor().row, 11);
   }
   EXPECT_EQ(text(11, 78, 78), "]");
+}
+
+// Record by record, as the list loop tells them: after each the screen is what drawing the
+// name and the bar afresh would show, through areas of every size and a screen written over
+// in the middle of one.
+TEST_F(StatusScreenTest, EveryRecordReadShowsTheBarItsCountGives) {
+  int wrong = 0;
+  for (std::int32_t total : {0, 1, 7, 41, 82, 250, 2501}) {
+    status.areaBegins("AREA" + std::to_string(total), total);
+    for (std::int32_t read = 1; read <= total + 3; ++read) {
+      if (read == total / 2 + 1) {
+        freshScreen();  // something else drew over the field and the bar
+        status.forgetShownProgress();
+      }
+      status.recordRead(read);
+      int full = fullProgressCells(read, total);
+      if (text(11, 38, 77) != std::string(full, '\xDB') + std::string(40 - full, '\xFE')) ++wrong;
+      if (text(11, 13, 22).find("AREA" + std::to_string(total)) == std::string::npos) ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(StatusScreen, NothingOfItWithoutATerminal) {
