@@ -1,5 +1,10 @@
 #include "platform/break_signal.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 
 #include "platform/process.h"
@@ -10,6 +15,11 @@ namespace {
 volatile std::sig_atomic_t breakFlag = 0;
 volatile std::sig_atomic_t stopFlag = 0;
 volatile std::sig_atomic_t continuedFlag = 0;
+
+// Every handler writes a byte here, so that a wait polling it beside what it waits for wakes
+// for a signal that came after its flags were looked at: poll() alone would sleep on.
+int wakeRead = -1;
+int wakeWrite = -1;
 
 Suspendable* suspendable = nullptr;
 bool ending = false;
@@ -39,13 +49,37 @@ bool endsTheRunSignal(int signal) {
   }
 }
 
+void wake() {
+  if (wakeWrite < 0) return;
+  int kept = errno;
+  char byte = 1;
+  [[maybe_unused]] ssize_t put = write(wakeWrite, &byte, 1);  // a full pipe is awake already
+  errno = kept;
+}
+
 // The first signal decides how the run ends; one that follows does not overwrite it.
 void onEndingSignal(int signal) {
   if (breakFlag == 0) breakFlag = signal;
+  wake();
 }
 
-void onStop(int) { stopFlag = 1; }
-void onContinue(int) { continuedFlag = 1; }
+void onStop(int) {
+  stopFlag = 1;
+  wake();
+}
+void onContinue(int) {
+  continuedFlag = 1;
+  wake();
+}
+void onChild(int) { wake(); }
+
+void openWakePipe() {
+  if (wakeRead >= 0) return;
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  wakeRead = ends[0];
+  wakeWrite = ends[1];
+}
 
 void handle(int signal, void (*handler)(int)) {
   struct sigaction action {};
@@ -71,6 +105,7 @@ void stopHere() {
 }  // namespace
 
 void installBreakHandler() {
+  openWakePipe();
   for (int signal = 1; signal <= SIGRTMAX; ++signal) {
     if (!endsTheRunSignal(signal)) continue;
     // Under nohup the hang-up stays ignored, as the sysop asked. Other signals a parent
@@ -84,10 +119,35 @@ void installBreakHandler() {
   }
   handle(SIGTSTP, onStop);
   handle(SIGCONT, onContinue);
+  // Only to wake a wait for the archiver; the calls it interrupts go on by themselves.
+  struct sigaction child {};
+  child.sa_handler = onChild;
+  sigemptyset(&child.sa_mask);
+  child.sa_flags = SA_RESTART;
+  sigaction(SIGCHLD, &child, nullptr);
   // A closed pipe on the list or the console is a failed write, not a silent death; so is
   // a write past the file size limit.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+}
+
+int signalWakeFd() { return wakeRead; }
+
+void drainSignalWakes() {
+  if (wakeRead < 0) return;
+  char bytes[64];
+  while (read(wakeRead, bytes, sizeof bytes) > 0) {
+  }
+}
+
+bool waitForSignalOr(int fd, int timeoutMs) {
+  // poll() passes over a descriptor of -1, so either may be missing.
+  struct pollfd waits[2] = {{fd, POLLIN, 0}, {wakeRead, POLLIN, 0}};
+  // Without the handlers nothing would wake a wait for nothing but a signal: it looks again
+  // every few milliseconds instead.
+  if (fd < 0 && wakeRead < 0 && timeoutMs < 0) timeoutMs = 10;
+  int ready = poll(waits, 2, timeoutMs);
+  return ready > 0 && (waits[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
 bool breakPending() { return breakFlag != 0; }
@@ -99,6 +159,7 @@ BreakChecksMasked::~BreakChecksMasked() { --masking; }
 
 void checkBreak() {
   if (masking != 0) return;
+  drainSignalWakes();  // before the flags: a signal from now on wakes the next wait
   if (breakFlag != 0) {
     int signal = breakFlag;
     breakFlag = 0;
@@ -114,12 +175,16 @@ void checkBreak() {
 
 void setBreakPending(bool pending) {
   breakFlag = pending ? SIGINT : 0;
+  if (pending) wake();
   if (!pending) ending = false;
 }
 
 void noteSignal(int signal) { onEndingSignal(signal); }
 
-void requestStop() { stopFlag = 1; }
+void requestStop() {
+  stopFlag = 1;
+  wake();
+}
 bool stopRequested() { return stopFlag != 0; }
 
 void stopForChild() {

@@ -19,6 +19,15 @@ struct BreakRequest {
 /// every interrupted system call.
 void installBreakHandler();
 bool breakPending();
+
+/// The wake-up of every wait: each signal the run handles (SIGCHLD too) leaves a byte to read
+/// there, -1 before installBreakHandler(). A wait first drains it, then looks at its flags,
+/// then polls it beside what it waits for, so that no signal slips in between unseen.
+int signalWakeFd();
+void drainSignalWakes();
+/// Polls fd (none when -1) and the wake-up for up to timeoutMs (-1: no limit). True when fd
+/// is ready; false for a signal, the time out or an interrupted poll.
+bool waitForSignalOr(int fd, int timeoutMs);
 /// The signal that is pending, 0 when none.
 int pendingSignal();
 /// Throws BreakRequest when an ending signal came since the last call; stops the process

@@ -147,15 +147,19 @@ int waitForChild(pid_t child, int terminal) {
   // child has ended by itself.
   passOnBreak();
   for (;;) {
+    // SIGCHLD wakes the wait as the other signals do: drained before anything is looked at,
+    // a signal or a change of the child's from then on ends the poll below.
+    drainSignalWakes();
+    passOnBreak();
     if (passedOn) {
       status = waitForSignalledChild(child);
       break;
     }
-    pid_t waited = waitpid(child, &status, WUNTRACED);
-    if (waited < 0 && errno == EINTR) {
-      passOnBreak();
-      // Ctrl-Z sent to this process alone stops the child too; the stop is seen below.
-      if (stopRequested()) kill(-child, SIGTSTP);
+    // Ctrl-Z sent to this process alone stops the child too; the stop is seen below.
+    if (stopRequested()) kill(-child, SIGTSTP);
+    pid_t waited = waitpid(child, &status, WUNTRACED | WNOHANG);
+    if (waited == 0 || (waited < 0 && errno == EINTR)) {
+      waitForSignalOr(-1, -1);
       continue;
     }
     if (waited < 0 || !WIFSTOPPED(status)) break;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/break_signal.h"
+
 namespace platform {
 
 Date today() {
@@ -22,9 +24,6 @@ Date today() {
   return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday};
 }
 
-void sleepFor(int milliseconds) {
-  timespec pause{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000 * 1000};
-  nanosleep(&pause, nullptr);
-}
+void sleepFor(int milliseconds) { waitForSignalOr(-1, milliseconds); }
 
 }  // namespace platform

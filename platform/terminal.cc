@@ -89,13 +89,8 @@ class PosixTerminal : public Terminal {
   }
 
   int read(std::span<char> buffer, int timeoutMs) override {
-    struct pollfd wait {
-      in_, POLLIN, 0
-    };
-    int ready = poll(&wait, 1, timeoutMs);
-    if (ready < 0 && errno == EINTR) return 0;  // the caller looks at its flags again
-    if (ready < 0) return -1;
-    if (ready == 0) return 0;
+    // A signal wakes the wait, and the caller looks at its flags again.
+    if (!waitForSignalOr(in_, timeoutMs)) return 0;
     ssize_t got = ::read(in_, buffer.data(), buffer.size());
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
     return got <= 0 ? -1 : static_cast<int>(got);

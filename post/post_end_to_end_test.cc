@@ -449,14 +449,14 @@ TEST(Packing, RunsUpdatingOneDirTakeTurns) {
     writeDir(board, before);
     int held = open(board.c("BBS/DATA/NEWFILES.DIR").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(flock(held, LOCK_EX), 0);
-    // The other run lets go once this one, the .DIR open, sleeps between tries at the
+    // The other run lets go once this one, the .DIR open, waits between tries at the
     // lock, or only after this one has given up.
     std::string dirPath = board.c("BBS/DATA/NEWFILES.DIR");
     std::thread other([&] {
       if (!released) return;
       EXPECT_TRUE(fixture::waitUntil([&] {
         pid_t run = fixture::processWith(dirPath);
-        return run != 0 && fixture::sleepingIn(run, "nanosleep");
+        return run != 0 && fixture::sleepingIn(run, "poll");
       }));
       close(held);
     });

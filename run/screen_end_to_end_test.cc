@@ -191,7 +191,7 @@ TEST(Screens, EverySignalLeavesTheTerminalAsFound) {
   Board board;
   writeBoard(board);
   board.config(
-      {"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "", "", "C:\\BBS\\AREAS.DAT", "sleep 20", "X.ZIP", ""});
+      {"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "", "", "C:\\BBS\\AREAS.DAT", "sleep 20;", "X.ZIP", ""});
   struct Case {
     int signal;  // 0: Ctrl-C typed
     int code;

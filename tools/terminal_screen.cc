@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utmp.h>
 #include <vterm.h>
 
 #include <cerrno>
@@ -159,9 +160,18 @@ TerminalRun runOnTerminal(const std::string& program, const std::string& cwd,
   int master = -1;
   int report[2] = {-1, -1};
   if (options.underJobControl && pipe(report) != 0) throw std::runtime_error("pipe failed");
-  pid_t child = forkpty(&master, nullptr, &modes, &size);
-  if (child < 0) throw std::runtime_error("forkpty failed");
+  int slave = -1;
+  if (openpty(&master, &slave, nullptr, &modes, &size) != 0)
+    throw std::runtime_error("openpty failed");
+  // The modes the program finds, read before it runs: a quick program may have changed them
+  // by the time the master could read them after the fork.
+  struct termios before {};
+  tcgetattr(slave, &before);
+  pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
+    close(master);
+    if (login_tty(slave) != 0) _exit(119);
     if (chdir(cwd.c_str()) != 0) _exit(120);
     if (options.underJobControl) runUnderJobControl(program, args, environment, report[1]);
     execProgram(program, args, environment);
@@ -172,8 +182,7 @@ TerminalRun runOnTerminal(const std::string& program, const std::string& cwd,
     if (::read(report[0], &programPid, sizeof programPid) != sizeof programPid) programPid = child;
     close(report[0]);
   }
-  struct termios before {};
-  tcgetattr(master, &before);
+  close(slave);
 
   Emulator emulator(options.rows, options.columns);
   TerminalRun run;
