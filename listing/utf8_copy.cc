@@ -42,14 +42,14 @@ void Utf8Copy::take(std::string_view cp437) {
   out_.write(piece_);
 }
 
-void Utf8Copy::close() {
+void Utf8Copy::finish() {
   if (carriedCr_) {
     piece_.clear();
     console::appendGlyph(piece_, '\r');
     out_.write(piece_);
     carriedCr_ = false;
   }
-  out_.close();
+  out_.finish();
 }
 
 std::string utf8Copy(std::string_view cp437) {

@@ -11,11 +11,14 @@ namespace listing {
 
 class Utf8Copy {
  public:
-  /// Written under a new name beside the target, which it replaces only at close().
+  /// Written under a new name beside the target, which it replaces only at install().
   int create(std::string_view path) { return out_.createReplacement(path); }
   /// The next piece of the code page 437 list, as it is written.
   void take(std::string_view cp437);
-  void close();
+  /// Written whole and forced to the disk, the old file still in place.
+  void finish();
+  /// In the old file's place: 0 or the DOS error number.
+  int install() { return out_.install(); }
 
  private:
   platform::TextWriter out_;

@@ -310,7 +310,7 @@ void WebPage::writeTail() {
   page_.write("</script>\n</body>\n</html>\n");
 }
 
-void WebPage::close() {
+void WebPage::finish() {
   flushSections();
   writeHead();
   writeContents();
@@ -326,7 +326,7 @@ void WebPage::close() {
     at += got;
   }
   writeTail();
-  page_.close();
+  page_.finish();
   scratchFile_.close();
   scratch_.abandon();
 }

@@ -24,8 +24,10 @@ class WebPage : public ListEvents {
   explicit WebPage(const run::RunSettings& settings) : settings_(settings) {}
   /// 0, or the DOS error number of creating the page or its scratch file.
   int create(std::string_view path);
-  /// The page put together and in place of the old one; before, the old one stays.
-  void close();
+  /// The page put together and forced to the disk, the old one still in place.
+  void finish();
+  /// The page in place of the old one: 0 or the DOS error number.
+  int install() { return page_.install(); }
 
   void defaultHeader(const hostfiles::HostMainRecord& host) override;
   void headerLine(std::string_view line) override;

@@ -38,7 +38,8 @@ TEST(Utf8Copy, PiecesMakeTheSameCopyAsTheWhole) {
     ASSERT_EQ(copy.create(dir / "copy.txt"), 0);
     copy.take(std::string_view(list).substr(0, cut));
     copy.take(std::string_view(list).substr(cut));
-    copy.close();
+    copy.finish();
+    ASSERT_EQ(copy.install(), 0);
     EXPECT_EQ(fixture::readFile(dir / "copy.txt"), whole) << cut;
   }
 }

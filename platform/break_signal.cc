@@ -154,6 +154,18 @@ bool breakPending() { return breakFlag != 0; }
 bool runEnding() { return ending || breakFlag != 0; }
 int pendingSignal() { return breakFlag; }
 
+SignalsHeld::SignalsHeld() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+    if (endsTheRunSignal(signal)) sigaddset(&held, signal);
+  }
+  sigaddset(&held, SIGTSTP);
+  sigprocmask(SIG_BLOCK, &held, &kept_);
+}
+
+SignalsHeld::~SignalsHeld() { sigprocmask(SIG_SETMASK, &kept_, nullptr); }
+
 BreakChecksMasked::BreakChecksMasked() { ++masking; }
 BreakChecksMasked::~BreakChecksMasked() { --masking; }
 

@@ -64,6 +64,20 @@ bool stopRequested();
 /// stopped, which must stop with it before it looks at anything else.
 void stopForChild();
 
+/// While one lives, every signal the run handles waits to be delivered: for the few system
+/// calls that put a run's outputs in place, which a signal must find all done or none done.
+/// It is delivered when the last one ends, and the run then looks at it as at any other.
+class SignalsHeld {
+ public:
+  SignalsHeld();
+  ~SignalsHeld();
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t kept_;
+};
+
 /// While one lives, checkBreak() lets a pending signal wait: for the last words of a run
 /// that is ending anyway, which a Ctrl-C must not cut off half-way.
 class BreakChecksMasked {

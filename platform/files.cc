@@ -193,6 +193,23 @@ FileStamp stampOf(std::string_view hostPath) {
   return stampFrom(st);
 }
 
+std::optional<PathIdentity> identityOf(std::string_view hostPath) {
+  HostPath resolved = resolveHostPath(hostPath);
+  if (resolved.error != 0) return std::nullopt;
+  struct stat st {};
+  if (stat(linuxDirectoryOf(resolved.path).c_str(), &st) != 0) return std::nullopt;
+  PathIdentity identity;
+  identity.directoryDevice = static_cast<std::uint64_t>(st.st_dev);
+  identity.directoryInode = static_cast<std::uint64_t>(st.st_ino);
+  identity.name = resolved.path.substr(resolved.path.rfind('/') + 1);
+  if (stat(resolved.path.c_str(), &st) == 0) {
+    identity.exists = true;
+    identity.device = static_cast<std::uint64_t>(st.st_dev);
+    identity.inode = static_cast<std::uint64_t>(st.st_ino);
+  }
+  return identity;
+}
+
 bool writableFile(std::string_view hostPath) {
   HostPath resolved = resolveHostPath(hostPath);
   struct stat st {};

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -86,6 +87,26 @@ class File {
 
 /// The state of the file the name leads to now; size -1 when there is none.
 FileStamp stampOf(std::string_view hostPath);
+/// Where a path lies and what it leads to, for telling whether two paths name one file: its
+/// directory's device and inode with the entry's name, and the device and inode of the file
+/// it leads to (links followed) where there is one.
+struct PathIdentity {
+  std::uint64_t directoryDevice = 0;
+  std::uint64_t directoryInode = 0;
+  std::string name;
+  bool exists = false;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool sameEntry(const PathIdentity& other) const {
+    return directoryDevice == other.directoryDevice && directoryInode == other.directoryInode &&
+           name == other.name;
+  }
+  bool sameFile(const PathIdentity& other) const {
+    return exists && other.exists && device == other.device && inode == other.inode;
+  }
+};
+/// None when not even the directory is there.
+std::optional<PathIdentity> identityOf(std::string_view hostPath);
 /// The sysop let this file be written: this user may, and it has a write permission bit
 /// (the superuser may write anything, but a file made read-only is not to be replaced).
 bool writableFile(std::string_view hostPath);

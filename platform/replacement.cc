@@ -116,6 +116,11 @@ int Replacement::beginAt(std::string_view newHostPath, std::string_view hostPath
 }
 
 int Replacement::commit(File& file) {
+  if (int error = finish(file); error != 0) return error;
+  return install();
+}
+
+int Replacement::finish(File& file) {
   if (!pending()) return 5;
   bool whole = file.sync();
   whole = file.close() && whole;
@@ -123,6 +128,12 @@ int Replacement::commit(File& file) {
     abandon();
     return 101;
   }
+  finished_ = true;
+  return 0;
+}
+
+int Replacement::install() {
+  if (!pending() || !finished_) return 5;
   int renamed = faultHere(FileOperation::rename) ? (errno = EACCES, -1)
                                                  : ::rename(temporary_.c_str(), target_.c_str());
   if (renamed != 0) {
@@ -131,6 +142,7 @@ int Replacement::commit(File& file) {
     return error;
   }
   temporary_.clear();
+  finished_ = false;
   forgetDirectoryCache();
   return syncDirectory(linuxDirectoryOf(target_));
 }
@@ -139,6 +151,7 @@ void Replacement::abandon() {
   if (temporary_.empty()) return;
   ::unlink(temporary_.c_str());
   temporary_.clear();
+  finished_ = false;
   forgetDirectoryCache();
 }
 

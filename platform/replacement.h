@@ -32,6 +32,12 @@ class Replacement {
   /// Forces the file to the disk, closes it and renames it over the target; 0 or the DOS
   /// error number, in which case the new file is removed and the target is as it was.
   int commit(File& file);
+  /// The two halves of commit, for files that are to take their places together: finish
+  /// each (forced to the disk and closed, or removed on failure), then install each (renamed
+  /// over its target, the directory forced to the disk too). 0 or the DOS error number.
+  int finish(File& file);
+  int install();
+  bool finished() const { return finished_; }
   /// Removes the new file unless it was committed.
   void abandon();
   bool pending() const { return !temporary_.empty(); }
@@ -39,6 +45,7 @@ class Replacement {
  private:
   std::string temporary_;
   std::string target_;
+  bool finished_ = false;
 };
 
 }  // namespace platform

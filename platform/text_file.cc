@@ -144,13 +144,20 @@ void TextWriter::flush() {
 }
 
 void TextWriter::close() {
+  finish();
+  if (int error = install(); error != 0) fail(error, 0);
+}
+
+void TextWriter::finish() {
   flush();
   if (replacement_.pending()) {
-    if (int error = replacement_.commit(file_); error != 0) fail(error, 0);
+    if (int error = replacement_.finish(file_); error != 0) fail(error, 0);
     return;
   }
   errno = 0;
-  if (!file_.close()) fail(101, errno);
+  if (file_.isOpen() && !file_.close()) fail(101, errno);
 }
+
+int TextWriter::install() { return replacement_.pending() ? replacement_.install() : 0; }
 
 }  // namespace platform

@@ -94,6 +94,12 @@ class TextWriter {
   /// Writes what is left; a replacement then takes the old file's place. A failure is
   /// run-time error 101 (or the error of the rename), the old file still in place.
   void close();
+  /// The two halves of close(), for files that take their places together: finish() writes
+  /// what is left and forces a replacement to the disk (failures as close()'s, the old file
+  /// still in place); install() puts the replacement in the old file's place and returns 0
+  /// or the DOS error number. A file that is no replacement is whole after finish().
+  void finish();
+  int install();
   /// Every piece of the file, in order, is also handed to copy just before it is written:
   /// for a second form of the same text.
   void copyTo(std::function<void(std::string_view)> copy) { copy_ = std::move(copy); }

@@ -40,14 +40,6 @@ std::int32_t archiveSize(std::string_view archiveName) {
   return static_cast<std::int32_t>(length);
 }
 
-struct DirFiles {
-  Text workingDirectory;
-  Text dirName;
-  Text backupName;
-  std::string dirPath;
-  std::string backupPath;
-};
-
 void openDir(hostfiles::RecordFile& dir, const DirFiles& names) {
   if (int error = hostfiles::openHostFile(dir, names.workingDirectory, names.dirName,
                                           hostfiles::kFileRecordSize, hostfiles::kShareReading);
@@ -110,19 +102,6 @@ Entry entryFor(std::string_view entryFileName) {
                                                          static_cast<std::int16_t>(date.year)));
   entry.day = listing::todayDayNumber();
   return entry;
-}
-
-DirFiles dirFilesOf(const run::RunSettings& settings, const hostfiles::HostMainRecord& host) {
-  base::FileNameParts parts = base::splitFileName(settings.updateDirName);
-  DirFiles names;
-  names.workingDirectory =
-      parts.directory.empty() ? Text(host.DataPath.view().substr(0, 50)) : parts.directory;
-  names.dirName = joinText({parts.base, parts.extension});
-  names.backupName = joinText({parts.base, ".BKP"});
-  Text directory = hostfiles::joinDirectory(names.workingDirectory);
-  names.dirPath = joinText({directory, names.dirName}).str();
-  names.backupPath = joinText({directory, names.backupName}).str();
-  return names;
 }
 
 // The .DIR open and locked for this run's update.
@@ -209,6 +188,24 @@ void reportCopy(console::Console& console, const Copy& copy) {
 }
 
 }  // namespace
+
+DirFiles dirFilesOf(const run::RunSettings& settings, const hostfiles::HostMainRecord& host) {
+  base::FileNameParts parts = base::splitFileName(settings.updateDirName);
+  DirFiles names;
+  names.workingDirectory =
+      parts.directory.empty() ? Text(host.DataPath.view().substr(0, 50)) : parts.directory;
+  names.dirName = joinText({parts.base, parts.extension});
+  names.backupName = joinText({parts.base, ".BKP"});
+  Text directory = hostfiles::joinDirectory(names.workingDirectory);
+  names.dirPath = joinText({directory, names.dirName}).str();
+  names.backupPath = joinText({directory, names.backupName}).str();
+  return names;
+}
+
+bool updateDue(const run::RunSettings& settings, const hostfiles::HostMainRecord& host) {
+  return !settings.updateDirName.empty() &&
+         hostfiles::fileExists(joinText({host.DataPath, settings.updateDirName}));
+}
 
 void updateDirEntry(console::Console& console, const run::RunSettings& settings,
                     const hostfiles::HostMainRecord& host, std::string_view entryFileName) {

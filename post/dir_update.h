@@ -1,6 +1,7 @@
 // The list's own entry in one of the board's .DIR listings.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "base/run_settings.h"
@@ -8,6 +9,20 @@
 #include "hostfiles/host_main_record.h"
 
 namespace post {
+
+/// The .DIR that gets the list's entry and the .BKP it is rewritten through, as the board
+/// names them and as paths.
+struct DirFiles {
+  Text workingDirectory;
+  Text dirName;
+  Text backupName;
+  std::string dirPath;
+  std::string backupPath;
+};
+DirFiles dirFilesOf(const run::RunSettings& settings, const hostfiles::HostMainRecord& host);
+
+/// Line 8 names a .DIR that exists in the board's data directory.
+bool updateDue(const run::RunSettings& settings, const hostfiles::HostMainRecord& host);
 
 /// Adds an entry for entryFileName (the archive, or the list itself) to the .DIR named by
 /// updateDirName, or refreshes the entries that already name it, by copying the .DIR into a

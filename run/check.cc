@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/file_name.h"
 #include "hostfiles/area_entry.h"
@@ -19,8 +20,10 @@
 #include "platform/dos_path.h"
 #include "platform/file_problem.h"
 #include "platform/process.h"
+#include "post/dir_update.h"
 #include "run/board_files.h"
 #include "run/config.h"
+#include "run/run_files.h"
 
 namespace run {
 namespace {
@@ -106,6 +109,7 @@ struct Board {
   hostfiles::HostMainRecord host;
   std::int32_t areas = 0;
   std::int64_t files = 0;
+  std::vector<hostfiles::AreaEntry> areaEntries;
 };
 
 void checkAreas(Check& check, Board& board) {
@@ -131,6 +135,7 @@ void checkAreas(Check& check, Board& board) {
     while (!areas.atEnd()) {
       areas.readNext(entryBytes);
       hostfiles::AreaEntry area = hostfiles::decodeAreaEntry(entryBytes);
+      board.areaEntries.push_back(area);
       ++board.areas;
       check.part([&] {
         hostfiles::RecordFile dir;
@@ -143,6 +148,10 @@ void checkAreas(Check& check, Board& board) {
 
 void checkOutputs(Check& check, const Board& board) {
   const RunSettings& settings = board.settings;
+  if (std::optional<std::string> clash =
+          fileClash(runFilesOf(settings, board.host, board.areaEntries))) {
+    check.problem("An output of the run is a file the run uses.", *clash);
+  }
   if (!settings.listFileName.empty())
     require(check, settings.listFileName, platform::FileUse::create, "The list");
   if (!settings.utf8CopyName.empty()) {
@@ -164,15 +173,10 @@ void checkOutputs(Check& check, const Board& board) {
     }
     require(check, settings.archiveName, platform::FileUse::create, "The archive");
   }
-  if (!settings.updateDirName.empty() &&
-      hostfiles::fileExists(joinText({board.host.DataPath, settings.updateDirName}))) {
-    base::FileNameParts parts = base::splitFileName(settings.updateDirName);
-    Text directory =
-        parts.directory.empty() ? Text(board.host.DataPath.view().substr(0, 50)) : parts.directory;
-    Text dir = joinText({hostfiles::joinDirectory(directory), parts.base, parts.extension});
-    require(check, dir, platform::FileUse::write, joinText({parts.base, parts.extension}).view());
-    require(check, joinText({hostfiles::joinDirectory(directory), parts.base, ".BKP"}),
-            platform::FileUse::create, "The .BKP beside it");
+  if (settings.updateDir) {
+    post::DirFiles dir = post::dirFilesOf(settings, board.host);
+    require(check, dir.dirPath, platform::FileUse::write, dir.dirName.view());
+    require(check, dir.backupPath, platform::FileUse::create, "The .BKP beside it");
   }
 }
 
@@ -197,6 +201,7 @@ int checkBoard(console::Console& console, const Parameters& parameters,
     board.host = readHostMain(settings, hostMain);
   });
   if (hostRead) {
+    settings.updateDir = post::updateDue(settings, board.host);
     checkAreas(check, board);
     check.part([&] {
       hostfiles::RecordFile extended;

@@ -438,15 +438,6 @@ TEST(EndToEnd, ListOnAFullDiskLeavesTheOldListWhole) {
   EXPECT_EQ(fixture::leftoversIn(board.c("BBS")), std::vector<std::string>{});
 }
 
-// Every file below the directory with its bytes, to see that a run changed nothing.
-std::map<std::string, std::string> treeOf(const std::string& root) {
-  std::map<std::string, std::string> tree;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    tree[entry.path()] = entry.is_regular_file() ? fixture::readFile(entry.path()) : "<dir>";
-  }
-  return tree;
-}
-
 TEST(EndToEnd, HelpScreen) {
   Board board;
   writeSmallBoard(board);
@@ -481,14 +472,14 @@ TEST(EndToEnd, VersionAndTheLongOptions) {
     EXPECT_EQ(result.err, "");
   }
   // Any other word that begins with "--" ends the run before anything is read or written.
-  std::map<std::string, std::string> before = treeOf(board.dir.path());
+  std::map<std::string, std::string> before = fixture::treeOf(board.dir.path());
   for (std::string option : {"--hlep", "--verbose", "--Version", "--", "--quiet=1"}) {
     fixture::RunResult result = board.runWithConfig({"/U", option, "/N"});
     EXPECT_EQ(result.code, 1) << option;
     EXPECT_EQ(result.out, "") << option;
     EXPECT_EQ(result.err, "vorn: unrecognized option '" + option +
                               "'\nTry 'vorn --help' for more information.\n");
-    EXPECT_EQ(treeOf(board.dir.path()), before) << option;
+    EXPECT_EQ(fixture::treeOf(board.dir.path()), before) << option;
   }
   // A single dash is a DOS switch still: -help is /H with the value "elp".
   EXPECT_EQ(board.runWithConfig({"-help"}).code, 0);
@@ -568,12 +559,12 @@ TEST(EndToEnd, CheckReadsEverythingAndWritesNothing) {
                   "C:\\BBS\\ALLFILES.ZIP", "NEWFILES.DIR"});
     board.dirFile("NEWFILES.DIR", {});
     c.damage(board);
-    std::map<std::string, std::string> before = treeOf(board.dir.path());
+    std::map<std::string, std::string> before = fixture::treeOf(board.dir.path());
     std::vector<std::string> args{"--check", "/CC:\\BBS\\VORN.CFG"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     fixture::RunResult result = board.run(args);
     EXPECT_EQ(result.code, c.code) << c.name << "\n" << result.err;
-    EXPECT_EQ(treeOf(board.dir.path()), before) << c.name;
+    EXPECT_EQ(fixture::treeOf(board.dir.path()), before) << c.name;
     std::string line = c.line;
     for (std::size_t at; (at = line.find('@')) != std::string::npos;) {
       line.replace(at, 1, board.dir / "c");

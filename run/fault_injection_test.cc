@@ -41,6 +41,8 @@ void writeBoard(Board& board) {
   board.extended(extended);
   board.file("FILES/UTILS/f1.zip", 2048);
   fixture::writeFile(board.c("BBS/ALLFILES.TXT"), "last night's list");
+  fixture::writeFile(board.c("BBS/ALLFILES.UTF"), "last night's copy");
+  fixture::writeFile(board.c("BBS/ALLFILES.HTM"), "last night's page");
 }
 
 int runInProcess(const Board& board) {
@@ -49,15 +51,27 @@ int runInProcess(const Board& board) {
   setenv("VORN_DRIVE_C", (board.dir / "c").c_str(), 1);
   setenv("SOURCE_DATE_EPOCH", "857692800", 1);
   platform::forgetDirectoryCache();
-  return run::mainProgram(console, {"/CC:\\BBS\\VORN.CFG"});
+  return run::mainProgram(console, {"/CC:\\BBS\\VORN.CFG"},
+                          {board.c("BBS/ALLFILES.UTF"), board.c("BBS/ALLFILES.HTM")});
 }
+
+// The list and its copies as a run left them.
+struct Outputs {
+  std::string list, copy, page;
+  explicit Outputs(const Board& board)
+      : list(board.list()),
+        copy(fixture::readFile(board.c("BBS/ALLFILES.UTF"))),
+        page(fixture::readFile(board.c("BBS/ALLFILES.HTM"))) {}
+};
 
 TEST(FaultInjection, EveryFailingFileOperationLeavesOldOrNewFiles) {
   Board clean;
   writeBoard(clean);
   std::string oldList = clean.list();
   std::string oldDir = fixture::readFile(clean.c("BBS/DATA/NEWFILES.DIR"));
+  Outputs old(clean);
   ASSERT_EQ(runInProcess(clean), 0);
+  Outputs fresh(clean);
   std::string newList = clean.list();
   std::string newDir = fixture::readFile(clean.c("BBS/DATA/NEWFILES.DIR"));
   ASSERT_NE(newList, oldList);
@@ -90,6 +104,18 @@ TEST(FaultInjection, EveryFailingFileOperationLeavesOldOrNewFiles) {
       EXPECT_TRUE(dir == oldDir || dir == newDir) << at;
       // A .DIR that is new offers a list that is new.
       EXPECT_FALSE(dir == newDir && list == oldList) << at;
+      // The copies go into place before the list, all together once all are whole: a new
+      // list has new copies beside it, and only a failed rename leaves some copies new.
+      Outputs now(board);
+      EXPECT_TRUE(now.copy == old.copy || now.copy == fresh.copy) << at;
+      EXPECT_TRUE(now.page == old.page || now.page == fresh.page) << at;
+      if (now.list == newList) {
+        EXPECT_EQ(now.copy, fresh.copy) << at;
+        EXPECT_EQ(now.page, fresh.page) << at;
+      } else if (kind.operation != FileOperation::rename) {
+        EXPECT_EQ(now.copy, old.copy) << at << ": nothing is put in place before all are whole";
+        EXPECT_EQ(now.page, old.page) << at;
+      }
       EXPECT_EQ(fixture::leftoversIn(board.c("BBS")), std::vector<std::string>{}) << at;
       EXPECT_EQ(fixture::leftoversIn(board.c("BBS/DATA")), std::vector<std::string>{}) << at;
     }

@@ -6,8 +6,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/run_settings.h"
 #include "console/console.h"
@@ -35,6 +37,8 @@
 #include "run/board_files.h"
 #include "run/config.h"
 #include "run/long_options.h"
+#include "run/outputs.h"
+#include "run/run_files.h"
 #include "run/switches.h"
 #include "tagger/tagger.h"
 
@@ -48,6 +52,7 @@ struct Run {
   RunTotals totals;
   hostfiles::HostMainRecord host;
   std::int64_t listBytes = 0;
+  std::vector<std::string> replaced;  // the outputs put in place, the list last
 };
 
 // What packing the list came to: the file the .DIR entry offers, and the swap status.
@@ -156,10 +161,18 @@ struct ListCopies {
       pageWanted = true;
     }
   }
-  // After the list is whole: each takes the place of its old file in turn.
-  void close() {
-    if (utf8) utf8->close();
-    if (pageWanted) page.close();
+  // After the list is whole: each whole and on the disk, still under its temporary name.
+  void finish() {
+    if (utf8) utf8->finish();
+    if (pageWanted) page.finish();
+  }
+  void addTo(std::vector<FinishedOutput>& outputs, const RunSettings& settings) {
+    if (utf8)
+      outputs.push_back(
+          {"the UTF-8 copy", settings.utf8CopyName, [this] { return utf8->install(); }});
+    if (pageWanted) {
+      outputs.push_back({"the web page", settings.webPageName, [this] { return page.install(); }});
+    }
   }
 };
 
@@ -200,13 +213,41 @@ void writeListTail(Run& run, listing::AreaContext& context) {
   }
 }
 
-// Returns where a child's output goes: see openList.
-int compileList(Run& run, hostfiles::RecordFile& hostMain) {
-  const RunSettings& settings = run.settings;
+// The areas file's entries, read before anything is written so that every file the run
+// will read is known.
+std::vector<hostfiles::AreaEntry> readAreas(const RunSettings& settings) {
   if (!hostfiles::fileExists(settings.areasFileName)) {
     platform::fatalError("File listing .DIRs to process does not exist.",
                          platform::fileProblem(settings.areasFileName, platform::FileUse::read, 2));
   }
+  hostfiles::RecordFile file;
+  if (int error =
+          file.open(settings.areasFileName, hostfiles::kAreaEntrySize, hostfiles::kShareReading);
+      error != 0) {
+    platform::ioFailure(error, "opening " + platform::fileProblem(settings.areasFileName,
+                                                                  platform::FileUse::read, error));
+  }
+  if (file.count() == 0) platform::fatalError("No areas specified.  Use /M option!");
+  std::vector<hostfiles::AreaEntry> areas;
+  std::array<std::uint8_t, hostfiles::kAreaEntrySize> entryBytes{};
+  while (!file.atEnd()) {
+    file.readNext(entryBytes);
+    areas.push_back(hostfiles::decodeAreaEntry(entryBytes));
+  }
+  file.close();
+  return areas;
+}
+
+void requireFilesApart(const Run& run, const std::vector<hostfiles::AreaEntry>& areas) {
+  if (std::optional<std::string> clash = fileClash(runFilesOf(run.settings, run.host, areas))) {
+    platform::fatalError("An output of the run is a file the run uses.", *clash);
+  }
+}
+
+// Returns where a child's output goes: see openList.
+int compileList(Run& run, hostfiles::RecordFile& hostMain,
+                const std::vector<hostfiles::AreaEntry>& areas) {
+  const RunSettings& settings = run.settings;
   listing::ExtendedFile extended;
   openExtendedFile(run, extended);
   platform::TextWriter list;
@@ -221,27 +262,20 @@ int compileList(Run& run, hostfiles::RecordFile& hostMain) {
   listing::Progress& progress =
       run.console.screensDrawn() ? static_cast<listing::Progress&>(status) : noProgress;
 
-  hostfiles::RecordFile areas;
-  if (int error =
-          areas.open(settings.areasFileName, hostfiles::kAreaEntrySize, hostfiles::kShareReading);
-      error != 0) {
-    platform::ioFailure(error, "opening " + platform::fileProblem(settings.areasFileName,
-                                                                  platform::FileUse::read, error));
-  }
-  if (areas.count() == 0) platform::fatalError("No areas specified.  Use /M option!");
-
   listing::AreaContext context{list, settings, run.totals, extended, progress, copies.events()};
-  std::array<std::uint8_t, hostfiles::kAreaEntrySize> entryBytes{};
-  while (!areas.atEnd()) {
-    areas.readNext(entryBytes);
-    listArea(run, context, hostfiles::decodeAreaEntry(entryBytes));
-  }
+  for (const hostfiles::AreaEntry& area : areas) listArea(run, context, area);
   writeListTail(run, context);
 
-  list.close();
-  copies.close();
+  list.finish();
+  copies.finish();
+  std::vector<FinishedOutput> outputs;
+  copies.addTo(outputs, settings);
+  if (!settings.listFileName.empty()) {
+    outputs.push_back(
+        {"the list", settings.listFileName.str(), [&list] { return list.install(); }});
+  }
+  run.replaced = installOutputs(outputs);
   run.listBytes = list.bytesWritten();
-  areas.close();
   hostMain.close();
   extended.file.close();
   return childOutputFd;
@@ -284,6 +318,9 @@ std::string summaryLine(const Run& run, const ArchiveOutcome& archive, bool dirU
     line += " (" + listing::groupThousands(run.totals.offlineFiles).str() + " offline)";
   }
   line += ", " + listing::countOf(run.listBytes, "byte", "bytes");
+  for (const std::string& name : run.replaced) {
+    if (name != settings.listFileName.view()) line += "; " + name + " written";
+  }
   if (settings.compressList && archive.swapStatus == post::kSwapSuccess) {
     line += "; packed into " + settings.archiveName.str();
   }
@@ -301,7 +338,7 @@ int runSequence(console::Console& console, const Parameters& parameters,
   if (parameters.empty() || hasSwitch(parameters, '?')) console::showHelp(console);
 
   auto started = std::chrono::steady_clock::now();
-  Run run{console, parameters, {}, {}, {}};
+  Run run{console, parameters, {}, {}, {}, 0, {}};
   RunSettings& settings = run.settings;
   loadSettings(parameters, settings);
   settings.utf8CopyName = copies.utf8;
@@ -309,13 +346,17 @@ int runSequence(console::Console& console, const Parameters& parameters,
 
   hostfiles::RecordFile hostMain;
   run.host = readHostMain(settings, hostMain);
-  settings.updateDir = !settings.updateDirName.empty() &&
-                       hostfiles::fileExists(joinText({run.host.DataPath, settings.updateDirName}));
+  settings.updateDir = post::updateDue(settings, run.host);
 
   console.setCursorVisible(false);
   if (hasSwitch(parameters, 'M')) tagger::runAreaTagger(console, settings, run.host);
 
-  int childOutputFd = compileList(run, hostMain);
+  std::vector<hostfiles::AreaEntry> areas = readAreas(settings);
+  requireFilesApart(run, areas);
+  // Held until the list's own entry is in the .DIR: a second run's list, copies and archive
+  // never mix with this one's.
+  std::vector<platform::DirectoryLock> locks = lockOutputDirectories(console, settings);
+  int childOutputFd = compileList(run, hostMain, areas);
   // Under --quiet, what the archiver says is no more printed than the run's own lines; its
   // complaints on standard error still are.
   platform::File quietOutput;
@@ -336,6 +377,26 @@ int runSequence(console::Console& console, const Parameters& parameters,
       summaryLine(run, archive, dirUpdated, std::chrono::steady_clock::now() - started));
   console.writeLineEnd();
   return 0;
+}
+
+// DOS's "insufficient memory": what a run ends with when memory runs out, or anything else
+// the run did not foresee gives way.
+constexpr int kOutOfMemory = 8;
+
+// "Runtime error 101." and what the run was doing; returns the exit code.
+int reportRuntimeError(console::Console& console, int code, std::string_view detail) {
+  platform::BreakChecksMasked lastWords;
+  console.setCursorVisible(true);
+  console.writeLineEnd();
+  console.errorLines(true);
+  console.writeString("Runtime error " + std::to_string(code) + ".");
+  console.writeLineEnd();
+  if (!detail.empty()) {
+    console.writeHostText(detail);
+    console.writeLineEnd();
+  }
+  console.errorLines(false);
+  return code;
 }
 
 }  // namespace
@@ -372,18 +433,12 @@ int mainProgram(console::Console& console, const Parameters& parameters,
     console::showFatalError(console, fatal.message, fatal.detail);
     code = 1;
   } catch (const platform::IoError& error) {
-    platform::BreakChecksMasked lastWords;
-    code = error.code;
-    console.setCursorVisible(true);
-    console.writeLineEnd();
-    console.errorLines(true);
-    console.writeString("Runtime error " + std::to_string(error.code) + ".");
-    console.writeLineEnd();
-    if (!error.detail.empty()) {
-      console.writeHostText(error.detail);
-      console.writeLineEnd();
-    }
-    console.errorLines(false);
+    code = reportRuntimeError(console, error.code, error.detail);
+  } catch (const std::bad_alloc&) {
+    // By now the run's buffers are given back, which leaves room for the last words.
+    code = reportRuntimeError(console, kOutOfMemory, "out of memory");
+  } catch (const std::exception& failure) {
+    code = reportRuntimeError(console, kOutOfMemory, failure.what());
   } catch (const platform::BreakRequest& request) {
     code = request.exitCode();
   }

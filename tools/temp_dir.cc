@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "tools/board_fixture.h"
+
 namespace fixture {
 
 TempDir::TempDir() {
@@ -29,6 +31,14 @@ std::vector<std::string> leftoversIn(const std::string& directory) {
   }
   std::sort(left.begin(), left.end());
   return left;
+}
+
+std::map<std::string, std::string> treeOf(const std::string& root) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    tree[entry.path()] = entry.is_regular_file() ? readFile(entry.path()) : "<dir>";
+  }
+  return tree;
 }
 
 }  // namespace fixture

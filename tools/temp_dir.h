@@ -1,6 +1,7 @@
 // Directories of the tests' own under /tmp, and the names vorn left in one.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,8 @@ class TempDir {
 /// once it has ended: its temporaries (hidden ".NAME.vorn-PID-N" files), a .BKP, a swap
 /// file. Sorted.
 std::vector<std::string> leftoversIn(const std::string& directory);
+
+/// Every file below the directory with its bytes, to see that a run changed nothing.
+std::map<std::string, std::string> treeOf(const std::string& root);
 
 }  // namespace fixture

@@ -1,0 +1,120 @@
+#include "run/outputs.h"
+
+#include <algorithm>
+#include <chrono>
+#include <tuple>
+
+#include "platform/break_signal.h"
+#include "platform/clock.h"
+#include "platform/dos_path.h"
+#include "platform/file_problem.h"
+#include "platform/process.h"
+
+namespace run {
+namespace {
+
+constexpr auto kWaitBeforeSaying = std::chrono::seconds(1);
+constexpr auto kQuietLockWait = std::chrono::seconds(10);
+
+struct OutputDirectory {
+  std::uint64_t device;
+  std::uint64_t inode;
+  std::string path;
+  bool operator<(const OutputDirectory& other) const {
+    return std::tie(device, inode) < std::tie(other.device, other.inode);
+  }
+};
+
+// Each directory once, in one order for every run, so that two runs never each hold one
+// directory the other waits for.
+std::vector<OutputDirectory> outputDirectories(const RunSettings& settings) {
+  std::vector<OutputDirectory> found;
+  for (std::string_view name :
+       {settings.listFileName.view(), std::string_view(settings.utf8CopyName),
+        std::string_view(settings.webPageName),
+        settings.compressList ? settings.archiveName.view() : std::string_view()}) {
+    if (name.empty()) continue;
+    platform::HostPath resolved = platform::resolveHostPath(name);
+    if (resolved.error != 0) continue;  // creating the file fails with its own reason
+    OutputDirectory directory{0, 0, platform::linuxDirectoryOf(resolved.path)};
+    if (platform::directoryIdentity(directory.path, directory.device, directory.inode)) {
+      found.push_back(directory);
+    }
+  }
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end(),
+                          [](const OutputDirectory& a, const OutputDirectory& b) {
+                            return !(a < b) && !(b < a);
+                          }),
+              found.end());
+  return found;
+}
+
+platform::DirectoryLock waitForLock(console::Console& console, const std::string& directory) {
+  auto started = std::chrono::steady_clock::now();
+  bool said = false;
+  platform::DirectoryLock lock;
+  while (lock.tryLock(directory) == platform::DirectoryLock::Outcome::busy) {
+    auto waited = std::chrono::steady_clock::now() - started;
+    if (console.quiet() && waited >= kQuietLockWait) {
+      platform::fatalError(
+          "Another run is writing its files into the same directory.",
+          directory + ": still busy after " + std::to_string(kQuietLockWait.count()) + " seconds");
+    }
+    if (!said && !console.quiet() && waited >= kWaitBeforeSaying) {
+      console.writeHostText("Waiting for another run writing into " + directory + " ...");
+      console.writeLineEnd();
+      console.flush();
+      said = true;
+    }
+    platform::sleepFor(50);
+    platform::checkBreak();
+  }
+  return lock;
+}
+
+std::string namesOf(const std::vector<FinishedOutput>& outputs, std::size_t from, std::size_t to) {
+  std::string names;
+  for (std::size_t i = from; i < to; ++i) {
+    if (!names.empty()) names += ", ";
+    names += outputs[i].role + " " + outputs[i].name;
+  }
+  return names.empty() ? "none" : names;
+}
+
+}  // namespace
+
+std::vector<platform::DirectoryLock> lockOutputDirectories(console::Console& console,
+                                                           const RunSettings& settings) {
+  std::vector<platform::DirectoryLock> locks;
+  for (const OutputDirectory& directory : outputDirectories(settings)) {
+    locks.push_back(waitForLock(console, directory.path));
+  }
+  return locks;
+}
+
+std::vector<std::string> installOutputs(const std::vector<FinishedOutput>& outputs) {
+  std::vector<std::string> replaced;
+  int error = 0;
+  std::size_t failed = outputs.size();
+  {
+    platform::SignalsHeld held;
+    for (std::size_t i = 0; i < outputs.size() && error == 0; ++i) {
+      error = outputs[i].install();
+      if (error != 0) {
+        failed = i;
+      } else {
+        replaced.push_back(outputs[i].name);
+      }
+    }
+  }
+  if (error != 0) {
+    platform::ioFailure(error,
+                        platform::failedWhile("replacing", outputs[failed].name, error, 0) +
+                            "; replaced: " + namesOf(outputs, 0, failed) +
+                            "; left as they were: " + namesOf(outputs, failed, outputs.size()));
+  }
+  return replaced;
+}
+
+}  // namespace run

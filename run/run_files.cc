@@ -1,0 +1,92 @@
+#include "run/run_files.h"
+
+#include "hostfiles/record_file.h"
+#include "platform/file_problem.h"
+#include "platform/files.h"
+#include "post/dir_update.h"
+
+namespace run {
+namespace {
+
+struct Identified {
+  const RunFile* file;
+  platform::PathIdentity identity;
+};
+
+std::vector<Identified> identify(const std::vector<RunFile>& files) {
+  std::vector<Identified> found;
+  for (const RunFile& file : files) {
+    // A path whose directory is not there clashes with nothing: using it fails on its own.
+    if (std::optional<platform::PathIdentity> identity = platform::identityOf(file.hostPath)) {
+      found.push_back({&file, *identity});
+    }
+  }
+  return found;
+}
+
+bool clash(const Identified& a, const Identified& b) {
+  return a.identity.sameEntry(b.identity) ||
+         (a.file->followsLinks && b.file->followsLinks && a.identity.sameFile(b.identity));
+}
+
+std::string clashLine(const RunFile& output, const RunFile& other) {
+  return platform::namedPath(output.hostPath) + " (" + output.role + ") is the same file as " +
+         platform::namedPath(other.hostPath) + " (" + other.role + ")";
+}
+
+}  // namespace
+
+RunFiles runFilesOf(const RunSettings& settings, const hostfiles::HostMainRecord& host,
+                    const std::vector<hostfiles::AreaEntry>& areas) {
+  RunFiles files;
+  auto input = [&](std::string role, std::string_view path) {
+    if (!path.empty()) files.inputs.push_back({std::move(role), std::string(path)});
+  };
+  auto output = [&](std::string role, std::string_view path, bool followsLinks = true) {
+    if (!path.empty()) files.outputs.push_back({std::move(role), std::string(path), followsLinks});
+  };
+  input("the configuration", settings.configFileName.view());
+  input("QUENDRAL.DAT", hostfiles::hostFilePath(settings.hostPath, "QUENDRAL.DAT").view());
+  input("FBASES.DAT", hostfiles::hostFilePath(host.DataPath, "FBASES.DAT").view());
+  input("EXTENDED.DAT", hostfiles::hostFilePath(host.DataPath, "EXTENDED.DAT").view());
+  input("the areas file", settings.areasFileName.view());
+  input("the header file", settings.headerFileName.view());
+  input("the footer file", settings.footerFileName.view());
+  for (const hostfiles::AreaEntry& area : areas) {
+    Text dirName = joinText({area.DirName, ".DIR"});
+    std::string_view directory =
+        area.DirInDownloadPath ? area.DownloadPath.view() : host.DataPath.view();
+    input(dirName.str(), hostfiles::hostFilePath(directory, dirName.view()).view());
+  }
+  output("the list", settings.listFileName.view());
+  output("the UTF-8 copy", settings.utf8CopyName);
+  output("the web page", settings.webPageName);
+  if (settings.compressList) {
+    output("the archive", settings.archiveName.view());
+    output("the swap file", "VORNSWAP.$$$", false);
+  }
+  if (settings.updateDir) {
+    post::DirFiles dir = post::dirFilesOf(settings, host);
+    input(dir.dirName.str() + ", which gets the list's entry", dir.dirPath);
+    output(dir.backupName.str() + ", the .DIR's new copy", dir.backupPath, false);
+  }
+  return files;
+}
+
+std::optional<std::string> fileClash(const RunFiles& files) {
+  std::vector<Identified> inputs = identify(files.inputs);
+  std::vector<Identified> outputs = identify(files.outputs);
+  for (std::size_t o = 0; o < outputs.size(); ++o) {
+    for (const Identified& in : inputs) {
+      if (clash(in, outputs[o])) return clashLine(*outputs[o].file, *in.file);
+    }
+    for (std::size_t other = 0; other < o; ++other) {
+      if (clash(outputs[other], outputs[o])) {
+        return clashLine(*outputs[o].file, *outputs[other].file);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace run
