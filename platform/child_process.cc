@@ -1,6 +1,7 @@
 #include "platform/child_process.h"
 
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -132,6 +133,31 @@ int waitForSignalledChild(pid_t child) {
   }
 }
 
+// What the shell started in the background for its command (a "&" job, a daemon of the
+// archiver's) has INT and QUIT ignored and outlives the shell: once the shell is gone,
+// whatever is left of its group is ended too, harder when it lingers. This process is the
+// group's reaper meanwhile (see runChild), so that nothing of it stays behind as a zombie.
+void endWhatIsLeftOf(pid_t group) {
+  auto started = std::chrono::steady_clock::now();
+  int escalations = 0;
+  for (;;) {
+    int status = 0;
+    while (waitpid(-group, &status, WNOHANG) > 0) {
+    }
+    if (kill(-group, 0) != 0) return;
+    if (escalations < 2 &&
+        std::chrono::steady_clock::now() - started >= kGraceAfterSignal * escalations) {
+      kill(-group, escalations == 0 ? SIGTERM : SIGKILL);
+      kill(-group, SIGCONT);
+      ++escalations;
+    } else if (escalations == 2 &&
+               std::chrono::steady_clock::now() - started >= kGraceAfterSignal * 3) {
+      return;  // what SIGKILL does not end is not this run's to wait for
+    }
+    waitForSignalOr(-1, 10);
+  }
+}
+
 int waitForChild(pid_t child, int terminal) {
   int status = 0;
   bool passedOn = false;
@@ -208,6 +234,9 @@ ChildResult runChild(std::string_view program, std::string_view tail, int output
     return result;
   }
 
+  // The shell's orphans become this process's children rather than init's, so that they
+  // can be waited for and ended with the shell's group.
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
   int error = 0;
   pid_t child = startChild(resolved.path, commandWords(resolved.path, tail), outputFd, error);
   if (child == 0) {
@@ -215,6 +244,7 @@ ChildResult runChild(std::string_view program, std::string_view tail, int output
     return result;
   }
   int status = waitForChild(child, foregroundTerminal());
+  endWhatIsLeftOf(child);
   // The child may have made, changed or removed files anywhere.
   forgetDirectoryCache();
   result.exited = WIFEXITED(status);

@@ -11,21 +11,25 @@
 namespace platform {
 namespace {
 
-// Why the path cannot be used as asked, as the system would say it; 0 when it looks usable.
-int reasonFound(const std::string& path, FileUse use) {
+// Why the path cannot be used as asked, as the system would say it; empty when it looks
+// usable. The board's files are regular files: a FIFO or a device would block the run or
+// hand it bytes of no file, and is refused as the openers refuse it.
+std::string reasonFound(const std::string& path, FileUse use) {
   struct stat st {};
   if (use == FileUse::create) {
     std::string directory = linuxDirectoryOf(path);
-    if (stat(directory.c_str(), &st) != 0) return errno;
-    if (!S_ISDIR(st.st_mode)) return ENOTDIR;
-    if (access(directory.c_str(), W_OK | X_OK) != 0) return errno;
-    if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
-    return 0;
+    if (stat(directory.c_str(), &st) != 0) return std::strerror(errno);
+    if (!S_ISDIR(st.st_mode)) return std::strerror(ENOTDIR);
+    if (access(directory.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+    if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return "not a regular file";
+    return "";
   }
-  if (stat(path.c_str(), &st) != 0) return errno;
-  if (S_ISDIR(st.st_mode)) return EISDIR;
-  if (access(path.c_str(), use == FileUse::read ? R_OK : W_OK) != 0) return errno;
-  return 0;
+  if (stat(path.c_str(), &st) != 0) return std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  if (access(path.c_str(), use == FileUse::read ? R_OK : W_OK) != 0) return std::strerror(errno);
+  return "";
 }
 
 }  // namespace
@@ -78,14 +82,22 @@ std::string describe(std::string_view hostPath, FileUse use, int dosError, int s
     return line + ": drive " + report.unmappedDrive + ": is not mapped; set " +
            driveVariable(report.unmappedDrive) + " to the directory that stands for it";
   }
-  if (report.linuxPath != hostPath) line += " (" + report.linuxPath + ")";
-  int reason = systemError;
-  if (reason == 0) {
-    reason = report.missingDirectory.empty() ? reasonFound(report.linuxPath, use) : ENOENT;
+  if (!report.linuxPath.empty() && report.linuxPath != hostPath) {
+    line += " (" + report.linuxPath + ")";
   }
-  found = reason != 0;
+  std::string reason;
+  if (hostPath.find('\0') != std::string_view::npos) {
+    // A NUL would end the path short of what the board names: no such path can be opened.
+    reason = std::strerror(ENOENT);
+  } else if (systemError != 0) {
+    reason = std::strerror(systemError);
+  } else {
+    reason = report.missingDirectory.empty() ? reasonFound(report.linuxPath, use)
+                                             : std::strerror(ENOENT);
+  }
+  found = !reason.empty();
   line += ": ";
-  line += reason != 0 ? std::strerror(reason) : dosErrorText(dosError);
+  line += !reason.empty() ? reason : dosErrorText(dosError);
   if (!report.missingDirectory.empty()) line += " (no directory " + report.missingDirectory + ")";
   return line;
 }

@@ -298,14 +298,31 @@ bool running(const std::string& commandLine) {
 }
 
 // Every signal that ends a run ends the archiver's whole process group with it: the shell,
-// and what the shell started for its command (here a sleep it forked).
+// and what the shell started for its command (here a sleep it forked). A job the shell put
+// in the background has INT and QUIT ignored and outlives the shell: it is ended with the
+// rest of the group at every end of the run, the normal end (signal 0 here) included.
 TEST(Packing, SignalsDuringTheArchiverEndTheRunCleanly) {
+  struct Case {
+    int signal;
+    bool background;
+  };
+  std::vector<Case> cases;
   for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) {
+    cases.push_back({signal, false});
+  }
+  for (int signal : {SIGINT, SIGQUIT, 0}) cases.push_back({signal, true});
+  for (const Case& c : cases) {
     Board board;
     // A sleep of its own length, to be told from any other.
-    std::string seconds = "20." + std::to_string(getpid()) + std::to_string(signal);
-    makePackingBoard(board, "echo $$ > archiver.pid; sleep " + seconds + "; true", "ALLFILES.ZIP",
-                     {});
+    std::string seconds =
+        "20." + std::to_string(getpid()) + std::to_string(c.signal) + (c.background ? "1" : "0");
+    std::string sleeper = std::string("sleep\0", 6) + seconds + std::string(1, '\0');
+    std::string archiver = "echo $$ > archiver.pid; sleep " + seconds + "; true";
+    if (c.background) {
+      archiver = c.signal != 0 ? "echo $$ > archiver.pid; sleep " + seconds + " & wait; true"
+                               : "sleep " + seconds + " & zip -q -j";
+    }
+    makePackingBoard(board, archiver, "ALLFILES.ZIP", {});
     std::string before = storedEntry("ALLFILES.ZIP", "Old entry");
     writeDir(board, before);
     // Signalled once the archiver has started and said so.
@@ -315,16 +332,19 @@ TEST(Packing, SignalsDuringTheArchiverEndTheRunCleanly) {
         {"VORN_DRIVE_C=" + board.dir / "c", fixture::k7March1997},
         [&](pid_t) {
           std::error_code error;
-          return std::filesystem::file_size(pidFile, error) > 0 && !error;
+          return c.signal != 0 && std::filesystem::file_size(pidFile, error) > 0 && !error &&
+                 running(sleeper);
         },
-        signal);
-    EXPECT_EQ(result.code, signal == SIGINT ? 255 : 128 + signal) << signal << result.out;
-    EXPECT_EQ(says(result, "^C\n"), signal == SIGINT) << signal << result.out;
-    EXPECT_FALSE(exists(board.dir / "VORNSWAP.$$$")) << signal;
-    EXPECT_EQ(dirBytes(board), before) << signal;
-    EXPECT_TRUE(fixture::waitUntil(
-        [&] { return !running(std::string("sleep\0", 6) + seconds + std::string(1, '\0')); }, 2000))
-        << "the archiver outlived the run, signal " << signal;
+        c.signal != 0 ? c.signal : SIGTERM);
+    std::string at = std::to_string(c.signal) + (c.background ? " in the background" : "");
+    int expected = c.signal == 0 ? 0 : c.signal == SIGINT ? 255 : 128 + c.signal;
+    EXPECT_EQ(result.code, expected) << at << result.out;
+    EXPECT_EQ(says(result, "^C\n"), c.signal == SIGINT) << at << result.out;
+    EXPECT_FALSE(exists(board.dir / "VORNSWAP.$$$")) << at;
+    if (c.signal != 0) {
+      EXPECT_EQ(dirBytes(board), before) << at;
+    }
+    EXPECT_FALSE(running(sleeper)) << "the archiver outlived the run, signal " << at;
   }
 }
 

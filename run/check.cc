@@ -168,6 +168,15 @@ void checkOutputs(Check& check, const Board& board) {
     }
   }
   if (settings.compressList) {
+    // The archiver is started through the command interpreter, as the run starts it.
+    const char* comspec = std::getenv("COMSPEC");
+    std::string interpreter = comspec != nullptr ? comspec : "/bin/sh";
+    platform::HostPath resolved = platform::resolveHostPath(interpreter);
+    if (resolved.error != 0 || access(resolved.path.c_str(), X_OK) != 0) {
+      check.problem("The command interpreter cannot be run: " + interpreter +
+                    (comspec != nullptr ? " (COMSPEC)" : "") + ": " +
+                    platform::dosErrorText(resolved.error != 0 ? resolved.error : 2));
+    }
     if (!programFound(settings.archiverCommand.view())) {
       check.problem(joinText({"The archiver is not on PATH: ", settings.archiverCommand}).str());
     }
@@ -176,6 +185,15 @@ void checkOutputs(Check& check, const Board& board) {
   if (settings.updateDir) {
     post::DirFiles dir = post::dirFilesOf(settings, board.host);
     require(check, dir.dirPath, platform::FileUse::write, dir.dirName.view());
+    // Its records are copied into the .BKP: a partial one ends the update as it would.
+    check.part([&] {
+      hostfiles::RecordFile records;
+      if (int error = hostfiles::openHostFile(records, dir.workingDirectory, dir.dirName,
+                                              hostfiles::kFileRecordSize, hostfiles::kShareReading);
+          error == 0) {
+        readAll(records, hostfiles::kFileRecordSize);
+      }
+    });
     require(check, dir.backupPath, platform::FileUse::create, "The .BKP beside it");
   }
 }

@@ -493,6 +493,8 @@ TEST(EndToEnd, CheckReadsEverythingAndWritesNothing) {
     std::vector<std::string> args;  // after --check and /C
     int code;
     std::string line;  // the first line on standard error, "vorn: " cut; "" for none
+    std::vector<std::string> env = {};
+    int runCode = -1;  // where the check must agree with a run that fails: the run's code
   };
   const Case cases[] = {
       {"a good board", [](Board&) {}, {"/U"}, 0, ""},
@@ -551,6 +553,73 @@ TEST(EndToEnd, CheckReadsEverythingAndWritesNothing) {
        {},
        1,
        "The header cannot be read. C:\\BBS\\HEADER (@/BBS/HEADER): Is a directory"},
+      {"a FIFO as the list",
+       [](Board& b) { mkfifo(b.c("BBS/ALLFILES.TXT").c_str(), 0600); },
+       {},
+       1,
+       "The list cannot be written. C:\\BBS\\ALLFILES.TXT (@/BBS/ALLFILES.TXT): not a regular "
+       "file",
+       {},
+       5},
+      {"a FIFO as the footer",
+       [](Board& b) {
+         mkfifo(b.c("BBS/FOOTER.TXT").c_str(), 0600);
+         b.config({"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "", "C:\\BBS\\FOOTER.TXT",
+                   "C:\\BBS\\AREAS.DAT", "zip -q -j", "C:\\BBS\\ALLFILES.ZIP", "NEWFILES.DIR"});
+       },
+       {},
+       1,
+       "The footer cannot be read. C:\\BBS\\FOOTER.TXT (@/BBS/FOOTER.TXT): not a regular file",
+       {},
+       5},
+      {"the .DIR to update one byte short",
+       [](Board& b) {
+         b.dirFile("NEWFILES.DIR", {{paddedName("A.ZIP"), "A", 0, 0, 1, "U", "03/01/97", 1, -1}});
+         std::filesystem::resize_file(b.c("BBS/DATA/NEWFILES.DIR"), 145);
+       },
+       {},
+       1,
+       "Runtime error 100. reading C:\\BBS\\DATA\\NEWFILES.DIR (@/BBS/DATA/NEWFILES.DIR): the "
+       "file ends inside a record",
+       {},
+       100},
+      {"a FIFO as the .DIR to update",
+       [](Board& b) {
+         std::filesystem::remove(b.c("BBS/DATA/NEWFILES.DIR"));
+         mkfifo(b.c("BBS/DATA/NEWFILES.DIR").c_str(), 0600);
+       },
+       {},
+       1,
+       "NEWFILES.DIR cannot be written. C:\\BBS\\DATA\\NEWFILES.DIR (@/BBS/DATA/NEWFILES.DIR): "
+       "not a regular file",
+       {},
+       1},
+      {"a command interpreter that is not there",
+       [](Board&) {},
+       {},
+       1,
+       "The command interpreter cannot be run: /nonexistent/sh (COMSPEC): path not found",
+       {"COMSPEC=/nonexistent/sh"},
+       6},
+      {"a NUL inside a path of the configuration",
+       [](Board& b) {
+         b.config({"C:\\BBS", std::string("C:\\BBS\\ALL\0FILES.TXT", 20), "", "",
+                   "C:\\BBS\\AREAS.DAT", "", "", ""});
+       },
+       {},
+       1,
+       "The list cannot be written. C:\\BBS\\ALL FILES.TXT: No such file or directory",
+       {},
+       3},
+      {"the UTF-8 copy as the .DIR to update",
+       [](Board&) {},
+       {"--utf8=C:\\BBS\\DATA\\NEWFILES.DIR"},
+       1,
+       "An output of the run is a file the run uses. C:\\BBS\\DATA\\NEWFILES.DIR "
+       "(@/BBS/DATA/NEWFILES.DIR) (the UTF-8 copy) is the same file as C:\\BBS\\DATA\\NEWFILES.DIR "
+       "(@/BBS/DATA/NEWFILES.DIR) (NEWFILES.DIR, which gets the list's entry)",
+       {},
+       1},
   };
   for (const Case& c : cases) {
     Board board;
@@ -562,9 +631,19 @@ TEST(EndToEnd, CheckReadsEverythingAndWritesNothing) {
     std::map<std::string, std::string> before = fixture::treeOf(board.dir.path());
     std::vector<std::string> args{"--check", "/CC:\\BBS\\VORN.CFG"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    fixture::RunResult result = board.run(args);
+    fixture::RunResult result = board.run(args, c.env);
     EXPECT_EQ(result.code, c.code) << c.name << "\n" << result.err;
     EXPECT_EQ(fixture::treeOf(board.dir.path()), before) << c.name;
+    if (c.runCode >= 0) {
+      std::vector<std::string> run{"/CC:\\BBS\\VORN.CFG", "--quiet"};
+      run.insert(run.end(), c.args.begin(), c.args.end());
+      fixture::RunResult ran = board.run(run, c.env);
+      EXPECT_EQ(ran.code, c.runCode) << c.name << ": the run\n" << ran.err;
+      std::string dir = board.c("BBS/DATA/NEWFILES.DIR");
+      if (std::filesystem::is_regular_file(dir)) {
+        EXPECT_EQ(fixture::readFile(dir), before[dir]) << c.name;
+      }
+    }
     std::string line = c.line;
     for (std::size_t at; (at = line.find('@')) != std::string::npos;) {
       line.replace(at, 1, board.dir / "c");

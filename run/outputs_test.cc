@@ -107,4 +107,123 @@ TEST(Outputs, NoOutputIsAFileTheRunUses) {
   }
 }
 
+// Memory that runs out: whatever allocation fails, the run ends as DOS's "insufficient
+// memory" through the normal clean-up, its temporaries gone, the old list kept and the
+// terminal as it was found. The limits are tried upwards from the least the program starts
+// with until a run has enough.
+TEST(Outputs, OutOfMemoryIsRuntimeError8) {
+  Board board;
+  writeBoard(board);
+  std::vector<fixture::FileEntry> files;
+  for (int i = 0; i < 3000; ++i) {
+    files.push_back({paddedName("F" + std::to_string(i) + ".ZIP"), "A file of the board", 0, 0,
+                     2048, "U", "03/01/97", fixture::dayOf(1997, 3, 1), -1});
+  }
+  board.dirFile("UTILS.DIR", files);
+  board.config({"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "", "", "C:\\BBS\\AREAS.DAT", "", "", ""});
+  auto limited = [&](int kilobytes) {
+    return std::vector<std::string>{
+        "-c", "ulimit -v " + std::to_string(kilobytes) + " && exec \"$0\" \"$@\"", VORN_BINARY,
+        "/CC:\\BBS\\VORN.CFG", "--html=" + board.dir / "list.html"};
+  };
+  int least = 2000;
+  while (
+      least < 64000 &&
+      fixture::runProgram(
+          "/bin/sh", board.dir.path(),
+          {"-c", "ulimit -v " + std::to_string(least) + " && exec \"$0\" --version", VORN_BINARY},
+          {})
+              .code != 0) {
+    least += 250;
+  }
+  int outOfMemory = 0;
+  for (int kilobytes = least; kilobytes < least + 32000; kilobytes += 250) {
+    fixture::TerminalRun run = fixture::runOnTerminal("/bin/sh", board.dir.path(),
+                                                      limited(kilobytes), board.environment());
+    std::string at = "ulimit -v " + std::to_string(kilobytes);
+    if (run.code == 0) break;
+    ++outOfMemory;
+    EXPECT_EQ(run.code, 8) << at << "\n" << run.output;
+    EXPECT_TRUE(run.shows("Runtime error 8.")) << at;
+    EXPECT_TRUE(run.modesRestored) << at;
+    EXPECT_TRUE(run.penReset) << at;
+    EXPECT_EQ(board.list(), "last night's list") << at;
+    EXPECT_EQ(fixture::leftoversIn(board.c("BBS")), std::vector<std::string>{}) << at;
+    EXPECT_EQ(fixture::leftoversIn(board.dir.path()), std::vector<std::string>{}) << at;
+  }
+  EXPECT_GT(outOfMemory, 0) << "no limit was tight enough, from " << least;
+}
+
+// Two runs at once, one with /U and one without, writing the same list, copy and page (and
+// packing the same archive): whichever came last, the three are one run's.
+TEST(Outputs, RunsAtOnceTakeTurns) {
+  Board board;
+  writeBoard(board);
+  board.config({"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "", "", "C:\\BBS\\AREAS.DAT", "zip -q -j",
+                "C:\\BBS\\ALLFILES.ZIP", ""});
+  std::vector<fixture::FileEntry> files;
+  for (int i = 0; i < 2000; ++i) {
+    files.push_back({paddedName("F" + std::to_string(i) + ".ZIP"), "A file", 0, 0, 2048,
+                     "Uploader" + std::to_string(i), "03/01/97", fixture::dayOf(1997, 3, 1), -1});
+  }
+  board.dirFile("UTILS.DIR", files);
+  std::vector<std::string> common{"/CC:\\BBS\\VORN.CFG", "--utf8=" + board.dir / "list.txt",
+                                  "--html=" + board.dir / "list.html"};
+  for (int pair = 0; pair < 20; ++pair) {
+    std::vector<std::string> withUploader = common;
+    withUploader.push_back("/U");
+    fixture::RunResult first, second;
+    std::thread other([&] { first = board.run(withUploader); });
+    second = board.run(common);
+    other.join();
+    ASSERT_EQ(first.code, 0) << first.out << first.err;
+    ASSERT_EQ(second.code, 0) << second.out << second.err;
+    bool uploaders = board.list().find("Uploader7") != std::string::npos;
+    EXPECT_EQ(fixture::readFile(board.dir / "list.txt").find("Uploader7") != std::string::npos,
+              uploaders)
+        << pair;
+    EXPECT_EQ(fixture::readFile(board.dir / "list.html").find("Uploader7") != std::string::npos,
+              uploaders)
+        << pair;
+  }
+}
+
+// A run that finds another one's lock on its outputs' directory waits, says so after a
+// second, and goes on once the other is done; under --quiet it gives up after a while
+// with a message, changing nothing.
+TEST(Outputs, ARunWaitsForAnotherWritingTheSameFiles) {
+  for (bool quiet : {false, true}) {
+    Board board;
+    writeBoard(board);
+    board.config({"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "", "", "C:\\BBS\\AREAS.DAT", "", "", ""});
+    int held = open(board.c("BBS").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    std::map<std::string, std::string> before = fixture::treeOf(board.dir.path());
+    if (quiet) {
+      fixture::RunResult result = board.run({"/CC:\\BBS\\VORN.CFG", "--quiet"});
+      close(held);
+      EXPECT_EQ(result.code, 1);
+      EXPECT_TRUE(says(result, "Another run is writing its files into the same directory."))
+          << result.err;
+      EXPECT_EQ(fixture::treeOf(board.dir.path()), before);
+    } else {
+      // The other run lets go once this one says it waits.
+      fixture::TerminalOptions options;
+      std::string waiting = "Waiting for another run writing into " + board.c("BBS") + " ...";
+      options.onOutput = [&](const fixture::TerminalRun& screen,
+                             const std::function<void(std::string)>&) {
+        if (held >= 0 && screen.shows(waiting.substr(0, 60))) {
+          close(held);
+          held = -1;
+        }
+      };
+      fixture::TerminalRun run = board.runOnTerminal({"/CC:\\BBS\\VORN.CFG"}, options);
+      if (held >= 0) close(held);
+      EXPECT_EQ(run.code, 0) << run.output;
+      EXPECT_EQ(held, -1) << "the run never said it waited";
+      EXPECT_NE(board.list(), "last night's list");
+    }
+  }
+}
+
 }  // namespace
