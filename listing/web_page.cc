@@ -116,8 +116,11 @@ std::string hostMarkup(std::string_view text) {
 
 void appendHostMarkup(std::string& out, std::string_view text) {
   bool open = false;
+  bool changed = false;  // a colour code came since the span was opened
   int foreground = -1, background = -1;
+  // Opened only when text follows, so that codes side by side make no empty span.
   auto reopen = [&] {
+    changed = false;
     if (open) out += "</span>";
     open = foreground >= 0 || background >= 0;
     if (!open) return;
@@ -137,9 +140,13 @@ void appendHostMarkup(std::string& out, std::string_view text) {
         } else if (code <= 23) {
           background = code - 16;
         }
-        reopen();
+        changed = true;
       },
-      [&](std::string_view run) { appendEscapedText(out, run); });
+      [&](std::string_view run) {
+        if (run.empty()) return;
+        if (changed) reopen();
+        appendEscapedText(out, run);
+      });
   if (open) out += "</span>";
 }
 
@@ -250,9 +257,11 @@ void WebPage::grandTotals(std::int64_t files, std::int32_t areas, std::int64_t k
 }
 
 void WebPage::writeHead() {
-  std::string name = hostMarkup(host_.BbsName.view());
-  std::string title;
   Text plainName = stripColourCodes(host_.BbsName.view());
+  // A board without a name still gets a heading: an empty one is no heading at all.
+  bool named = plainName.view().find_first_not_of(' ') != std::string_view::npos;
+  std::string name = named ? hostMarkup(host_.BbsName.view()) : "File list";
+  std::string title;
   for (char c : plainName.view()) {
     appendEscaped(title, static_cast<std::uint8_t>(c));
   }

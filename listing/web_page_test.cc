@@ -22,6 +22,9 @@ TEST(WebPage, HostTextsAreEscapedAndColoured) {
        "tools</span>"},
       {"^1caret |99odd", "caret odd"},
       {"\r\a\b\x1b caf\x82", "\u266A\u2022\u25D8\u2190 caf\u00E9"},
+      // Codes side by side, or with no text after them, make no empty span.
+      {"|14|15|16white on black|07", "<span class=\"c15 b0\">white on black</span>"},
+      {"plain|12", "plain"},
   };
   for (const auto& [text, markup] : cases) EXPECT_EQ(hostMarkup(text), markup) << text;
 }

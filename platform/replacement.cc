@@ -66,6 +66,14 @@ int Replacement::begin(std::string_view hostPath, File& out, unsigned mode) {
   bool replacing = false;
   if (lstat(target.c_str(), &old) == 0) {
     if (S_ISLNK(old.st_mode)) {
+      // Someone else's link would lead this run's write wherever they chose: as the kernel's
+      // protected_symlinks does in shared directories, only a link of this user's, or of
+      // the directory's owner, is followed.
+      struct stat directory {};
+      if (old.st_uid != geteuid() && (stat(linuxDirectoryOf(target).c_str(), &directory) != 0 ||
+                                      old.st_uid != directory.st_uid)) {
+        return 5;
+      }
       // The link stays; what it leads to is replaced, in the directory it lies in.
       char* real = realpath(target.c_str(), nullptr);
       if (real != nullptr) {

@@ -143,11 +143,20 @@ TEST(ListCopies, ThePageIsSelfContained) {
   if (std::system("command -v tidy >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "tidy is not installed: the page's markup was not checked";
   }
-  // tidy exits with 2 on errors, 1 on warnings only.
+  // tidy exits with 2 on errors, 1 on warnings only. Colour codes side by side and a board
+  // whose name is nothing but a colour code once made empty elements.
+  board.host({"C:\\BBS\\DATA\\", "|14", "555-0142", "Morgan Quill", {}});
+  board.dirFile("GAMES.DIR", {{paddedName("LABYRNTH.ZIP"), "|12|14|15Door |04|05game|07", 0, 77,
+                               310000, "Sam", "03/01/97", 1, -1}});
+  ASSERT_EQ(board.run(withCopies(board, {})).code, 0);
+  page = fixture::readFile(board.dir / "list.html");
+  EXPECT_NE(page.find("<h1>File list</h1>"), std::string::npos);
   int status = std::system(
       ("tidy -e -q " + board.dir / "list.html" + " 2>" + board.dir / "tidy.txt").c_str());
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) < 2)
-      << fixture::readFile(board.dir / "tidy.txt");
+  std::string said = fixture::readFile(board.dir / "tidy.txt");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) < 2) << said;
+  EXPECT_EQ(said.find("empty <span>"), std::string::npos) << said;
+  EXPECT_EQ(said.find("empty <h1>"), std::string::npos) << said;
 }
 
 std::string attribute(const std::string& dom, const std::string& name) {

@@ -1,5 +1,7 @@
 // The outputs of a run as a whole: none may be a file the run uses, they take their places
 // together, and two runs writing the same files take turns.
+#include "run/outputs.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -7,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -224,6 +227,34 @@ TEST(Outputs, ARunWaitsForAnotherWritingTheSameFiles) {
       EXPECT_NE(board.list(), "last night's list");
     }
   }
+}
+
+volatile std::sig_atomic_t delivered = 0;
+
+// A signal that comes while the outputs are put in place, at any step, is delivered only
+// once all of them are: the run then ends by it with every output new.
+TEST(Outputs, ASignalWaitsUntilEveryOutputIsInPlace) {
+  struct sigaction noting {
+  }, kept{};
+  noting.sa_handler = [](int) { delivered = 1; };
+  sigemptyset(&noting.sa_mask);
+  ASSERT_EQ(sigaction(SIGTERM, &noting, &kept), 0);
+  for (std::size_t at = 0; at < 3; ++at) {
+    delivered = 0;
+    std::vector<bool> deliveredBefore;
+    std::vector<run::FinishedOutput> outputs;
+    for (std::size_t i = 0; i < 3; ++i) {
+      outputs.push_back({"output", "OUT" + std::to_string(i), [&, i] {
+                           if (i == at) raise(SIGTERM);
+                           deliveredBefore.push_back(delivered != 0);
+                           return 0;
+                         }});
+    }
+    EXPECT_EQ(run::installOutputs(outputs), (std::vector<std::string>{"OUT0", "OUT1", "OUT2"}));
+    EXPECT_EQ(deliveredBefore, (std::vector<bool>{false, false, false})) << "signal at " << at;
+    EXPECT_EQ(delivered, 1) << "signal at " << at;
+  }
+  sigaction(SIGTERM, &kept, nullptr);
 }
 
 }  // namespace
