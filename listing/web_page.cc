@@ -6,6 +6,7 @@
 #include "console/glyphs.h"
 #include "listing/format.h"
 #include "listing/list_frame.h"
+#include "listing/web_markup.h"
 #include "platform/clock.h"
 #include "platform/file_problem.h"
 #include "platform/process.h"
@@ -14,80 +15,6 @@ namespace listing {
 namespace {
 
 constexpr std::size_t kSectionBuffer = 65536;
-
-void appendEscaped(std::string& out, std::uint8_t byte) {
-  switch (byte) {
-    case '&':
-      out += "&amp;";
-      return;
-    case '<':
-      out += "&lt;";
-      return;
-    case '>':
-      out += "&gt;";
-      return;
-    case '"':
-      out += "&quot;";
-      return;
-    case '\'':
-      out += "&#39;";
-      return;
-    default:
-      // Every other byte is the glyph code page 437 shows for it: the control bytes too,
-      // so that nothing of the board's texts reaches the page as anything but text.
-      console::appendGlyph(out, byte);
-  }
-}
-
-// Characters that are their own glyph and need no escaping: the bulk of every text.
-bool isPlain(char c) {
-  return c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
-}
-
-void appendEscapedText(std::string& out, std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t start = i;
-    while (i < text.size() && isPlain(text[i])) ++i;
-    out.append(text.data() + start, i - start);
-    if (i < text.size()) appendEscaped(out, static_cast<std::uint8_t>(text[i++]));
-  }
-}
-
-std::string escaped(std::string_view text) {
-  std::string out;
-  appendEscapedText(out, text);
-  return out;
-}
-
-// A name of the board's padded form, NAME    .EXT, as one reads it: NAME.EXT.
-void appendCompactName(std::string& out, std::string_view padded) {
-  std::size_t dot = padded.find('.');
-  std::string_view base = padded.substr(0, dot);
-  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
-  appendEscapedText(out, base);
-  if (dot != std::string_view::npos) appendEscapedText(out, padded.substr(dot));
-}
-
-// The page's style: the board's sixteen PC colours on its dark background; the file tables
-// scroll sideways on their own on a narrow screen, the page does not.
-constexpr std::string_view kStyle = R"(
-:root{color-scheme:dark}
-body{margin:0 auto;max-width:72rem;padding:1rem;background:#000;color:#aaa;font:15px/1.45 system-ui,sans-serif}
-h1,h2{color:#fff;font-weight:600}h1{font-size:1.6rem;margin:.2rem 0}h2{font-size:1.15rem;margin:1.6rem 0 .4rem}
-a{color:#5ff}pre{white-space:pre-wrap;overflow-wrap:anywhere;font:14px/1.3 ui-monospace,monospace;color:#aaa}
-.board p{margin:.15rem 0}.muted{color:#777}
-nav ol{padding-left:1.6rem;columns:18rem}nav li{break-inside:avoid}
-.search{margin:1rem 0}.search input{font:inherit;padding:.3rem .5rem;width:min(24rem,100%);box-sizing:border-box;background:#111;color:#fff;border:1px solid #555}
-.files{overflow-x:auto}table{border-collapse:collapse;width:100%;min-width:36rem}
-th,td{text-align:left;vertical-align:top;padding:.2rem .5rem;border-bottom:1px solid #222}
-th{color:#fff;background:#111}tbody td:nth-child(-n+3){white-space:nowrap;font-family:ui-monospace,monospace}
-tbody td:nth-child(2),.size,.n{text-align:right}tbody td:nth-child(4){min-width:14rem}.o{color:#a55}.new{color:#ff5}.x{display:block;color:#888}
-.totals{color:#fff}
-.c0{color:#000}.c1{color:#00a}.c2{color:#0a0}.c3{color:#0aa}.c4{color:#a00}.c5{color:#a0a}.c6{color:#a50}.c7{color:#aaa}
-.c8{color:#555}.c9{color:#55f}.c10{color:#5f5}.c11{color:#5ff}.c12{color:#f55}.c13{color:#f5f}.c14{color:#ff5}.c15{color:#fff}
-.b0{background:#000}.b1{background:#00a}.b2{background:#0a0}.b3{background:#0aa}.b4{background:#a00}.b5{background:#a0a}.b6{background:#a50}.b7{background:#aaa}
-)";
 
 // Text only: it hides the rows whose name and description do not hold what is typed, and
 // inserts no markup of any kind.
@@ -107,48 +34,6 @@ constexpr std::string_view kScript = R"(
 )";
 
 }  // namespace
-
-std::string hostMarkup(std::string_view text) {
-  std::string out;
-  appendHostMarkup(out, text);
-  return out;
-}
-
-void appendHostMarkup(std::string& out, std::string_view text) {
-  bool open = false;
-  bool changed = false;  // a colour code came since the span was opened
-  int foreground = -1, background = -1;
-  // Opened only when text follows, so that codes side by side make no empty span.
-  auto reopen = [&] {
-    changed = false;
-    if (open) out += "</span>";
-    open = foreground >= 0 || background >= 0;
-    if (!open) return;
-    // Unquoted where the value is one word, as the markup allows: rows stay short.
-    bool both = foreground >= 0 && background >= 0;
-    out += both ? "<span class=\"" : "<span class=";
-    if (foreground >= 0) out += "c" + std::to_string(foreground);
-    if (both) out += ' ';
-    if (background >= 0) out += "b" + std::to_string(background);
-    out += both ? "\">" : ">";
-  };
-  splitColourCodes(
-      text,
-      [&](int code) {
-        if (code <= 15) {
-          foreground = code;
-        } else if (code <= 23) {
-          background = code - 16;
-        }
-        changed = true;
-      },
-      [&](std::string_view run) {
-        if (run.empty()) return;
-        if (changed) reopen();
-        appendEscapedText(out, run);
-      });
-  if (open) out += "</span>";
-}
 
 int WebPage::create(std::string_view path) {
   if (int error = page_.createReplacement(path); error != 0) return error;
@@ -199,45 +84,10 @@ void WebPage::areaBegins(const hostfiles::AreaEntry& area, std::int32_t number) 
   section(markup);
 }
 
-// One row a file, in as few bytes as the markup allows (the end tags of cells and rows are
-// implied): a board of a million files makes a page of that many rows.
 void WebPage::file(const ListedFile& listed) {
-  const hostfiles::FileRecord& record = listed.record;
-  std::string& row = row_;
-  row.clear();
-  row += "<tr><td>";
-  appendCompactName(row, record.FileName.view());
-  if (listed.online) {
-    row += "<td>";
-    row += groupThousands(listed.kilobytes).view();
-    row += 'k';
-  } else {
-    row += "<td class=o>OFFLINE";
-  }
-  row += "<td>";
-  appendEscapedText(row, record.DateText.view());
-  if (listed.markedNew) row += " <span class=new>*</span>";
-  row += "<td>";
-  appendHostMarkup(row, record.Description.view());
-  for (const CountedString<50>& line : listed.extendedLines) {
-    row += "<span class=x>";
-    appendHostMarkup(row, line.view());
-    row += "</span>";
-  }
-  if (settings_.showUploader) {
-    row += "<td>";
-    appendEscapedText(row, record.Uploader.view());
-  }
-  if (settings_.showCost) {
-    row += "<td class=n>";
-    row += std::to_string(record.Cost);
-  }
-  if (settings_.showDownloads) {
-    row += "<td class=n>";
-    row += std::to_string(record.Downloads);
-  }
-  row += '\n';
-  section(row);
+  row_.clear();
+  appendFileRow(row_, listed, settings_);
+  section(row_);
 }
 
 void WebPage::areaEnds(std::int64_t files, std::int64_t kilobytes) {
@@ -270,7 +120,7 @@ void WebPage::writeHead() {
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<title>Files of " +
       title + "</title>\n<style>");
-  page_.write(kStyle);
+  page_.write(kPageStyle);
   page_.write("</style>\n</head>\n<body>\n<header class=\"board\">\n");
   if (defaultHeader_) {
     platform::Date date = platform::today();

@@ -68,9 +68,4 @@ class WebPage : public ListEvents {
   std::string row_;  // the row being composed, kept for reuse
 };
 
-/// The markup of a text of the board's users: each byte the glyph code page 437 shows,
-/// escaped, pipe colour codes as coloured spans (^ codes dropped, as the list drops them).
-std::string hostMarkup(std::string_view text);
-void appendHostMarkup(std::string& out, std::string_view text);
-
 }  // namespace listing

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "listing/utf8_copy.h"
+#include "listing/web_markup.h"
 #include "tools/board_fixture.h"
 #include "tools/temp_dir.h"
 

@@ -115,6 +115,9 @@ TEST(Outputs, NoOutputIsAFileTheRunUses) {
 // terminal as it was found. The limits are tried upwards from the least the program starts
 // with until a run has enough.
 TEST(Outputs, OutOfMemoryIsRuntimeError8) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves its shadow memory beyond any such limit";
+#endif
   Board board;
   writeBoard(board);
   std::vector<fixture::FileEntry> files;

@@ -1,0 +1,35 @@
+// The markup both web outputs share: the board's texts escaped, their pipe colour codes as
+// coloured spans, one row of a file table, and the style of the board's sixteen colours.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/run_settings.h"
+#include "listing/list_events.h"
+
+namespace listing {
+
+/// Each byte as the glyph code page 437 shows for it, the five markup characters escaped.
+void appendEscaped(std::string& out, std::uint8_t byte);
+void appendEscapedText(std::string& out, std::string_view text);
+std::string escaped(std::string_view text);
+
+/// A name of the board's padded form, NAME    .EXT, as one reads it: NAME.EXT, escaped.
+void appendCompactName(std::string& out, std::string_view padded);
+
+/// The markup of a text of the board's users: each byte the glyph code page 437 shows,
+/// escaped, pipe colour codes as coloured spans (^ codes dropped, as the list drops them).
+std::string hostMarkup(std::string_view text);
+void appendHostMarkup(std::string& out, std::string_view text);
+
+/// One table row for the file, its cells as the list's entry shows them (name, size or
+/// OFFLINE, date and new mark, description with the extended lines, then the uploader, cost
+/// and downloads where the switches ask for them), ending in a line end.
+void appendFileRow(std::string& row, const ListedFile& listed, const run::RunSettings& settings);
+
+/// The style sheet of the board's colours on a dark page, without the <style> tags.
+extern const std::string_view kPageStyle;
+
+}  // namespace listing
