@@ -43,6 +43,8 @@ struct RunSettings {
   // The other forms of the list (--utf8=FILE, --html=FILE); empty: not written.
   std::string utf8CopyName;
   std::string webPageName;
+  std::string webSiteName;  // --web=DIR
+  std::string downloadUrl;  // --download-url=TEMPLATE; empty: file names link nowhere
 };
 
 struct RunTotals {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
@@ -29,33 +30,41 @@ int syncDirectory(const std::string& directory) {
   return error;
 }
 
-// The temporaries that runs killed outright (kill -9, a power cut) left beside the target: a
-// name of this form whose process is gone. One whose process still lives is another run's
-// work in progress and stays; so does anything else of the directory.
+// A file of that form stands whole for nothing: a killed run's work.
 void removeStaleTemporaries(const std::string& directory, const std::string& base) {
+  for (const std::string& name : namesLeftByGoneRuns(directory, base)) {
+    ::unlink((directory + "/" + name).c_str());
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> namesLeftByGoneRuns(const std::string& directory,
+                                             const std::string& base) {
+  std::vector<std::string> left;
   DIR* d = opendir(directory.c_str());
-  if (d == nullptr) return;
+  if (d == nullptr) return left;
   std::string prefix = "." + base + ".vorn-";
+  auto digits = [](std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+  };
   while (dirent* entry = readdir(d)) {
     std::string_view name = entry->d_name;
     if (!name.starts_with(prefix)) continue;
     std::string_view rest = name.substr(prefix.size());
     std::size_t dash = rest.find('-');
-    if (dash == 0 || dash == std::string_view::npos ||
-        rest.substr(0, dash).find_first_not_of("0123456789") != std::string_view::npos ||
-        rest.substr(dash + 1).empty() ||
-        rest.substr(dash + 1).find_first_not_of("0123456789") != std::string_view::npos) {
-      continue;
-    }
+    if (dash == std::string_view::npos) continue;
+    std::string_view attempt = rest.substr(dash + 1);
+    if (attempt.ends_with("-old")) attempt.remove_suffix(4);
+    if (!digits(rest.substr(0, dash)) || !digits(attempt)) continue;
     long pid = std::strtol(std::string(rest.substr(0, dash)).c_str(), nullptr, 10);
     if (pid <= 0 || pid == getpid()) continue;
     if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-    ::unlinkat(dirfd(d), entry->d_name, 0);
+    left.emplace_back(name);
   }
   closedir(d);
+  return left;
 }
-
-}  // namespace
 
 int Replacement::begin(std::string_view hostPath, File& out, unsigned mode) {
   abandon();

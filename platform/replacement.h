@@ -3,10 +3,16 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files.h"
 
 namespace platform {
+
+/// The names that runs killed outright (kill -9, a power cut) left beside a target named
+/// base: ".base.vorn-PID-N" whose process is gone. One whose process still lives is another
+/// run's work in progress and is not among them; nor is anything else of the directory.
+std::vector<std::string> namesLeftByGoneRuns(const std::string& directory, const std::string& base);
 
 /// A file written under a fresh name beside the one it is to replace, which takes that
 /// one's place only when it is whole: forced to the disk and renamed over it in one step.

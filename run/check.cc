@@ -17,6 +17,7 @@
 #include "hostfiles/share_mode.h"
 #include "listing/format.h"
 #include "platform/break_signal.h"
+#include "platform/directory_replacement.h"
 #include "platform/dos_path.h"
 #include "platform/file_problem.h"
 #include "platform/process.h"
@@ -160,6 +161,16 @@ void checkOutputs(Check& check, const Board& board) {
   if (!settings.webPageName.empty()) {
     require(check, settings.webPageName, platform::FileUse::create, "The web page");
   }
+  if (!settings.webSiteName.empty()) {
+    // Made beside the old site and put in its place: its directory's rules are the list's.
+    platform::HostPath site = platform::resolveHostPath(settings.webSiteName);
+    std::string base = site.path.substr(site.path.rfind('/') + 1);
+    require(check, platform::linuxDirectoryOf(site.path) + "/." + base + ".vorn-new",
+            platform::FileUse::create, "The web site");
+    if (site.error == 0 && !platform::replaceableSite(site.path)) {
+      check.problem("The web site's directory holds files vorn did not make: " + site.path);
+    }
+  }
   for (const Text* text : {&settings.headerFileName, &settings.footerFileName}) {
     // A header or footer that is not there is no problem: the run writes its own header.
     if (hostfiles::fileExists(*text)) {
@@ -213,6 +224,8 @@ int checkBoard(console::Console& console, const Parameters& parameters,
     loadSettings(parameters, settings);
     settings.utf8CopyName = copies.utf8;
     settings.webPageName = copies.html;
+    settings.webSiteName = copies.web;
+    settings.downloadUrl = copies.downloadUrl;
   });
   bool hostRead = configured && check.part([&] {
     hostfiles::RecordFile hostMain;

@@ -52,7 +52,7 @@ int runInProcess(const Board& board) {
   setenv("SOURCE_DATE_EPOCH", "857692800", 1);
   platform::forgetDirectoryCache();
   return run::mainProgram(console, {"/CC:\\BBS\\VORN.CFG"},
-                          {board.c("BBS/ALLFILES.UTF"), board.c("BBS/ALLFILES.HTM")});
+                          {board.c("BBS/ALLFILES.UTF"), board.c("BBS/ALLFILES.HTM"), "", ""});
 }
 
 // The list and its copies as a run left them.

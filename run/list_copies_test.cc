@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/glyphs.h"
+#include "tools/browser.h"
 #include "tools/temp_dir.h"
 #include "tools/test_board.h"
 
@@ -159,16 +160,10 @@ TEST(ListCopies, ThePageIsSelfContained) {
   EXPECT_EQ(said.find("empty <h1>"), std::string::npos) << said;
 }
 
-std::string attribute(const std::string& dom, const std::string& name) {
-  std::smatch found;
-  std::regex pattern(name + "=\"([^\"]*)\"");
-  return std::regex_search(dom, found, pattern) ? found[1].str() : "<none>";
-}
-
 // The page in a real browser: one row per listed file, the hostile descriptions shown as
 // the text they are and nothing of them run, the search box filtering the rows.
 TEST(ListCopies, ThePageInARealBrowser) {
-  if (std::system("command -v chromium >/dev/null 2>&1") != 0) {
+  if (!fixture::haveChromium()) {
     GTEST_SKIP() << "chromium is not installed (scripts/install-deps installs it)";
   }
   Board board;
@@ -196,29 +191,22 @@ document.getElementById('page').onload = function () {
 };
 </script></body></html>
 )"));
-  std::string dom = board.dir / "dom.html";
-  std::string command =
-      "timeout 60 chromium --headless --no-sandbox --disable-gpu "
-      "--allow-file-access-from-files --virtual-time-budget=5000 --dump-dom "
-      "file://" +
-      board.dir / "probe.html" + " >" + dom + " 2>/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  std::string body = fixture::readFile(dom);
-  ASSERT_EQ(attribute(body, "data-done"), "yes") << body;
-  EXPECT_EQ(attribute(body, "data-rows"), "5");  // as many as the list has files
-  EXPECT_EQ(attribute(body, "data-title"), "Files of The Lighthouse");
-  EXPECT_EQ(attribute(body, "data-scripts"), "1");  // the page's own, no other
-  EXPECT_EQ(attribute(body, "data-images"), "0");
-  EXPECT_EQ(attribute(body, "data-search"), "shown");
-  EXPECT_EQ(attribute(body, "data-hostile"),
+  std::string body = fixture::dumpDom(board.dir / "probe.html", 5000);
+  ASSERT_EQ(fixture::domAttribute(body, "data-done"), "yes") << body;
+  EXPECT_EQ(fixture::domAttribute(body, "data-rows"), "5");  // as many as the list has files
+  EXPECT_EQ(fixture::domAttribute(body, "data-title"), "Files of The Lighthouse");
+  EXPECT_EQ(fixture::domAttribute(body, "data-scripts"), "1");  // the page's own, no other
+  EXPECT_EQ(fixture::domAttribute(body, "data-images"), "0");
+  EXPECT_EQ(fixture::domAttribute(body, "data-search"), "shown");
+  EXPECT_EQ(fixture::domAttribute(body, "data-hostile"),
             "&lt;script&gt;document.title='pwned'&lt;/script&gt;&lt;i&gt;extended&lt;/i&gt; "
             "lineblue line|&lt;img src=x onerror='document.title='pwned''&gt;|&lt;/table&gt; "
             "&amp;amp; red white");
   std::string list = board.list();
   std::size_t totals = list.find("Total Files : ");
-  EXPECT_EQ(attribute(body, "data-totals"),
+  EXPECT_EQ(fixture::domAttribute(body, "data-totals"),
             list.substr(totals, list.find(" megs.", totals) + 6 - totals));
-  EXPECT_EQ(attribute(body, "data-shown"), "1");
+  EXPECT_EQ(fixture::domAttribute(body, "data-shown"), "1");
 
   // Screenshots at a desktop's and a phone's width, kept for the people who look at CI.
   std::string kept = std::string(VORN_BINARY_DIR) + "/artifacts";

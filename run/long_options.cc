@@ -20,6 +20,10 @@ LongOptions readLongOptions(const Parameters& parameters) {
       options.utf8 = p.substr(7);
     } else if (p.starts_with("--html=") && p.size() > 7) {
       options.html = p.substr(7);
+    } else if (p.starts_with("--web=") && p.size() > 6) {
+      options.web = p.substr(6);
+    } else if (p.starts_with("--download-url=") && p.size() > 15) {
+      options.downloadUrl = p.substr(15);
     } else if (options.unknown.empty()) {
       options.unknown = p;
     }
@@ -38,6 +42,10 @@ const char* const kLinuxNotes =
     "  --check    read everything, write nothing: one line per problem, exit 0 or 1\n"
     "  --utf8=FILE  the same list as UTF-8 text with LF line ends, in the same run\n"
     "  --html=FILE  the same list as one self-contained web page, in the same run\n"
+    "  --web=DIR    the same list as a static web site: a page per area, the new files,\n"
+    "               an Atom feed and a search, in the same run; DIR is replaced whole\n"
+    "  --download-url=TEMPLATE  file names in the site link to TEMPLATE, its {area},\n"
+    "               {dir} and {file} replaced: --download-url='/files/{dir}/{file}'\n"
     "  Exit codes: 0 success, 1 fatal error, 2 help screen, 6 the list was written but\n"
     "  packing it failed, 128 + N ended by signal N, 255 Ctrl-C, any other: the DOS error\n"
     "  number of a failed file operation (2 file not found, 3 path not found, 5 access\n"

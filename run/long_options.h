@@ -8,13 +8,15 @@
 namespace run {
 
 struct LongOptions {
-  bool help = false;     // --help: the usage on standard output, exit code 0
-  bool version = false;  // --version
-  bool quiet = false;    // --quiet: nothing printed when the run succeeds
-  bool check = false;    // --check: a dry run that writes nothing
-  std::string utf8;      // --utf8=FILE: the list again as UTF-8 text
-  std::string html;      // --html=FILE: the list as a web page
-  std::string unknown;   // the first parameter of this form that is none of them
+  bool help = false;        // --help: the usage on standard output, exit code 0
+  bool version = false;     // --version
+  bool quiet = false;       // --quiet: nothing printed when the run succeeds
+  bool check = false;       // --check: a dry run that writes nothing
+  std::string utf8;         // --utf8=FILE: the list again as UTF-8 text
+  std::string html;         // --html=FILE: the list as a web page
+  std::string web;          // --web=DIR: the list as a static site
+  std::string downloadUrl;  // --download-url=TEMPLATE: file names link to their downloads
+  std::string unknown;      // the first parameter of this form that is none of them
 };
 
 LongOptions readLongOptions(const Parameters& parameters);

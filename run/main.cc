@@ -42,10 +42,12 @@ int main(int argc, char** argv) {
     // Lines only, even on a terminal: a check draws no screen and reads no key.
     console.startPlain(options.quiet ? console::makeNullSink() : console::makeFdSink(STDOUT_FILENO),
                        console::makeFdSink(STDERR_FILENO));
-    return run::checkMain(console, parameters, {options.utf8, options.html});
+    return run::checkMain(console, parameters,
+                          {options.utf8, options.html, options.web, options.downloadUrl});
   }
   console.startOn(STDOUT_FILENO);
-  int code = run::mainProgram(console, parameters, {options.utf8, options.html});
+  int code = run::mainProgram(console, parameters,
+                              {options.utf8, options.html, options.web, options.downloadUrl});
   platform::raiseAgainIfDumpingCore(code);
   return code;
 }

@@ -31,7 +31,7 @@ std::vector<OutputDirectory> outputDirectories(const RunSettings& settings) {
   std::vector<OutputDirectory> found;
   for (std::string_view name :
        {settings.listFileName.view(), std::string_view(settings.utf8CopyName),
-        std::string_view(settings.webPageName),
+        std::string_view(settings.webPageName), std::string_view(settings.webSiteName),
         settings.compressList ? settings.archiveName.view() : std::string_view()}) {
     if (name.empty()) continue;
     platform::HostPath resolved = platform::resolveHostPath(name);

@@ -68,9 +68,10 @@ TEST(Outputs, NoOutputIsAFileTheRunUses) {
       {"the archive", "C:\\BBS\\ALLFILES.ZIP"},
       {"the UTF-8 copy", "C:\\BBS\\COPY.TXT"},
   };
-  enum Slot { html, utf8, listLine, archiveLine };
-  const char* slotRole[] = {"the web page", "the UTF-8 copy", "the list", "the archive"};
-  for (Slot slot : {html, utf8, listLine, archiveLine}) {
+  enum Slot { html, utf8, listLine, archiveLine, web };
+  const char* slotRole[] = {"the web page", "the UTF-8 copy", "the list", "the archive",
+                            "the web site"};
+  for (Slot slot : {html, utf8, listLine, archiveLine, web}) {
     for (const Target& target : targets) {
       if (std::string(target.role) == slotRole[slot]) continue;
       // Line 7 holds 50 characters: too few for the test's Linux paths.
@@ -84,6 +85,7 @@ TEST(Outputs, NoOutputIsAFileTheRunUses) {
       std::vector<std::string> config = kConfig;
       std::vector<std::string> args{"/CC:\\BBS\\VORN.CFG", "--utf8=C:\\BBS\\COPY.TXT"};
       if (slot == html) args.push_back("--html=" + path);
+      if (slot == web) args.push_back("--web=" + path);
       if (slot == utf8) args[1] = "--utf8=" + path;
       if (slot == listLine) config[1] = path;
       if (slot == archiveLine) config[6] = path;

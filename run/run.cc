@@ -26,8 +26,11 @@
 #include "listing/status_screen.h"
 #include "listing/utf8_copy.h"
 #include "listing/web_page.h"
+#include "listing/web_site.h"
 #include "platform/break_signal.h"
 #include "platform/child_process.h"
+#include "platform/directory_replacement.h"
+#include "platform/dos_path.h"
 #include "platform/file_problem.h"
 #include "platform/memory_image.h"
 #include "platform/process.h"
@@ -133,45 +136,59 @@ void writeListHead(const Run& run, platform::TextWriter& list, listing::ListEven
 // The other forms of the list the run was asked for, fed from the same pass: the UTF-8
 // copy takes every piece of the list as it is written, the web page its parts.
 struct ListCopies {
-  explicit ListCopies(const RunSettings& settings) : page(settings) {}
+  explicit ListCopies(const RunSettings& settings) : page(settings), site(settings) {}
   std::optional<listing::Utf8Copy> utf8;
   listing::WebPage page;
   bool pageWanted = false;
-  listing::NoListEvents none;
-  listing::ListEvents& events() {
-    return pageWanted ? static_cast<listing::ListEvents&>(page) : none;
-  }
+  listing::WebSite site;
+  bool siteWanted = false;
+  listing::ListEventsFanOut listeners;
+  listing::ListEvents& events() { return listeners; }
 
   void open(const RunSettings& settings, platform::TextWriter& list) {
+    auto created = [](int error, const std::string& name) {
+      if (error != 0) {
+        platform::ioFailure(
+            error, "creating " + platform::fileProblem(name, platform::FileUse::create, error));
+      }
+    };
     if (!settings.utf8CopyName.empty()) {
       utf8.emplace();
-      if (int error = utf8->create(settings.utf8CopyName); error != 0) {
-        platform::ioFailure(error,
-                            "creating " + platform::fileProblem(settings.utf8CopyName,
-                                                                platform::FileUse::create, error));
-      }
+      created(utf8->create(settings.utf8CopyName), settings.utf8CopyName);
       list.copyTo([this](std::string_view piece) { utf8->take(piece); });
     }
     if (!settings.webPageName.empty()) {
-      if (int error = page.create(settings.webPageName); error != 0) {
-        platform::ioFailure(error,
-                            "creating " + platform::fileProblem(settings.webPageName,
-                                                                platform::FileUse::create, error));
-      }
+      created(page.create(settings.webPageName), settings.webPageName);
       pageWanted = true;
+      listeners.add(page);
+    }
+    if (!settings.webSiteName.empty()) {
+      platform::HostPath path = platform::resolveHostPath(settings.webSiteName);
+      if (path.error == 0 && !platform::replaceableSite(path.path)) {
+        platform::fatalError("The web site's directory holds files vorn did not make.",
+                             platform::namedPath(settings.webSiteName));
+      }
+      created(site.create(settings.webSiteName), settings.webSiteName);
+      siteWanted = true;
+      listeners.add(site);
     }
   }
   // After the list is whole: each whole and on the disk, still under its temporary name.
   void finish() {
     if (utf8) utf8->finish();
     if (pageWanted) page.finish();
+    if (siteWanted) site.finish();
   }
   void addTo(std::vector<FinishedOutput>& outputs, const RunSettings& settings) {
-    if (utf8)
+    if (utf8) {
       outputs.push_back(
           {"the UTF-8 copy", settings.utf8CopyName, [this] { return utf8->install(); }});
+    }
     if (pageWanted) {
       outputs.push_back({"the web page", settings.webPageName, [this] { return page.install(); }});
+    }
+    if (siteWanted) {
+      outputs.push_back({"the web site", settings.webSiteName, [this] { return site.install(); }});
     }
   }
 };
@@ -343,6 +360,8 @@ int runSequence(console::Console& console, const Parameters& parameters,
   loadSettings(parameters, settings);
   settings.utf8CopyName = copies.utf8;
   settings.webPageName = copies.html;
+  settings.webSiteName = copies.web;
+  settings.downloadUrl = copies.downloadUrl;
 
   hostfiles::RecordFile hostMain;
   run.host = readHostMain(settings, hostMain);

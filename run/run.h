@@ -12,6 +12,8 @@ namespace run {
 struct ListCopyNames {
   std::string utf8;
   std::string html;
+  std::string web;
+  std::string downloadUrl;
 };
 
 /// Runs the program on the console and returns its exit code. Every orderly end (normal,

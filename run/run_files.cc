@@ -61,6 +61,7 @@ RunFiles runFilesOf(const RunSettings& settings, const hostfiles::HostMainRecord
   output("the list", settings.listFileName.view());
   output("the UTF-8 copy", settings.utf8CopyName);
   output("the web page", settings.webPageName);
+  output("the web site", settings.webSiteName);
   if (settings.compressList) {
     output("the archive", settings.archiveName.view());
     output("the swap file", "VORNSWAP.$$$", false);

@@ -26,7 +26,7 @@ struct RunFiles {
 };
 
 /// Everything a run with these settings reads (the areas' .DIRs those given) and writes:
-/// the list, its UTF-8 copy and web page, the archive, the swap file and the .BKP.
+/// the list, its UTF-8 copy, web page and web site, the archive, the swap file and the .BKP.
 RunFiles runFilesOf(const RunSettings& settings, const hostfiles::HostMainRecord& host,
                     const std::vector<hostfiles::AreaEntry>& areas);
 

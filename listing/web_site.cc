@@ -1,0 +1,544 @@
+#include "listing/web_site.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include "console/glyphs.h"
+#include "listing/format.h"
+#include "listing/list_frame.h"
+#include "listing/web_markup.h"
+#include "platform/clock.h"
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+#include "platform/file_problem.h"
+#include "platform/files.h"
+#include "platform/process.h"
+
+namespace listing {
+namespace {
+
+// Without /*x, the new-files page and the feed look back this many days.
+constexpr std::uint16_t kNewDaysByDefault = 30;
+
+std::string areaStem(std::int32_t area) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%04d", static_cast<int>(area));
+  return digits;
+}
+
+// area/0007.html is an area's first page, area/0007-2.html its second.
+std::string pageStem(std::int32_t area, int page) {
+  return areaStem(area) + (page > 1 ? "-" + std::to_string(page) : "");
+}
+
+// The calendar date of a day number (day 0 is 1 January 1985), as the feed's RFC 3339 time.
+std::string feedTime(std::uint16_t day) {
+  // Days from 1 March of year 0 in the proleptic Gregorian calendar, the civil date by
+  // whole eras of 400 years: 1985-01-01 is day 724,947 of that count.
+  long z = static_cast<long>(day) + 724947;
+  long era = z / 146097;
+  long doe = z - era * 146097;
+  long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  long mp = (5 * doy + 2) / 153;
+  long d = doy - (153 * mp + 2) / 5 + 1;
+  long m = mp < 10 ? mp + 3 : mp - 9;
+  long y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04ld-%02ld-%02ldT00:00:00Z", y, m, d);
+  return text;
+}
+
+void appendPercentEncoded(std::string& out, std::string_view value) {
+  static const char kHex[] = "0123456789ABCDEF";
+  for (char c : value) {
+    auto byte = static_cast<unsigned char>(c);
+    bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                      (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
+                      byte == '~';
+    if (unreserved) {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    }
+  }
+}
+
+// NAME.EXT of the padded NAME    .EXT, without the blanks the list's column keeps.
+std::string plainFileName(std::string_view padded) {
+  std::string name = compactFileName(padded).str();
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
+// A board's text in the feed: escaped as the page's text is, which XML reads alike.
+std::string plainMarkup(std::string_view text) { return escaped(stripColourCodes(text).view()); }
+
+// Sorting and the search; text only, never markup: results are made of elements whose text
+// is set, not of strings parsed as HTML.
+constexpr std::string_view kSiteScript = R"(
+(function(){
+  var root=document.body.getAttribute('data-root')||'';
+  function pad(n){n=String(n);while(n.length<4)n='0'+n;return n;}
+  var table=document.querySelector('table.files');
+  if(table){
+    var heads=Array.prototype.slice.call(table.querySelectorAll('th[data-sort]'));
+    heads.forEach(function(th){
+      th.tabIndex=0;
+      th.addEventListener('click',function(){
+        var kind=th.getAttribute('data-sort'),col=th.cellIndex,body=table.tBodies[0];
+        var down=th.getAttribute('aria-sort')==='ascending';
+        heads.forEach(function(h){h.removeAttribute('aria-sort');});
+        th.setAttribute('aria-sort',down?'descending':'ascending');
+        function key(r){
+          if(kind==='date')return +r.getAttribute('data-d');
+          var t=r.cells[col].textContent;
+          if(kind==='number'){var n=parseInt(t.replace(/[^0-9]/g,''),10);return isNaN(n)?-1:n;}
+          return t.toLowerCase();
+        }
+        var rows=Array.prototype.slice.call(body.rows).map(function(r,i){return [key(r),i,r];});
+        rows.sort(function(a,b){var s=a[0]<b[0]?-1:a[0]>b[0]?1:0;return (down?-s:s)||a[1]-b[1];});
+        rows.forEach(function(r){body.appendChild(r[2]);});
+      });
+    });
+  }
+  var field=document.getElementById('q'),hits=document.getElementById('hits');
+  if(!field)return;
+  field.form.hidden=false;
+  var shards=window.vornShards||[],names=window.vornAreaNames||{},found={},loaded=0,next=0,busy=false,timer=0;
+  window.vornShard=function(area,page,rows){
+    rows.forEach(function(r){r.push((r[0]+' '+r[1]).toLowerCase());});
+    found[area+'-'+page]=rows;loaded++;busy=false;show();more();
+  };
+  function more(){
+    if(busy||next>=shards.length)return;
+    busy=true;var s=shards[next++];var tag=document.createElement('script');
+    tag.src=root+'search/'+pad(s[0])+(s[1]>1?'-'+s[1]:'')+'.js';
+    tag.onerror=function(){busy=false;loaded++;more();};
+    document.head.appendChild(tag);
+  }
+  function line(text,cls){var p=document.createElement('p');p.className=cls;p.textContent=text;return p;}
+  function show(){
+    var q=field.value.trim().toLowerCase();
+    while(hits.firstChild)hits.removeChild(hits.firstChild);
+    hits.hidden=q==='';
+    if(q==='')return;
+    var count=0,list=document.createElement('ol');
+    shards.forEach(function(s){
+      var rows=found[s[0]+'-'+s[1]];if(!rows)return;
+      rows.forEach(function(r){
+        if(r[2].indexOf(q)<0)return;
+        if(++count>200)return;
+        var li=document.createElement('li'),a=document.createElement('a');
+        a.href=root+'area/'+pad(s[0])+(s[1]>1?'-'+s[1]:'')+'.html';a.textContent=r[0];
+        li.appendChild(a);li.appendChild(document.createTextNode(' '+r[1]+' '));
+        var where=document.createElement('span');where.className='muted';
+        where.textContent='['+s[0]+'] '+(names[s[0]]||'');li.appendChild(where);list.appendChild(li);
+      });
+    });
+    var done=loaded>=shards.length;
+    hits.appendChild(line(count===0?(done?'no match':'searching...'):
+      count+(count===1?' match':' matches')+(done?'':' so far'),'count'));
+    hits.appendChild(list);
+    if(count>200)hits.appendChild(line((count-200)+' more','muted'));
+  }
+  field.addEventListener('input',function(){
+    clearTimeout(timer);
+    timer=setTimeout(function(){
+      history.replaceState(null,'','#q='+encodeURIComponent(field.value));show();more();
+    },150);
+  });
+  var asked=/^#q=(.*)$/.exec(location.hash);
+  if(asked){try{field.value=decodeURIComponent(asked[1]);}catch(e){field.value=asked[1];}show();more();}
+})();
+)";
+
+constexpr std::string_view kSiteStyle = R"(
+.search input{font:inherit;padding:.3rem .5rem;width:min(28rem,100%);box-sizing:border-box;background:#111;color:#fff;border:1px solid #555}
+#hits{border:1px solid #333;padding:.5rem 1rem;margin:0 0 1rem}#hits ol{padding-left:1.5rem}
+.contents{width:auto;min-width:0}.contents td,.contents th{white-space:nowrap;font-family:inherit}
+.contents td:nth-child(2){white-space:normal;overflow-wrap:anywhere;text-align:left}.contents td:nth-child(4){min-width:0}
+.contents td:nth-child(1),.contents td:nth-child(n+3),.contents th:nth-child(1),.contents th:nth-child(n+3){text-align:right}
+th[data-sort]{cursor:pointer}th[aria-sort=ascending]::after{content:" \25B2"}th[aria-sort=descending]::after{content:" \25BC"}
+dl.legend{display:grid;grid-template-columns:max-content 1fr;gap:.1rem 1rem}dl.legend dt{color:#fff}dl.legend dd{margin:0}
+.pages{margin:.6rem 0}.pages a{margin-right:1rem}
+)";
+
+}  // namespace
+
+std::string downloadUrl(std::string_view pattern, std::int32_t area, std::string_view dir,
+                        std::string_view file) {
+  std::string out;
+  for (std::size_t at = 0; at < pattern.size();) {
+    auto take = [&](std::string_view name, std::string_view value) {
+      if (pattern.substr(at, name.size()) != name) return false;
+      appendPercentEncoded(out, value);
+      at += name.size();
+      return true;
+    };
+    if (take("{area}", std::to_string(area)) || take("{dir}", dir) || take("{file}", file)) {
+      continue;
+    }
+    out += pattern[at++];
+  }
+  return out;
+}
+
+void appendScriptText(std::string& out, std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  Text plain = stripColourCodes(text);
+  for (char c : plain.view()) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte == '"' || byte == '\\' || byte == '<' || byte == '>' || byte == '&' || byte == '\'') {
+      out += "\\u00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else if (byte >= 0x20 && byte < 0x7F) {
+      out += c;
+    } else {
+      // The glyph, as the list shows it: none of them is a line end to JavaScript.
+      console::appendGlyph(out, byte);
+    }
+  }
+}
+
+int WebSite::create(std::string_view path) {
+  platform::HostPath resolved = platform::resolveHostPath(path);
+  if (resolved.error != 0) return resolved.error;
+  if (int error = directory_.begin(resolved.path); error != 0) return error;
+  for (const char* sub : {"/area", "/search"}) {
+    if (mkdir((directory_.path() + sub).c_str(), 0755) != 0) return platform::dosErrorOf(errno);
+  }
+  std::uint16_t today = todayDayNumber();
+  std::uint16_t back = settings_.markNewFiles ? settings_.newFileDays : kNewDaysByDefault;
+  newSince_ =
+      settings_.markNewFiles
+          ? static_cast<std::uint16_t>(std::max<std::int32_t>(0, settings_.newFileThreshold))
+          : static_cast<std::uint16_t>(today > back ? today - back : 0);
+  return 0;
+}
+
+// Each file of the site whole at once, created exclusively in the new directory, which
+// this run alone writes.
+void WebSite::write(const std::string& relative, const std::string& bytes) {
+  std::string path = directory_.path() + "/" + relative;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  bool whole = fd >= 0 && platform::writeAllTo(fd, bytes);
+  int error = errno;
+  if (fd >= 0) whole = ::close(fd) == 0 && whole;
+  if (!whole) platform::ioFailure(101, platform::failedWhile("writing", path, 101, error));
+}
+
+std::string WebSite::pageHead(const std::string& title, const std::string& root) const {
+  return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
+         title + "</title>\n<link rel=\"stylesheet\" href=\"" + root +
+         "site.css\">\n</head>\n<body data-root=\"" + root +
+         "\">\n<form class=\"search\" role=\"search\" hidden onsubmit=\"return false\">"
+         "<input id=\"q\" type=\"search\" placeholder=\"Search the board's files\" "
+         "aria-label=\"Search the board's files\" autocomplete=\"off\"></form>\n"
+         "<div id=\"hits\" hidden></div>\n";
+}
+
+std::string WebSite::pageTail(const std::string& root) const {
+  return "<script src=\"" + root + "search/index.js\"></script>\n<script src=\"" + root +
+         "site.js\"></script>\n</body>\n</html>\n";
+}
+
+void WebSite::defaultHeader(const hostfiles::HostMainRecord&) { defaultHeader_ = true; }
+
+void WebSite::headerLine(std::string_view line) {
+  headerText_ += escaped(line);
+  headerText_ += '\n';
+}
+
+void WebSite::footerLine(std::string_view line) {
+  footerText_ += escaped(line);
+  footerText_ += '\n';
+}
+
+void WebSite::areaBegins(const hostfiles::AreaEntry& area, std::int32_t number) {
+  AreaSummary summary{number, hostMarkup(area.AreaName.view()), "", 0, 0, 0, 1};
+  appendScriptText(summary.plainName, area.AreaName.view());
+  areas_.push_back(std::move(summary));
+  dirName_ = std::string(area.DirName.view());
+  title_ = "[" + std::to_string(number) + "] " + plainMarkup(area.AreaName.view());
+  heading_ = "<h2>[" + std::to_string(number) + "] " + areas_.back().name;
+  if (area.NoRatio) heading_ += " <span class=\"muted\">[NR]</span>";
+  if (area.Requestable) heading_ += " <span class=\"muted\">[FQ]</span>";
+  heading_ += "</h2>\n";
+  rows_ = 0;
+  page_.clear();
+  shard_.clear();
+}
+
+std::string WebSite::nameCell(const ListedFile& listed) const {
+  std::string name;
+  appendCompactName(name, listed.record.FileName.view());
+  if (settings_.downloadUrl.empty()) return name;
+  std::string href;
+  appendEscapedText(href, downloadUrl(settings_.downloadUrl, areas_.back().number, dirName_,
+                                      plainFileName(listed.record.FileName.view())));
+  return "<a href=\"" + href + "\">" + name + "</a>";
+}
+
+void WebSite::file(const ListedFile& listed) {
+  if (areas_.empty()) return;
+  AreaSummary& area = areas_.back();
+  if (rows_ == kRowsPerPage) {
+    endPage(true);
+    ++area.pages;
+  }
+  ++rows_;
+  ++order_;
+  row_.clear();
+  appendFileRow(row_, listed, settings_);
+  // The row opens with its upload day for the date column's sort, and its name may link.
+  std::string opening = "<tr data-d=" + std::to_string(listed.record.UploadDay) + "><td>";
+  std::string plain;
+  appendCompactName(plain, listed.record.FileName.view());
+  page_ += opening + nameCell(listed) + row_.substr(8 + plain.size());
+  if (listed.record.UploadDay >= newSince_) ++area.newFiles;
+  shard_ += shard_.empty() ? "[\"" : ",\n[\"";
+  appendScriptText(shard_, plainFileName(listed.record.FileName.view()));
+  shard_ += "\",\"";
+  appendScriptText(shard_, listed.record.Description.view());
+  for (const CountedString<50>& line : listed.extendedLines) {
+    shard_ += ' ';
+    appendScriptText(shard_, line.view());
+  }
+  shard_ += "\"]";
+  noteNewFile(listed);
+}
+
+void WebSite::noteNewFile(const ListedFile& listed) {
+  const hostfiles::FileRecord& record = listed.record;
+  if (record.UploadDay < newSince_) return;
+  // The heap's top is its oldest file: one newer than that takes its place.
+  auto newer = [](const NewFile& a, const NewFile& b) {
+    return a.day != b.day ? a.day > b.day : a.order < b.order;
+  };
+  NewFile entry;
+  entry.day = record.UploadDay;
+  entry.order = order_;
+  if (newest_.size() == kNewestFiles && !newer(entry, newest_.front())) return;
+  entry.area = areas_.back().number;
+  entry.page = areas_.back().pages;
+  appendCompactName(entry.name, record.FileName.view());
+  entry.plainName = plainFileName(record.FileName.view());
+  entry.date = escaped(record.DateText.view());
+  appendHostMarkup(entry.description, record.Description.view());
+  entry.plainDescription = plainMarkup(record.Description.view());
+  if (newest_.size() == kNewestFiles) {
+    std::pop_heap(newest_.begin(), newest_.end(), newer);
+    newest_.pop_back();
+  }
+  newest_.push_back(std::move(entry));
+  std::push_heap(newest_.begin(), newest_.end(), newer);
+}
+
+void WebSite::endPage(bool more) {
+  const AreaSummary& area = areas_.back();
+  std::string stem = pageStem(area.number, area.pages);
+  std::string out =
+      pageHead(title_ + (area.pages > 1 ? ", page " + std::to_string(area.pages) : ""), "../");
+  out +=
+      "<p class=\"pages\"><a href=\"../index.html\">All areas</a><a href=\"../new.html\">New "
+      "files</a></p>\n";
+  out += heading_;
+  out +=
+      "<div class=\"files\"><table class=\"files\"><thead><tr><th data-sort=\"text\">File</th>"
+      "<th class=\"size\" data-sort=\"number\">Size</th><th data-sort=\"date\">Date</th>"
+      "<th>Description</th>";
+  if (settings_.showUploader) out += "<th data-sort=\"text\">Uploader</th>";
+  if (settings_.showCost) out += "<th class=\"n\" data-sort=\"number\">Cost</th>";
+  if (settings_.showDownloads) out += "<th class=\"n\" data-sort=\"number\">Downloads</th>";
+  out += "</tr></thead><tbody>\n";
+  out += page_;
+  out += "</tbody></table></div>\n";
+  if (!more) {
+    out += "<p class=\"totals\">Directory Totals : " + groupThousands(area.files).str() +
+           " files totaling " + groupThousands(area.kilobytes).str() + "k.</p>\n";
+  }
+  if (area.pages > 1 || more) {
+    out += "<p class=\"pages\">";
+    if (area.pages > 1) {
+      out += "<a rel=\"prev\" href=\"" + pageStem(area.number, area.pages - 1) +
+             ".html\">Previous page</a>";
+    }
+    out += "Page " + std::to_string(area.pages);
+    if (more) {
+      out += "<a rel=\"next\" href=\"" + pageStem(area.number, area.pages + 1) +
+             ".html\">Next page</a>";
+    }
+    out += "</p>\n";
+  }
+  out += pageTail("../");
+  write("area/" + stem + ".html", out);
+  write("search/" + stem + ".js", "vornShard(" + std::to_string(area.number) + "," +
+                                      std::to_string(area.pages) + ",[" + shard_ + "]);\n");
+  page_.clear();
+  shard_.clear();
+  rows_ = 0;
+}
+
+void WebSite::areaEnds(std::int64_t files, std::int64_t kilobytes) {
+  if (areas_.empty()) return;
+  areas_.back().files = files;
+  areas_.back().kilobytes = kilobytes;
+  endPage(false);
+}
+
+void WebSite::grandTotals(std::int64_t files, std::int32_t areas, std::int64_t kilobytes) {
+  grandTotals_ = "Total Files : " + groupThousands(files).str() + " files in " +
+                 groupThousands(areas).str() + " file areas totaling " +
+                 megabyteText(kilobytes).str() + " megs.";
+}
+
+void WebSite::writeIndex() {
+  Text plainName = stripColourCodes(host_.BbsName.view());
+  bool named = plainName.view().find_first_not_of(' ') != std::string_view::npos;
+  std::string out = pageHead("Files of " + escaped(plainName.view()), "");
+  out += "<header class=\"board\">\n<h1>" +
+         (named ? hostMarkup(host_.BbsName.view()) : std::string("File list")) + "</h1>\n";
+  if (defaultHeader_) {
+    platform::Date date = platform::today();
+    out += "<p>Phone: " + escaped(host_.BbsPhone.view()) +
+           "</p>\n<p>SysOp: " + escaped(host_.SysopName.view()) + "</p>\n<p>FileList created on " +
+           escaped(headerDateText(static_cast<std::int16_t>(date.month),
+                                  static_cast<std::int16_t>(date.day),
+                                  static_cast<std::int16_t>(date.year))
+                       .view()) +
+           ".</p>\n";
+    std::vector<Text> addresses = addressLines(host_);
+    if (!addresses.empty()) {
+      out += "<p>NetWork Addresses:</p>\n<pre>";
+      for (const Text& line : addresses) out += escaped(line.view()) + "\n";
+      out += "</pre>\n";
+    }
+  } else {
+    out += "<pre>" + headerText_ + "</pre>\n";
+  }
+  out +=
+      "</header>\n<dl class=\"legend\"><dt>[NR]</dt><dd>Denotes a \"No-Ratio\" or free "
+      "area.</dd><dt>[FQ]</dt><dd>Denotes that files in base are FREQable.</dd>";
+  std::string days = std::to_string(settings_.newFileDays);
+  if (settings_.markNewFiles && !settings_.listOnlyNewFiles) {
+    out += "<dt>*</dt><dd>Files uploaded within the last " + days +
+           " days are denoted with a * after the date.</dd>";
+  } else if (settings_.listOnlyNewFiles) {
+    out += "<dt>Restrictions</dt><dd>Only files uploaded within the last " + days +
+           " days are listed.</dd>";
+  }
+  out +=
+      "<dt>OFFLINE</dt><dd>Files marked OFFLINE are listed on the board but not on line at "
+      "present.</dd></dl>\n<p class=\"pages\"><a href=\"new.html\">New files</a><a "
+      "href=\"feed.xml\">Feed of the new files</a></p>\n";
+  out +=
+      "<div class=\"files\"><table class=\"contents\"><thead><tr><th>Area</th><th>Name</th>"
+      "<th class=\"n\">Files</th><th class=\"n\">Size</th><th class=\"n\">New</th></tr>"
+      "</thead><tbody>\n";
+  for (const AreaSummary& area : areas_) {
+    out += "<tr><td>" + std::to_string(area.number) + "<td><a href=\"area/" +
+           areaStem(area.number) + ".html\">" + area.name + "</a><td>" +
+           groupThousands(area.files).str() + "<td>" + groupThousands(area.kilobytes).str() +
+           "k<td>" + groupThousands(area.newFiles).str() + "\n";
+  }
+  out += "</tbody></table></div>\n<p class=\"totals\">" + grandTotals_ + "</p>\n";
+  if (!footerText_.empty()) out += "<pre>" + footerText_ + "</pre>\n";
+  out += "<p class=\"muted\">List created using Quendral Tessaline (VORN) version " +
+         console::toUtf8(run::kVersionText) +
+         ". Sizes are in kilobytes of 1024 bytes; totals in megabytes of 1000 kilobytes.</p>\n";
+  out += pageTail("");
+  write("index.html", out);
+}
+
+std::vector<WebSite::NewFile> WebSite::newestFirst() {
+  std::vector<NewFile> files = std::move(newest_);
+  std::sort(files.begin(), files.end(), [](const NewFile& a, const NewFile& b) {
+    return a.day != b.day ? a.day > b.day : a.order < b.order;
+  });
+  return files;
+}
+
+void WebSite::writeNewFiles(const std::vector<NewFile>& files) {
+  std::string out = pageHead("New files", "");
+  out +=
+      "<p class=\"pages\"><a href=\"index.html\">All areas</a><a href=\"feed.xml\">Feed</a>"
+      "</p>\n<h1>New files</h1>\n<p>Uploaded since " +
+      escaped(feedTime(newSince_).substr(0, 10)) + ", newest first" +
+      (files.size() == kNewestFiles ? ": the newest " + std::to_string(kNewestFiles) : "") +
+      ".</p>\n<div class=\"files\"><table class=\"files\"><thead><tr><th>File</th>"
+      "<th>Date</th><th>Area</th><th>Description</th></tr></thead><tbody>\n";
+  for (const NewFile& file : files) {
+    out += "<tr data-d=" + std::to_string(file.day) + "><td><a href=\"area/" +
+           pageStem(file.area, file.page) + ".html\">" + file.name + "</a><td>" + file.date +
+           "<td>" + std::to_string(file.area) + "<td>" + file.description + "\n";
+  }
+  out += "</tbody></table></div>\n" + pageTail("");
+  write("new.html", out);
+}
+
+void WebSite::writeFeed(const std::vector<NewFile>& files) {
+  Text plainName = stripColourCodes(host_.BbsName.view());
+  platform::Date date = platform::today();
+  std::string updated =
+      feedTime(dayNumber(static_cast<std::int16_t>(date.month), static_cast<std::int16_t>(date.day),
+                         static_cast<std::int16_t>(date.year)));
+  std::string board;
+  appendPercentEncoded(board, plainName.view());
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<feed xmlns=\"http://www.w3.org/2005/Atom\">\n"
+      "<title>New files of " +
+      escaped(plainName.view()) + "</title>\n<id>urn:vorn:new-files:" + board + "</id>\n<updated>" +
+      updated + "</updated>\n<author><name>" + escaped(host_.SysopName.view()) +
+      "</name></author>\n<link rel=\"alternate\" href=\"new.html\"/>\n";
+  for (const NewFile& file : files) {
+    std::string id;
+    appendPercentEncoded(id, file.plainName);
+    out += "<entry><title>" + file.name + "</title><id>urn:vorn:file:" + board + ":" +
+           std::to_string(file.area) + ":" + id + ":" + std::to_string(file.day) +
+           "</id><updated>" + feedTime(file.day) + "</updated><link href=\"area/" +
+           pageStem(file.area, file.page) + ".html\"/><summary>" + file.plainDescription +
+           "</summary></entry>\n";
+  }
+  out += "</feed>\n";
+  write("feed.xml", out);
+}
+
+void WebSite::writeSearchIndex() {
+  std::string out = "window.vornShards=[";
+  for (const AreaSummary& area : areas_) {
+    for (int page = 1; page <= area.pages; ++page) {
+      out += "[" + std::to_string(area.number) + "," + std::to_string(page) + "],";
+    }
+  }
+  if (out.back() == ',') out.pop_back();
+  out += "];\nwindow.vornAreaNames={";
+  for (const AreaSummary& area : areas_) {
+    out += "\"" + std::to_string(area.number) + "\":\"" + area.plainName + "\",";
+  }
+  if (out.back() == ',') out.pop_back();
+  out += "};\n";
+  write("search/index.js", out);
+}
+
+void WebSite::finish() {
+  writeIndex();
+  std::vector<NewFile> files = newestFirst();
+  writeNewFiles(files);
+  writeFeed(files);
+  writeSearchIndex();
+  write("site.css", std::string(kPageStyle) + std::string(kSiteStyle));
+  write("site.js", std::string(kSiteScript));
+  write(platform::kSiteMarker, "A web site written by vorn, which replaces it whole.\n");
+}
+
+}  // namespace listing

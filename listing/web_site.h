@@ -1,0 +1,107 @@
+// The list as a static web site, from the same pass as the list: index.html with the board's
+// head, the legend, the areas' contents and the totals; one page per area (area/0007.html,
+// split into pages of at most kRowsPerPage rows, area/0007-2.html and on); new.html and
+// feed.xml with the newest files; and a search index of one script per page (search/),
+// which the pages load also from file://. Memory stays flat: a page is written when it is
+// full, and only the areas' summaries and the newest files are kept until the end.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/run_settings.h"
+#include "listing/list_events.h"
+#include "platform/directory_replacement.h"
+
+namespace listing {
+
+inline constexpr std::size_t kRowsPerPage = 2000;
+inline constexpr std::size_t kNewestFiles = 1000;
+
+class WebSite : public ListEvents {
+ public:
+  explicit WebSite(const run::RunSettings& settings) : settings_(settings) {}
+  /// The new site's directory made beside the one at path; 0, or the DOS error number (5
+  /// for a path that holds something else than a site of vorn's).
+  int create(std::string_view path);
+  /// Every page written; failures are run-time error 101. The old site is still in place.
+  void finish();
+  /// The new site in place of the old one: 0 or the DOS error number.
+  int install() { return directory_.install(); }
+
+  void defaultHeader(const hostfiles::HostMainRecord& host) override;
+  void headerLine(std::string_view line) override;
+  void board(const hostfiles::HostMainRecord& host) override { host_ = host; }
+  void areaBegins(const hostfiles::AreaEntry& area, std::int32_t number) override;
+  void file(const ListedFile& file) override;
+  void areaEnds(std::int64_t files, std::int64_t kilobytes) override;
+  void grandTotals(std::int64_t files, std::int32_t areas, std::int64_t kilobytes) override;
+  void footerLine(std::string_view line) override;
+
+ private:
+  struct AreaSummary {
+    std::int32_t number;
+    std::string name;       // as markup, colours and all
+    std::string plainName;  // for the search's results
+    std::int64_t files = 0;
+    std::int64_t kilobytes = 0;
+    std::int64_t newFiles = 0;
+    int pages = 1;
+  };
+  struct NewFile {
+    std::uint16_t day = 0;
+    std::int64_t order = 0;  // in the list: the earlier of two files of one day comes first
+    std::int32_t area = 0;
+    int page = 1;
+    std::string name;  // compact, as markup
+    std::string plainName;
+    std::string date;
+    std::string description;  // as markup
+    std::string plainDescription;
+  };
+
+  void endPage(bool more);
+  void noteNewFile(const ListedFile& file);
+  void write(const std::string& relative, const std::string& bytes);
+  std::string pageHead(const std::string& title, const std::string& root) const;
+  std::string pageTail(const std::string& root) const;
+  std::string nameCell(const ListedFile& file) const;
+  void writeIndex();
+  std::vector<NewFile> newestFirst();
+  void writeNewFiles(const std::vector<NewFile>& files);
+  void writeFeed(const std::vector<NewFile>& files);
+  void writeSearchIndex();
+
+  const run::RunSettings& settings_;
+  platform::DirectoryReplacement directory_;
+  hostfiles::HostMainRecord host_;
+  bool defaultHeader_ = false;
+  std::string headerText_;  // the header file, as markup
+  std::string footerText_;
+  std::string grandTotals_;
+  std::string dirName_;   // of the area being written
+  std::string title_;     // its pages' title, as markup
+  std::string heading_;   // and heading
+  std::string page_;      // the page being written
+  std::string shard_;     // its search index
+  std::size_t rows_ = 0;  // on the page being written
+  std::int64_t order_ = 0;
+  std::vector<AreaSummary> areas_;
+  std::vector<NewFile> newest_;  // a heap of at most kNewestFiles, the oldest on top
+  std::uint16_t newSince_ = 0;   // the first day a file counts as new
+  std::string row_;
+};
+
+/// The template with {area}, {dir} and {file} replaced, each value percent-encoded as
+/// RFC 3986 wants a path segment (only unreserved characters left as they are).
+std::string downloadUrl(std::string_view pattern, std::int32_t area, std::string_view dir,
+                        std::string_view file);
+
+/// A text of the board's users as a JavaScript string literal's contents: the glyphs code
+/// page 437 shows, colour codes left out, every character that could end the literal or the
+/// script ("\"", "\\", "<", ">", "&", line ends) escaped.
+void appendScriptText(std::string& out, std::string_view text);
+
+}  // namespace listing
