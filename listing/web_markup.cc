@@ -2,6 +2,8 @@
 
 #include "console/glyphs.h"
 #include "listing/format.h"
+#include "listing/list_frame.h"
+#include "platform/clock.h"
 
 namespace listing {
 namespace {
@@ -77,6 +79,10 @@ th,td{text-align:left;vertical-align:top;padding:.2rem .5rem;border-bottom:1px s
 th{color:#fff;background:#111}tbody td:nth-child(-n+3){white-space:nowrap;font-family:ui-monospace,monospace}
 tbody td:nth-child(2),.size,.n{text-align:right}tbody td:nth-child(4){min-width:14rem}.o{color:#a55}.new{color:#ff5}.x{display:block;color:#888}
 .totals{color:#fff}
+dl.legend{display:grid;grid-template-columns:max-content 1fr;gap:.1rem 1rem}dl.legend dt{color:#fff}dl.legend dd{margin:0}
+.contents{width:auto;min-width:0}.contents td,.contents th{white-space:nowrap;font-family:inherit}
+.contents td:nth-child(2){white-space:normal;overflow-wrap:anywhere;text-align:left}.contents td:nth-child(4){min-width:0}
+.contents td:nth-child(1),.contents td:nth-child(n+3),.contents th:nth-child(1),.contents th:nth-child(n+3){text-align:right}
 .c0{color:#000}.c1{color:#00a}.c2{color:#0a0}.c3{color:#0aa}.c4{color:#a00}.c5{color:#a0a}.c6{color:#a50}.c7{color:#aaa}
 .c8{color:#555}.c9{color:#55f}.c10{color:#5f5}.c11{color:#5ff}.c12{color:#f55}.c13{color:#f5f}.c14{color:#ff5}.c15{color:#fff}
 .b0{background:#000}.b1{background:#00a}.b2{background:#0a0}.b3{background:#0aa}.b4{background:#a00}.b5{background:#a0a}.b6{background:#a50}.b7{background:#aaa}
@@ -160,6 +166,53 @@ void appendFileRow(std::string& row, const ListedFile& listed, const run::RunSet
     row += std::to_string(record.Downloads);
   }
   row += '\n';
+}
+
+std::string boardTitle(const hostfiles::HostMainRecord& host) {
+  return "Files of " + escaped(stripColourCodes(host.BbsName.view()).view());
+}
+
+std::string boardHeadMarkup(const hostfiles::HostMainRecord& host, bool defaultHeader,
+                            const std::string& headerText) {
+  Text plainName = stripColourCodes(host.BbsName.view());
+  // A board without a name still gets a heading: an empty one is no heading at all.
+  bool named = plainName.view().find_first_not_of(' ') != std::string_view::npos;
+  std::string out = "<header class=\"board\">\n<h1>" +
+                    (named ? hostMarkup(host.BbsName.view()) : std::string("File list")) +
+                    "</h1>\n";
+  if (!defaultHeader) return out + "<pre>" + headerText + "</pre>\n</header>\n";
+  platform::Date date = platform::today();
+  out += "<p>Phone: " + escaped(host.BbsPhone.view()) +
+         "</p>\n<p>SysOp: " + escaped(host.SysopName.view()) + "</p>\n<p>FileList created on " +
+         escaped(headerDateText(static_cast<std::int16_t>(date.month),
+                                static_cast<std::int16_t>(date.day),
+                                static_cast<std::int16_t>(date.year))
+                     .view()) +
+         ".</p>\n";
+  std::vector<Text> addresses = addressLines(host);
+  if (!addresses.empty()) {
+    out += "<p>NetWork Addresses:</p>\n<pre>";
+    for (const Text& line : addresses) out += escaped(line.view()) + "\n";
+    out += "</pre>\n";
+  }
+  return out + "</header>\n";
+}
+
+std::string legendMarkup(const run::RunSettings& settings) {
+  std::string out =
+      "<dl class=\"legend\"><dt>[NR]</dt><dd>Denotes a \"No-Ratio\" or free area.</dd>"
+      "<dt>[FQ]</dt><dd>Denotes that files in base are FREQable.</dd>";
+  std::string days = std::to_string(settings.newFileDays);
+  if (settings.markNewFiles && !settings.listOnlyNewFiles) {
+    out += "<dt>*</dt><dd>Files uploaded within the last " + days +
+           " days are denoted with a * after the date.</dd>";
+  } else if (settings.listOnlyNewFiles) {
+    out += "<dt>Restrictions</dt><dd>Only files uploaded within the last " + days +
+           " days are listed.</dd>";
+  }
+  return out +
+         "<dt>OFFLINE</dt><dd>Files marked OFFLINE are listed on the board but not on line at "
+         "present.</dd></dl>\n";
 }
 
 }  // namespace listing

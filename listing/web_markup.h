@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/run_settings.h"
+#include "hostfiles/host_main_record.h"
 #include "listing/list_events.h"
 
 namespace listing {
@@ -28,6 +29,17 @@ void appendHostMarkup(std::string& out, std::string_view text);
 /// OFFLINE, date and new mark, description with the extended lines, then the uploader, cost
 /// and downloads where the switches ask for them), ending in a line end.
 void appendFileRow(std::string& row, const ListedFile& listed, const run::RunSettings& settings);
+
+/// "Files of " and the board's name, as a page's title.
+std::string boardTitle(const hostfiles::HostMainRecord& host);
+
+/// The board's head as the list's header shows it: the default header box of the record,
+/// or the header file's lines (already markup), under the board's name.
+std::string boardHeadMarkup(const hostfiles::HostMainRecord& host, bool defaultHeader,
+                            const std::string& headerText);
+
+/// What the marks mean, as the list's own legend says it, and OFFLINE.
+std::string legendMarkup(const run::RunSettings& settings);
 
 /// The style sheet of the board's colours on a dark page, without the <style> tags.
 extern const std::string_view kPageStyle;

@@ -14,45 +14,50 @@
 namespace listing {
 namespace {
 
-constexpr std::size_t kSectionBuffer = 65536;
-
 // Text only: it hides the rows whose name and description do not hold what is typed, and
-// inserts no markup of any kind.
+// the areas left without a row, says how many rows match, and inserts no markup of any
+// kind. The rows' texts are read once, at the first search.
 constexpr std::string_view kScript = R"(
 (function(){
-  var box=document.getElementById('search');var field=document.getElementById('filter');
+  var box=document.getElementById('search'),field=document.getElementById('filter');
+  var said=document.getElementById('found'),timer=0,areas=null;
   box.hidden=false;
-  var rows=Array.prototype.slice.call(document.querySelectorAll('tbody tr'));
-  field.addEventListener('input',function(){
-    var wanted=field.value.toLowerCase();
-    rows.forEach(function(row){
-      var text=(row.cells[0].textContent+' '+row.cells[3].textContent).toLowerCase();
-      row.hidden=wanted!==''&&text.indexOf(wanted)<0;
+  function gather(){
+    areas=Array.prototype.map.call(document.querySelectorAll('main section'),function(s){
+      return {section:s,rows:Array.prototype.map.call(s.querySelectorAll('tbody tr'),function(r){
+        return [r,(r.cells[0].textContent+' '+r.cells[3].textContent).toLowerCase()];})};
     });
-  });
+  }
+  function search(){
+    if(!areas)gather();
+    var wanted=field.value.trim().toLowerCase(),count=0;
+    areas.forEach(function(a){
+      var shown=0;
+      a.rows.forEach(function(r){var hit=wanted===''||r[1].indexOf(wanted)>=0;r[0].hidden=!hit;if(hit)shown++;});
+      a.section.hidden=wanted!==''&&shown===0;count+=shown;
+    });
+    said.textContent=wanted===''?'':count===0?'no match':count+(count===1?' match':' matches');
+  }
+  field.addEventListener('input',function(){clearTimeout(timer);timer=setTimeout(search,150);});
 })();
+)";
+
+// The page is written in one pass, the areas as they come: the contents, known only at the
+// end, follow them in the file and are shown above them by the style's order.
+constexpr std::string_view kPageLayout = R"(
+body{display:flex;flex-direction:column}body>header,body>.legend,body>#search{order:-2}body>nav{order:-1}
+main section{content-visibility:auto;contain-intrinsic-size:auto 30rem}#found{margin-left:1rem;color:#fff}
 )";
 
 }  // namespace
 
-int WebPage::create(std::string_view path) {
-  if (int error = page_.createReplacement(path); error != 0) return error;
-  return scratch_.begin(path, scratchFile_, platform::kPrivateFile);
-}
+int WebPage::create(std::string_view path) { return page_.createReplacement(path); }
 
+// The head goes out before the first area: by then the board's record and its header are
+// known.
 void WebPage::section(std::string_view markup) {
-  sections_ += markup;
-  if (sections_.size() >= kSectionBuffer) flushSections();
-}
-
-void WebPage::flushSections() {
-  if (sections_.empty()) return;
-  errno = 0;
-  if (scratchFile_.writeAt(scratchSize_, sections_.data(), sections_.size()) != sections_.size()) {
-    platform::ioFailure(101, "writing the web page's scratch file: " + platform::dosErrorText(101));
-  }
-  scratchSize_ += static_cast<std::int64_t>(sections_.size());
-  sections_.clear();
+  if (!headWritten_) writeHead();
+  page_.write(markup);
 }
 
 void WebPage::defaultHeader(const hostfiles::HostMainRecord&) { defaultHeader_ = true; }
@@ -107,58 +112,41 @@ void WebPage::grandTotals(std::int64_t files, std::int32_t areas, std::int64_t k
 }
 
 void WebPage::writeHead() {
-  Text plainName = stripColourCodes(host_.BbsName.view());
-  // A board without a name still gets a heading: an empty one is no heading at all.
-  bool named = plainName.view().find_first_not_of(' ') != std::string_view::npos;
-  std::string name = named ? hostMarkup(host_.BbsName.view()) : "File list";
-  std::string title;
-  for (char c : plainName.view()) {
-    appendEscaped(title, static_cast<std::uint8_t>(c));
-  }
+  headWritten_ = true;
   page_.write(
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-      "<title>Files of " +
-      title + "</title>\n<style>");
+      "<title>" +
+      boardTitle(host_) + "</title>\n<style>");
   page_.write(kPageStyle);
-  page_.write("</style>\n</head>\n<body>\n<header class=\"board\">\n");
-  if (defaultHeader_) {
-    platform::Date date = platform::today();
-    page_.write("<h1>" + name + "</h1>\n<p>Phone: " + escaped(host_.BbsPhone.view()) +
-                "</p>\n<p>SysOp: " + escaped(host_.SysopName.view()) +
-                "</p>\n<p>FileList created on " +
-                escaped(headerDateText(static_cast<std::int16_t>(date.month),
-                                       static_cast<std::int16_t>(date.day),
-                                       static_cast<std::int16_t>(date.year))
-                            .view()) +
-                ".</p>\n");
-    std::vector<Text> addresses = addressLines(host_);
-    if (!addresses.empty()) {
-      page_.write("<p>NetWork Addresses:</p>\n<pre>");
-      for (const Text& line : addresses) page_.write(escaped(line.view()) + "\n");
-      page_.write("</pre>\n");
-    }
-  } else {
-    page_.write("<h1>" + name + "</h1>\n<pre>" + headerText_ + "</pre>\n");
-  }
-  page_.write("</header>\n");
+  page_.write(kPageLayout);
+  page_.write("</style>\n</head>\n<body>\n");
+  page_.write(boardHeadMarkup(host_, defaultHeader_, headerText_));
+  page_.write(legendMarkup(settings_));
+  page_.write(
+      "<p class=\"search\" id=\"search\" hidden><label>Search names and descriptions: <input "
+      "type=\"search\" id=\"filter\" autocomplete=\"off\"></label><span id=\"found\" "
+      "role=\"status\"></span></p>\n<main>\n");
 }
 
 void WebPage::writeContents() {
-  page_.write("<nav aria-label=\"Areas\"><h2>Areas</h2>\n<ol>\n");
-  for (const AreaSummary& area : areas_) {
-    page_.write("<li><a href=\"#area-" + std::to_string(area.number) + "\">" + area.name +
-                "</a> <span class=\"muted\">" + groupThousands(area.files).str() + " files, " +
-                groupThousands(area.kilobytes).str() + "k</span></li>\n");
-  }
   page_.write(
-      "</ol></nav>\n<p class=\"search\" id=\"search\" hidden><label>Search names and "
-      "descriptions: <input type=\"search\" id=\"filter\" autocomplete=\"off\"></label></p>\n"
-      "<main>\n");
+      "<nav aria-label=\"Areas\"><h2>Areas</h2>\n<div class=\"files\"><table "
+      "class=\"contents\"><thead><tr><th>Area</th><th>Name</th><th class=\"n\">Files</th><th "
+      "class=\"n\">Size</th></tr></thead><tbody>\n");
+  for (const AreaSummary& area : areas_) {
+    page_.write("<tr><td>" + std::to_string(area.number) + "<td><a href=\"#area-" +
+                std::to_string(area.number) + "\">" + area.name + "</a><td>" +
+                groupThousands(area.files).str() + "<td>" + groupThousands(area.kilobytes).str() +
+                "k\n");
+  }
+  page_.write("</tbody></table></div></nav>\n");
 }
 
 void WebPage::writeTail() {
-  page_.write("</main>\n<footer>\n<p class=\"totals\">" + grandTotals_ + "</p>\n");
+  page_.write("</main>\n");
+  writeContents();
+  page_.write("<footer>\n<p class=\"totals\">" + grandTotals_ + "</p>\n");
   if (!footerText_.empty()) page_.write("<pre>" + footerText_ + "</pre>\n");
   page_.write("<p class=\"muted\">List created using Quendral Tessaline (VORN) version " +
               console::toUtf8(run::kVersionText) +
@@ -170,24 +158,9 @@ void WebPage::writeTail() {
 }
 
 void WebPage::finish() {
-  flushSections();
-  writeHead();
-  writeContents();
-  // The sections, back from the scratch file.
-  std::array<char, 65536> buffer{};
-  for (std::int64_t at = 0; at < scratchSize_;) {
-    long got = scratchFile_.readAt(at, buffer.data(), buffer.size());
-    if (got <= 0) {
-      platform::ioFailure(100,
-                          "reading the web page's scratch file: " + platform::dosErrorText(100));
-    }
-    page_.write(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
-    at += got;
-  }
+  if (!headWritten_) writeHead();
   writeTail();
   page_.finish();
-  scratchFile_.close();
-  scratch_.abandon();
 }
 
 }  // namespace listing

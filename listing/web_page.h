@@ -1,9 +1,9 @@
 // The list as one self-contained HTML5 page: the board's head, a table of contents with a
 // link to each area, a table of files per area with its totals, the grand totals and the
 // footer. Every text of the board's users is escaped; its pipe colour codes become coloured
-// text. Written from the same pass as the list: the areas' sections go to a scratch file
-// beside the page while the contents are gathered, and the page is put together at the end,
-// so that memory stays flat however many files the board has.
+// text. Written from the same pass as the list, in one go: the areas' sections as they come,
+// the contents after them (the style shows them first), so that memory stays flat however
+// many files the board has.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +22,7 @@ namespace listing {
 class WebPage : public ListEvents {
  public:
   explicit WebPage(const run::RunSettings& settings) : settings_(settings) {}
-  /// 0, or the DOS error number of creating the page or its scratch file.
+  /// 0, or the DOS error number of creating the page.
   int create(std::string_view path);
   /// The page put together and forced to the disk, the old one still in place.
   void finish();
@@ -49,16 +49,12 @@ class WebPage : public ListEvents {
   void writeHead();
   void writeContents();
   void writeTail();
-  /// Onto the scratch file, through a buffer.
+  /// The page's next part, the head before it where it is the first.
   void section(std::string_view markup);
-  void flushSections();
 
   const run::RunSettings& settings_;
-  platform::TextWriter page_;      // the page, under a new name until it is whole
-  platform::Replacement scratch_;  // the sections meanwhile; never committed
-  platform::File scratchFile_;
-  std::string sections_;  // not yet on the scratch file
-  std::int64_t scratchSize_ = 0;
+  platform::TextWriter page_;  // the page, under a new name until it is whole
+  bool headWritten_ = false;
   hostfiles::HostMainRecord host_;
   bool defaultHeader_ = false;
   std::string headerText_;  // the header file, as markup

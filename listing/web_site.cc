@@ -163,11 +163,7 @@ constexpr std::string_view kSiteScript = R"(
 constexpr std::string_view kSiteStyle = R"(
 .search input{font:inherit;padding:.3rem .5rem;width:min(28rem,100%);box-sizing:border-box;background:#111;color:#fff;border:1px solid #555}
 #hits{border:1px solid #333;padding:.5rem 1rem;margin:0 0 1rem}#hits ol{padding-left:1.5rem}
-.contents{width:auto;min-width:0}.contents td,.contents th{white-space:nowrap;font-family:inherit}
-.contents td:nth-child(2){white-space:normal;overflow-wrap:anywhere;text-align:left}.contents td:nth-child(4){min-width:0}
-.contents td:nth-child(1),.contents td:nth-child(n+3),.contents th:nth-child(1),.contents th:nth-child(n+3){text-align:right}
 th[data-sort]{cursor:pointer}th[aria-sort=ascending]::after{content:" \25B2"}th[aria-sort=descending]::after{content:" \25BC"}
-dl.legend{display:grid;grid-template-columns:max-content 1fr;gap:.1rem 1rem}dl.legend dt{color:#fff}dl.legend dd{margin:0}
 .pages{margin:.6rem 0}.pages a{margin-right:1rem}
 )";
 
@@ -403,44 +399,12 @@ void WebSite::grandTotals(std::int64_t files, std::int32_t areas, std::int64_t k
 }
 
 void WebSite::writeIndex() {
-  Text plainName = stripColourCodes(host_.BbsName.view());
-  bool named = plainName.view().find_first_not_of(' ') != std::string_view::npos;
-  std::string out = pageHead("Files of " + escaped(plainName.view()), "");
-  out += "<header class=\"board\">\n<h1>" +
-         (named ? hostMarkup(host_.BbsName.view()) : std::string("File list")) + "</h1>\n";
-  if (defaultHeader_) {
-    platform::Date date = platform::today();
-    out += "<p>Phone: " + escaped(host_.BbsPhone.view()) +
-           "</p>\n<p>SysOp: " + escaped(host_.SysopName.view()) + "</p>\n<p>FileList created on " +
-           escaped(headerDateText(static_cast<std::int16_t>(date.month),
-                                  static_cast<std::int16_t>(date.day),
-                                  static_cast<std::int16_t>(date.year))
-                       .view()) +
-           ".</p>\n";
-    std::vector<Text> addresses = addressLines(host_);
-    if (!addresses.empty()) {
-      out += "<p>NetWork Addresses:</p>\n<pre>";
-      for (const Text& line : addresses) out += escaped(line.view()) + "\n";
-      out += "</pre>\n";
-    }
-  } else {
-    out += "<pre>" + headerText_ + "</pre>\n";
-  }
+  std::string out = pageHead(boardTitle(host_), "");
+  out += boardHeadMarkup(host_, defaultHeader_, headerText_);
+  out += legendMarkup(settings_);
   out +=
-      "</header>\n<dl class=\"legend\"><dt>[NR]</dt><dd>Denotes a \"No-Ratio\" or free "
-      "area.</dd><dt>[FQ]</dt><dd>Denotes that files in base are FREQable.</dd>";
-  std::string days = std::to_string(settings_.newFileDays);
-  if (settings_.markNewFiles && !settings_.listOnlyNewFiles) {
-    out += "<dt>*</dt><dd>Files uploaded within the last " + days +
-           " days are denoted with a * after the date.</dd>";
-  } else if (settings_.listOnlyNewFiles) {
-    out += "<dt>Restrictions</dt><dd>Only files uploaded within the last " + days +
-           " days are listed.</dd>";
-  }
-  out +=
-      "<dt>OFFLINE</dt><dd>Files marked OFFLINE are listed on the board but not on line at "
-      "present.</dd></dl>\n<p class=\"pages\"><a href=\"new.html\">New files</a><a "
-      "href=\"feed.xml\">Feed of the new files</a></p>\n";
+      "<p class=\"pages\"><a href=\"new.html\">New files</a><a href=\"feed.xml\">Feed of "
+      "the new files</a></p>\n";
   out +=
       "<div class=\"files\"><table class=\"contents\"><thead><tr><th>Area</th><th>Name</th>"
       "<th class=\"n\">Files</th><th class=\"n\">Size</th><th class=\"n\">New</th></tr>"

@@ -174,7 +174,7 @@ TEST(ListCopies, ThePageInARealBrowser) {
 <html><body><iframe id="page" src="list.html"></iframe><script>
 document.getElementById('page').onload = function () {
   var d = this.contentDocument, b = document.body;
-  var rows = Array.prototype.slice.call(d.querySelectorAll('tbody tr'));
+  var rows = Array.prototype.slice.call(d.querySelectorAll('main tbody tr'));
   b.setAttribute('data-rows', rows.length);
   b.setAttribute('data-title', d.title);
   b.setAttribute('data-scripts', d.querySelectorAll('script').length);
@@ -183,11 +183,23 @@ document.getElementById('page').onload = function () {
   var texts = rows.map(function (r) { return r.cells[3].textContent; });
   b.setAttribute('data-hostile', texts.slice(0, 3).join('|').replace(/"/g, "'"));
   b.setAttribute('data-totals', d.querySelector('footer .totals').textContent);
+  b.setAttribute('data-first', d.querySelector('body > *').tagName + ' ' +
+                 d.querySelector('nav').getBoundingClientRect().top + ' ' +
+                 d.querySelector('main').getBoundingClientRect().top);
   var field = d.getElementById('filter');
   field.value = 'LABYR';
   field.dispatchEvent(new Event('input'));
-  b.setAttribute('data-shown', rows.filter(function (r) { return !r.hidden; }).length);
-  b.setAttribute('data-done', 'yes');
+  setTimeout(function () {
+    b.setAttribute('data-shown', rows.filter(function (r) { return !r.hidden; }).length);
+    b.setAttribute('data-sections', d.querySelectorAll('main section:not([hidden])').length);
+    b.setAttribute('data-found', d.getElementById('found').textContent);
+    field.value = 'zzzz';
+    field.dispatchEvent(new Event('input'));
+    setTimeout(function () {
+      b.setAttribute('data-none', d.getElementById('found').textContent);
+      b.setAttribute('data-done', 'yes');
+    }, 500);
+  }, 500);
 };
 </script></body></html>
 )"));
@@ -207,6 +219,15 @@ document.getElementById('page').onload = function () {
   EXPECT_EQ(fixture::domAttribute(body, "data-totals"),
             list.substr(totals, list.find(" megs.", totals) + 6 - totals));
   EXPECT_EQ(fixture::domAttribute(body, "data-shown"), "1");
+  // The areas with no match are hidden, the count said; the contents, written last, show
+  // above the areas.
+  EXPECT_EQ(fixture::domAttribute(body, "data-sections"), "1");
+  EXPECT_EQ(fixture::domAttribute(body, "data-found"), "1 match");
+  EXPECT_EQ(fixture::domAttribute(body, "data-none"), "no match");
+  std::string first = fixture::domAttribute(body, "data-first");
+  double nav = std::stod(first.substr(first.find(' ') + 1));
+  double main = std::stod(first.substr(first.rfind(' ') + 1));
+  EXPECT_LT(nav, main) << first;
 
   // Screenshots at a desktop's and a phone's width, kept for the people who look at CI.
   std::string kept = std::string(VORN_BINARY_DIR) + "/artifacts";
