@@ -1,6 +1,7 @@
 #include "listing/web_markup.h"
 
 #include "console/glyphs.h"
+#include "listing/ansi_header.h"
 #include "listing/format.h"
 #include "listing/list_frame.h"
 #include "platform/clock.h"
@@ -78,7 +79,7 @@ nav ol{padding-left:1.6rem;columns:18rem}nav li{break-inside:avoid}
 th,td{text-align:left;vertical-align:top;padding:.2rem .5rem;border-bottom:1px solid #222}
 th{color:#fff;background:#111}tbody td:nth-child(-n+3){white-space:nowrap;font-family:ui-monospace,monospace}
 tbody td:nth-child(2),.size,.n{text-align:right}tbody td:nth-child(4){min-width:14rem}.o{color:#a55}.new{color:#ff5}.x{display:block;color:#888}
-.totals{color:#fff}
+.totals{color:#fff}@keyframes blink{50%{visibility:hidden}}.bl{animation:blink 1s step-end infinite}
 dl.legend{display:grid;grid-template-columns:max-content 1fr;gap:.1rem 1rem}dl.legend dt{color:#fff}dl.legend dd{margin:0}
 .contents{width:auto;min-width:0}.contents td,.contents th{white-space:nowrap;font-family:inherit}
 .contents td:nth-child(2){white-space:normal;overflow-wrap:anywhere;text-align:left}.contents td:nth-child(4){min-width:0}
@@ -173,14 +174,16 @@ std::string boardTitle(const hostfiles::HostMainRecord& host) {
 }
 
 std::string boardHeadMarkup(const hostfiles::HostMainRecord& host, bool defaultHeader,
-                            const std::string& headerText) {
+                            const std::vector<std::string>& headerLines) {
   Text plainName = stripColourCodes(host.BbsName.view());
   // A board without a name still gets a heading: an empty one is no heading at all.
   bool named = plainName.view().find_first_not_of(' ') != std::string_view::npos;
   std::string out = "<header class=\"board\">\n<h1>" +
                     (named ? hostMarkup(host.BbsName.view()) : std::string("File list")) +
                     "</h1>\n";
-  if (!defaultHeader) return out + "<pre>" + headerText + "</pre>\n</header>\n";
+  if (!defaultHeader) {
+    return out + "<pre class=\"art\">" + renderedHeaderMarkup(headerLines) + "</pre>\n</header>\n";
+  }
   platform::Date date = platform::today();
   out += "<p>Phone: " + escaped(host.BbsPhone.view()) +
          "</p>\n<p>SysOp: " + escaped(host.SysopName.view()) + "</p>\n<p>FileList created on " +

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/run_settings.h"
 #include "hostfiles/host_main_record.h"
@@ -34,9 +35,9 @@ void appendFileRow(std::string& row, const ListedFile& listed, const run::RunSet
 std::string boardTitle(const hostfiles::HostMainRecord& host);
 
 /// The board's head as the list's header shows it: the default header box of the record,
-/// or the header file's lines (already markup), under the board's name.
+/// or the header file's lines as the board's screen shows them, under the board's name.
 std::string boardHeadMarkup(const hostfiles::HostMainRecord& host, bool defaultHeader,
-                            const std::string& headerText);
+                            const std::vector<std::string>& headerLines);
 
 /// What the marks mean, as the list's own legend says it, and OFFLINE.
 std::string legendMarkup(const run::RunSettings& settings);

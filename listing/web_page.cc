@@ -62,10 +62,7 @@ void WebPage::section(std::string_view markup) {
 
 void WebPage::defaultHeader(const hostfiles::HostMainRecord&) { defaultHeader_ = true; }
 
-void WebPage::headerLine(std::string_view line) {
-  headerText_ += escaped(line);
-  headerText_ += '\n';
-}
+void WebPage::headerLine(std::string_view line) { headerLines_.emplace_back(line); }
 
 void WebPage::footerLine(std::string_view line) {
   footerText_ += escaped(line);
@@ -121,7 +118,7 @@ void WebPage::writeHead() {
   page_.write(kPageStyle);
   page_.write(kPageLayout);
   page_.write("</style>\n</head>\n<body>\n");
-  page_.write(boardHeadMarkup(host_, defaultHeader_, headerText_));
+  page_.write(boardHeadMarkup(host_, defaultHeader_, headerLines_));
   page_.write(legendMarkup(settings_));
   page_.write(
       "<p class=\"search\" id=\"search\" hidden><label>Search names and descriptions: <input "

@@ -57,7 +57,7 @@ class WebPage : public ListEvents {
   bool headWritten_ = false;
   hostfiles::HostMainRecord host_;
   bool defaultHeader_ = false;
-  std::string headerText_;  // the header file, as markup
+  std::vector<std::string> headerLines_;  // the header file, as the board keeps it
   std::string footerText_;
   std::string grandTotals_;
   std::vector<AreaSummary> areas_;

@@ -250,10 +250,7 @@ std::string WebSite::pageTail(const std::string& root) const {
 
 void WebSite::defaultHeader(const hostfiles::HostMainRecord&) { defaultHeader_ = true; }
 
-void WebSite::headerLine(std::string_view line) {
-  headerText_ += escaped(line);
-  headerText_ += '\n';
-}
+void WebSite::headerLine(std::string_view line) { headerLines_.emplace_back(line); }
 
 void WebSite::footerLine(std::string_view line) {
   footerText_ += escaped(line);
@@ -400,7 +397,7 @@ void WebSite::grandTotals(std::int64_t files, std::int32_t areas, std::int64_t k
 
 void WebSite::writeIndex() {
   std::string out = pageHead(boardTitle(host_), "");
-  out += boardHeadMarkup(host_, defaultHeader_, headerText_);
+  out += boardHeadMarkup(host_, defaultHeader_, headerLines_);
   out += legendMarkup(settings_);
   out +=
       "<p class=\"pages\"><a href=\"new.html\">New files</a><a href=\"feed.xml\">Feed of "

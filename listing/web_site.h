@@ -78,7 +78,7 @@ class WebSite : public ListEvents {
   platform::DirectoryReplacement directory_;
   hostfiles::HostMainRecord host_;
   bool defaultHeader_ = false;
-  std::string headerText_;  // the header file, as markup
+  std::vector<std::string> headerLines_;  // the header file, as the board keeps it
   std::string footerText_;
   std::string grandTotals_;
   std::string dirName_;   // of the area being written
