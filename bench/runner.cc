@@ -11,6 +11,7 @@
 //       vorn with its console on a pseudo-terminal (the status screen drawn); the same run
 //       with the console on /dev/null
 //   bench_runner <label> <board directory> <rounds> copies <vorn>
+//   bench_runner <label> <board directory> <rounds> site <vorn>
 //       vorn writing the UTF-8 copy and the web page besides the list; the list alone
 #include <fcntl.h>
 #include <pty.h>
@@ -157,7 +158,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: bench_runner <label> <board> <rounds> limits <vorn> <floor> <limit>\n"
                  "       bench_runner <label> <board> <rounds> terminal <vorn>\n"
-                 "       bench_runner <label> <board> <rounds> copies <vorn>\n");
+                 "       bench_runner <label> <board> <rounds> copies <vorn>\n"
+                 "       bench_runner <label> <board> <rounds> site <vorn>\n");
     return 2;
   }
   // The programs run in the board's directory: their names must not depend on this one.
@@ -190,6 +192,10 @@ int main(int argc, char** argv) {
     all.args.push_back("--utf8=" + board + "/list.utf8.txt");
     all.args.push_back("--html=" + board + "/list.html");
     programs = {all, vorn};
+  } else if (mode == "site") {
+    Program withSite = vorn;
+    withSite.args.push_back("--web=" + board + "/www");
+    programs = {withSite, vorn};
   } else if (mode == "terminal") {
     Program onTerminal = vorn;
     onTerminal.onTerminal = true;

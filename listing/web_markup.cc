@@ -134,9 +134,13 @@ void appendHostMarkup(std::string& out, std::string_view text) {
 // One row a file, in as few bytes as the markup allows (the end tags of cells and rows are
 // implied): a board of a million files makes a page of that many rows.
 void appendFileRow(std::string& row, const ListedFile& listed, const run::RunSettings& settings) {
-  const hostfiles::FileRecord& record = listed.record;
   row += "<tr><td>";
-  appendCompactName(row, record.FileName.view());
+  appendCompactName(row, listed.record.FileName.view());
+  appendFileCells(row, listed, settings);
+}
+
+void appendFileCells(std::string& row, const ListedFile& listed, const run::RunSettings& settings) {
+  const hostfiles::FileRecord& record = listed.record;
   if (listed.online) {
     row += "<td>";
     row += groupThousands(listed.kilobytes).view();

@@ -30,6 +30,8 @@ void appendHostMarkup(std::string& out, std::string_view text);
 /// OFFLINE, date and new mark, description with the extended lines, then the uploader, cost
 /// and downloads where the switches ask for them), ending in a line end.
 void appendFileRow(std::string& row, const ListedFile& listed, const run::RunSettings& settings);
+/// The same row's cells after the name's, for a row whose name cell is the caller's.
+void appendFileCells(std::string& row, const ListedFile& listed, const run::RunSettings& settings);
 
 /// "Files of " and the board's name, as a page's title.
 std::string boardTitle(const hostfiles::HostMainRecord& host);

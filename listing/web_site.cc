@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 
 #include "console/glyphs.h"
@@ -187,22 +188,43 @@ std::string downloadUrl(std::string_view pattern, std::int32_t area, std::string
   return out;
 }
 
-void appendScriptText(std::string& out, std::string_view text) {
+void appendScriptText(std::string& out, std::string_view text, bool fileName) {
   static const char kHex[] = "0123456789abcdef";
-  Text plain = stripColourCodes(text);
-  for (char c : plain.view()) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte == '"' || byte == '\\' || byte == '<' || byte == '>' || byte == '&' || byte == '\'') {
-      out += "\\u00";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    } else if (byte >= 0x20 && byte < 0x7F) {
-      out += c;
-    } else {
-      // The glyph, as the list shows it: none of them is a line end to JavaScript.
-      console::appendGlyph(out, byte);
+  auto plain = [&](std::string_view run) {
+    auto asItIs = [](unsigned char byte) {
+      return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\' && byte != '<' &&
+             byte != '>' && byte != '&' && byte != '\'';
+    };
+    // Stretches that need nothing done, the bulk of every text, are put at once.
+    for (std::size_t i = 0; i < run.size();) {
+      std::size_t start = i;
+      while (i < run.size() && asItIs(static_cast<unsigned char>(run[i]))) ++i;
+      out.append(run.data() + start, i - start);
+      if (i == run.size()) break;
+      auto byte = static_cast<unsigned char>(run[i++]);
+      if (byte >= 0x20 && byte < 0x7F) {
+        out += "\\u00";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 15];
+      } else {
+        // The glyph, as the list shows it: none of them is a line end to JavaScript.
+        console::appendGlyph(out, byte);
+      }
     }
+  };
+  if (!fileName) {
+    splitColourCodes(
+        text, [](int) {}, plain);
+    return;
   }
+  // NAME    .EXT as NAME.EXT: the blanks the padded form keeps are no part of the name.
+  std::size_t dot = text.find('.');
+  std::string_view base = text.substr(0, dot);
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  std::string_view extension = dot == std::string_view::npos ? "" : text.substr(dot);
+  while (!extension.empty() && extension.back() == ' ') extension.remove_suffix(1);
+  plain(base);
+  plain(extension);
 }
 
 int WebSite::create(std::string_view path) {
@@ -272,14 +294,17 @@ void WebSite::areaBegins(const hostfiles::AreaEntry& area, std::int32_t number) 
   shard_.clear();
 }
 
-std::string WebSite::nameCell(const ListedFile& listed) const {
-  std::string name;
-  appendCompactName(name, listed.record.FileName.view());
-  if (settings_.downloadUrl.empty()) return name;
-  std::string href;
-  appendEscapedText(href, downloadUrl(settings_.downloadUrl, areas_.back().number, dirName_,
-                                      plainFileName(listed.record.FileName.view())));
-  return "<a href=\"" + href + "\">" + name + "</a>";
+void WebSite::appendNameCell(const ListedFile& listed) {
+  if (settings_.downloadUrl.empty()) {
+    appendCompactName(page_, listed.record.FileName.view());
+    return;
+  }
+  page_ += "<a href=\"";
+  appendEscapedText(page_, downloadUrl(settings_.downloadUrl, areas_.back().number, dirName_,
+                                       plainFileName(listed.record.FileName.view())));
+  page_ += "\">";
+  appendCompactName(page_, listed.record.FileName.view());
+  page_ += "</a>";
 }
 
 void WebSite::file(const ListedFile& listed) {
@@ -291,16 +316,17 @@ void WebSite::file(const ListedFile& listed) {
   }
   ++rows_;
   ++order_;
-  row_.clear();
-  appendFileRow(row_, listed, settings_);
   // The row opens with its upload day for the date column's sort, and its name may link.
-  std::string opening = "<tr data-d=" + std::to_string(listed.record.UploadDay) + "><td>";
-  std::string plain;
-  appendCompactName(plain, listed.record.FileName.view());
-  page_ += opening + nameCell(listed) + row_.substr(8 + plain.size());
+  char day[8];
+  auto [end, error] = std::to_chars(day, day + sizeof day, listed.record.UploadDay);
+  page_ += "<tr data-d=";
+  page_.append(day, end);
+  page_ += "><td>";
+  appendNameCell(listed);
+  appendFileCells(page_, listed, settings_);
   if (listed.record.UploadDay >= newSince_) ++area.newFiles;
   shard_ += shard_.empty() ? "[\"" : ",\n[\"";
-  appendScriptText(shard_, plainFileName(listed.record.FileName.view()));
+  appendScriptText(shard_, listed.record.FileName.view(), true);
   shard_ += "\",\"";
   appendScriptText(shard_, listed.record.Description.view());
   for (const CountedString<50>& line : listed.extendedLines) {

@@ -67,7 +67,7 @@ class WebSite : public ListEvents {
   void write(const std::string& relative, const std::string& bytes);
   std::string pageHead(const std::string& title, const std::string& root) const;
   std::string pageTail(const std::string& root) const;
-  std::string nameCell(const ListedFile& file) const;
+  void appendNameCell(const ListedFile& file);
   void writeIndex();
   std::vector<NewFile> newestFirst();
   void writeNewFiles(const std::vector<NewFile>& files);
@@ -101,7 +101,8 @@ std::string downloadUrl(std::string_view pattern, std::int32_t area, std::string
 
 /// A text of the board's users as a JavaScript string literal's contents: the glyphs code
 /// page 437 shows, colour codes left out, every character that could end the literal or the
-/// script ("\"", "\\", "<", ">", "&", line ends) escaped.
-void appendScriptText(std::string& out, std::string_view text);
+/// script ("\"", "\\", "<", ">", "&", line ends) escaped. A file name, NAME    .EXT, is put
+/// as NAME.EXT.
+void appendScriptText(std::string& out, std::string_view text, bool fileName = false);
 
 }  // namespace listing
