@@ -134,6 +134,9 @@ void writeTaggerBoard(Board& board) {
     bases.insert(bases.end(), one.begin(), one.end());
   }
   fixture::writeFile(board.c("BBS/DATA/FBASES.DAT"), bases);
+  // The old selection holds none of the areas, so that an old areas file the tagger fails
+  // to read makes the same start as one it reads.
+  board.areas({{"Old", "OLD", "C:\\OLD\\", 0, 0, 0}});
 }
 
 int runTaggerInProcess(const Board& board) {
@@ -169,9 +172,13 @@ TEST(FaultInjection, TheTaggerLeavesTheAreasFileOldOrNew) {
       ++failed;
       std::string at =
           "operation " + std::to_string(static_cast<int>(operation)) + " #" + std::to_string(nth);
-      EXPECT_NE(code, 0) << at;
       std::string areas = fixture::readFile(board.c("BBS/AREAS.DAT"));
       std::string list = board.list();
+      if (code == 0) {
+        // Only reading the old selection may fail without ending the run.
+        EXPECT_EQ(areas, newAreas) << at;
+        EXPECT_EQ(list, newList) << at;
+      }
       EXPECT_TRUE(areas == oldAreas || areas == newAreas) << at;
       EXPECT_TRUE(list == oldList || list == newList) << at;
       EXPECT_EQ(fixture::leftoversIn(board.c("BBS")), std::vector<std::string>{}) << at;

@@ -46,6 +46,8 @@ const char* const kLinuxNotes =
     "               an Atom feed and a search, in the same run; DIR is replaced whole\n"
     "  --download-url=TEMPLATE  file names in the site link to TEMPLATE, its {area},\n"
     "               {dir} and {file} replaced: --download-url='/files/{dir}/{file}'\n"
+    "  /M opens on the areas file's selection: + tags every area, - untags every one,\n"
+    "  and Enter at a question keeps an area's old answer\n"
     "  Exit codes: 0 success, 1 fatal error, 2 help screen, 6 the list was written but\n"
     "  packing it failed, 128 + N ended by signal N, 255 Ctrl-C, any other: the DOS error\n"
     "  number of a failed file operation (2 file not found, 3 path not found, 5 access\n"

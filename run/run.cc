@@ -368,7 +368,8 @@ int runSequence(console::Console& console, const Parameters& parameters,
   settings.updateDir = post::updateDue(settings, run.host);
 
   console.setCursorVisible(false);
-  if (hasSwitch(parameters, 'M')) tagger::runAreaTagger(console, settings, run.host);
+  std::vector<std::string> leftOut;
+  if (hasSwitch(parameters, 'M')) leftOut = tagger::runAreaTagger(console, settings, run.host);
 
   std::vector<hostfiles::AreaEntry> areas = readAreas(settings);
   requireFilesApart(run, areas);
@@ -386,6 +387,11 @@ int runSequence(console::Console& console, const Parameters& parameters,
 
   console.setCursorVisible(true);
   console.moveCursor(1, 15);
+  // The tagger's report, below the status screen's picture now that nothing covers it.
+  for (const std::string& line : leftOut) {
+    console.writeHostText(line);
+    console.writeLineEnd();
+  }
   ArchiveOutcome archive = archiveList(console, settings, childOutputFd);
   bool dirUpdated = updateDir(run, archive);
   console.setForeground(7);

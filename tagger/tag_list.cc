@@ -37,11 +37,12 @@ std::size_t hotLetterAt(const std::string& text) {
 class TagList {
  public:
   TagList(console::CellBuffer& screen, bool colour, const std::vector<std::string>& entries,
-          const EventSource& events)
+          const EventSource& events, const std::vector<bool>& initial)
       : screen_(screen), events_(events), colours_(colours(colour)) {
     for (const std::string& e : entries) entries_.push_back(e.substr(0, 80));
     count_ = static_cast<int>(entries_.size());
     tags_.assign(entries_.size(), false);
+    for (std::size_t i = 0; i < tags_.size() && i < initial.size(); ++i) tags_[i] = initial[i];
     std::size_t longest = 0;
     for (const std::string& e : entries_) longest = std::max(longest, e.size());
     fieldWidth_ = static_cast<int>(longest) + 1;
@@ -74,6 +75,8 @@ class TagList {
 
  private:
   static constexpr int kTop = 7;
+  static constexpr std::uint8_t kTagAll = '+';
+  static constexpr std::uint8_t kUntagAll = '-';
 
   bool scrolling() const { return pageRows_ < count_; }
 
@@ -111,6 +114,12 @@ class TagList {
         return;
       case kPageDown:
         pageDown();
+        return;
+      case kTagAll:
+      case kUntagAll:
+        // No hot letter is either: the whole selection, one key away.
+        tags_.assign(tags_.size(), code == kTagAll);
+        drawPage();
         return;
       default:
         if (base::isAsciiLetter(static_cast<char>(code))) {
@@ -276,8 +285,8 @@ class TagList {
 
 std::vector<bool> runTagList(console::CellBuffer& screen, bool colour,
                              const std::vector<std::string>& entries, int,
-                             const EventSource& events) {
-  return TagList(screen, colour, entries, events).run();
+                             const EventSource& events, const std::vector<bool>& initial) {
+  return TagList(screen, colour, entries, events, initial).run();
 }
 
 }  // namespace tagger

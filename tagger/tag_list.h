@@ -13,9 +13,11 @@ namespace tagger {
 
 /// Runs the widget on the screen over the entries (declared width w; only the first 80
 /// characters of an entry are used) and returns which are tagged, entry i at index i - 1.
-/// colour: the colour set, else the monochrome one.
+/// colour: the colour set, else the monochrome one. The entries start tagged as initial
+/// says (none where it is shorter). Besides the keys of the list, "+" tags every entry and
+/// "-" untags every entry.
 std::vector<bool> runTagList(console::CellBuffer& screen, bool colour,
                              const std::vector<std::string>& entries, int width,
-                             const EventSource& events);
+                             const EventSource& events, const std::vector<bool>& initial = {});
 
 }  // namespace tagger

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,14 +30,71 @@ hostfiles::FileBaseRecord readFileBase(hostfiles::RecordFile& bases, int number)
   return hostfiles::decodeFileBaseRecord(bytes);
 }
 
-// Y or N, in either case; every other key, an extended key's two codes included, is
-// passed over without echo.
-char askYesOrNo(console::Keyboard& keyboard) {
+// Y or N, in either case; Enter, for an area that had an answer, keeps it (as Y or N);
+// every other key, an extended key's two codes included, is passed over without echo.
+char askYesOrNo(console::Keyboard& keyboard, std::optional<bool> answered) {
   for (;;) {
     auto key = static_cast<char>(keyboard.readKey());
     char upper = base::upperAscii(key);
     if (upper == 'Y' || upper == 'N') return key;
+    if (key == '\r' && answered) return *answered ? 'Y' : 'N';
   }
+}
+
+bool sameFolded(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return base::upperAscii(x) == base::upperAscii(y);
+         });
+}
+
+// The sysop's current selection, from the areas file where it exists and can be read: for
+// each record of FBASES.DAT its old Requestable answer, none where the record is not in it.
+struct Selection {
+  std::vector<std::optional<bool>> requestable;
+  std::vector<std::string> unmatched;  // a line for each entry that is no area any more
+};
+
+// An entry is the record of its DirName (letters folded); where several records share the
+// DirName, the one of its DownloadPath too.
+std::optional<std::size_t> recordOf(const hostfiles::AreaEntry& entry,
+                                    const std::vector<hostfiles::FileBaseRecord>& bases) {
+  std::vector<std::size_t> named;
+  for (std::size_t i = 0; i < bases.size(); ++i) {
+    if (sameFolded(bases[i].DirName.view(), entry.DirName.view())) named.push_back(i);
+  }
+  if (named.size() == 1) return named[0];
+  for (std::size_t i : named) {
+    if (sameFolded(bases[i].DownloadPath.view(), entry.DownloadPath.view())) return i;
+  }
+  return std::nullopt;
+}
+
+Selection currentSelection(const run::RunSettings& settings,
+                           const std::vector<hostfiles::FileBaseRecord>& bases) {
+  Selection selection;
+  selection.requestable.assign(bases.size(), std::nullopt);
+  hostfiles::RecordFile areas;
+  if (!hostfiles::fileExists(settings.areasFileName) ||
+      areas.open(settings.areasFileName, hostfiles::kAreaEntrySize, hostfiles::kShareReading) !=
+          0) {
+    return selection;  // nothing chosen yet, or nothing that can be read: an empty start
+  }
+  std::array<std::uint8_t, hostfiles::kAreaEntrySize> bytes{};
+  // Whole entries only: a partial one at the end is no area of anyone's choosing.
+  for (std::int32_t n = 0, count = areas.count(); n < count; ++n) {
+    areas.readAt(n, bytes);
+    hostfiles::AreaEntry entry = hostfiles::decodeAreaEntry(bytes);
+    if (std::optional<std::size_t> record = recordOf(entry, bases)) {
+      selection.requestable[*record] = entry.Requestable;
+    } else {
+      selection.unmatched.push_back(joinText({entry.DirName,
+                                              ".DIR of the areas file is no area of "
+                                              "FBASES.DAT: left out."})
+                                        .str());
+    }
+  }
+  areas.close();
+  return selection;
 }
 
 // FBASES.DAT open, and the number of areas it holds.
@@ -58,12 +116,18 @@ std::int32_t openFileBases(hostfiles::RecordFile& bases, const hostfiles::HostMa
 
 // The tag list on the tagger's picture: which of the areas the sysop tagged.
 std::vector<bool> tagAreas(console::Console& console, console::Keyboard& keyboard,
-                           console::Mouse& mouse, const std::vector<std::string>& names) {
+                           console::Mouse& mouse, const std::vector<std::string>& names,
+                           const Selection& selection) {
   console.clearScreen();
   console::drawCrunchedImage(console.cells(), console::taggerScreen(), 0);
   mouse.setMouseReporting(true);
-  std::vector<bool> tags = runTagList(console.cells(), console.colourDisplay(), names, 8,
-                                      [&] { return readInputEvent(keyboard, mouse); });
+  std::vector<bool> initial;
+  for (const std::optional<bool>& answer : selection.requestable) {
+    initial.push_back(answer.has_value());
+  }
+  std::vector<bool> tags = runTagList(
+      console.cells(), console.colourDisplay(), names, 8,
+      [&] { return readInputEvent(keyboard, mouse); }, initial);
   mouse.setMouseReporting(false);
   return tags;
 }
@@ -72,7 +136,7 @@ std::vector<bool> tagAreas(console::Console& console, console::Keyboard& keyboar
 // requested. The old file stays until the new one is whole.
 void writeTaggedAreas(console::Console& console, console::Keyboard& keyboard,
                       hostfiles::RecordFile& bases, const std::vector<bool>& tags,
-                      const run::RunSettings& settings) {
+                      const Selection& selection, const run::RunSettings& settings) {
   // Refused before anything is written: the areas file stays as it was.
   for (std::size_t i = 0; i < tags.size(); ++i) {
     if (!tags[i]) continue;
@@ -102,7 +166,7 @@ void writeTaggedAreas(console::Console& console, console::Keyboard& keyboard,
     console.pipeWrite("|10 ");
     console.writeHostText(entry.DirName);
     console.writeString(".DIR ? ");
-    char answer = askYesOrNo(keyboard);
+    char answer = askYesOrNo(keyboard, selection.requestable[i]);
     console.writeString(std::string(1, answer));
     console.writeLineEnd();
     entry.Requestable = answer == 'Y' || answer == 'y';
@@ -119,27 +183,33 @@ void writeTaggedAreas(console::Console& console, console::Keyboard& keyboard,
 
 }  // namespace
 
-void runAreaTagger(console::Console& console, const run::RunSettings& settings,
-                   const hostfiles::HostMainRecord& host) {
+std::vector<std::string> runAreaTagger(console::Console& console, const run::RunSettings& settings,
+                                       const hostfiles::HostMainRecord& host) {
   hostfiles::RecordFile bases;
   std::int32_t count = openFileBases(bases, host);
   platform::Terminal* terminal = console.terminal();
   if (terminal == nullptr || !terminal->inputIsTerminal()) {
     platform::fatalError("The area tagger (/M) needs a terminal: run it at the console.");
   }
+  std::vector<hostfiles::FileBaseRecord> records;
   std::vector<std::string> names;
-  for (int i = 0; i < count; ++i) names.emplace_back(readFileBase(bases, i).DirName.view());
+  for (int i = 0; i < count; ++i) {
+    records.push_back(readFileBase(bases, i));
+    names.emplace_back(records.back().DirName.view());
+  }
+  Selection selection = currentSelection(settings, records);
 
   console::Mouse mouse(console);
   console::Keyboard keyboard(console, mouse);
   keyboard.setKeyMode(true);
-  std::vector<bool> tags = tagAreas(console, keyboard, mouse, names);
+  std::vector<bool> tags = tagAreas(console, keyboard, mouse, names, selection);
   if (std::find(tags.begin(), tags.end(), true) == tags.end()) {
     // One key must not lose the whole selection: an empty areas file lists nothing.
     platform::fatalError("No area tagged: the areas file was left as it was.");
   }
-  writeTaggedAreas(console, keyboard, bases, tags, settings);
+  writeTaggedAreas(console, keyboard, bases, tags, selection, settings);
   bases.close();
+  return selection.unmatched;
 }
 
 }  // namespace tagger

@@ -2,6 +2,9 @@
 // its files may be file-requested; the choice becomes the areas file the run compiles from.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "base/run_settings.h"
 #include "console/console.h"
 #include "hostfiles/host_main_record.h"
@@ -12,8 +15,10 @@ namespace tagger {
 constexpr int kMaxAreas = 1024;
 
 /// Shows the tagger screen and the areas, asks the questions and writes the areas file,
-/// which replaces the old one only when it is whole. Leaves the screen cleared.
-void runAreaTagger(console::Console& console, const run::RunSettings& settings,
-                   const hostfiles::HostMainRecord& host);
+/// which replaces the old one only when it is whole. Leaves the screen cleared. The areas
+/// of the old areas file start tagged, and Enter keeps their old answers; returns a line for
+/// each of its entries that matches no area of FBASES.DAT, for the run to show.
+std::vector<std::string> runAreaTagger(console::Console& console, const run::RunSettings& settings,
+                                       const hostfiles::HostMainRecord& host);
 
 }  // namespace tagger

@@ -242,4 +242,93 @@ TEST(TaggerEndToEnd, FatalWithoutATerminalOrWithTooManyAreas) {
   }
 }
 
+std::string areaBytes(const std::vector<fixture::Area>& areas) {
+  fixture::Bytes bytes = fixture::areaEntriesBytes(areas);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The tag list opens on the sysop's current selection: the areas of the areas file tagged
+// (a DirName in other case, and one of two areas sharing a DirName by its download path),
+// Enter at a question keeping the old answer, an entry that is no area any more reported
+// and left out. A newly tagged area takes only Y or N.
+TEST(TaggerEndToEnd, TheTagListStartsFromTheAreasFile) {
+  Board board;
+  writeTwelveAreas(board);
+  std::string all = fixture::readFile(board.c("BBS/DATA/FBASES.DAT"));
+  fixture::Bytes second = fixture::fileBaseBytes({"More games", "GAMES", "C:\\MORE\\", 0});
+  all.append(second.begin(), second.end());
+  fixture::writeFile(board.c("BBS/DATA/FBASES.DAT"), all);
+  board.dirFile("HAM.DIR", {});
+  board.dirFile("GAMES.DIR", {});
+  board.areas({{"BASIC files", "basic", "C:\\FILES\\BASIC\\", 1, 1, 0},
+               {"Old", "OLD", "C:\\OLD\\", 0, 0, 0},
+               {"More games", "GAMES", "C:\\MORE\\", 0, 0, 0},
+               {"LINUX files", "LINUX", "C:\\FILES\\LINUX\\", 0, 0, 0}});
+  // The list shows the tags from the start; Down to HAM, tag it, Enter.
+  TerminalRun run = runTagger(board, {{"\u2502 \u221A BASIC", "HH \r"},
+                                      {"BASIC.DIR ?", "\r"},
+                                      {"HAM.DIR ?", "\r\rn"},
+                                      {"LINUX.DIR ?", "Y"},
+                                      {"GAMES.DIR ?", "\r"}});
+  EXPECT_EQ(run.code, 0) << run.output;
+  EXPECT_TRUE(run.shows("OLD.DIR of the areas file is no area of FBASES.DAT: left out."))
+      << run.output;
+  EXPECT_EQ(fixture::readFile(board.c("BBS/AREAS.DAT")),
+            areaBytes({{"BASIC files", "BASIC", "C:\\FILES\\BASIC\\", 1, 1, 0},
+                       {"HAM files", "HAM", "C:\\FILES\\HAM\\", 0, 0, 0},
+                       {"LINUX files", "LINUX", "C:\\FILES\\LINUX\\", 0, 1, 0},
+                       {"More games", "GAMES", "C:\\MORE\\", 0, 0, 0}}));
+  EXPECT_TRUE(run.modesRestored);
+}
+
+// "+" tags every area and "-" untags every one, the visible lines redrawn; an areas file
+// that is missing or cannot be read starts the list empty, as a first run does.
+TEST(TaggerEndToEnd, PlusAndMinusAndAnEmptyStart) {
+  Board board;
+  writeTwelveAreas(board);
+  board.areas({{"BASIC files", "BASIC", "C:\\FILES\\BASIC\\", 1, 1, 0}});
+  TerminalRun run = runTagger(board, {{"\u2502 \u221A BASIC", "+"},
+                                      {"\u2502\u25BA\u221A ART", "-"},
+                                      {"\u2502   BASIC", " \r"},
+                                      {"ART.DIR ?", "Y"}});
+  EXPECT_EQ(fixture::readFile(board.c("BBS/AREAS.DAT")),
+            areaBytes({{"ART files", "ART", "C:\\FILES\\ART\\", 0, 1, 0}}));
+  for (bool missing : {true, false}) {
+    Board empty;
+    writeTwelveAreas(empty);
+    std::filesystem::remove(empty.c("BBS/AREAS.DAT"));
+    if (!missing) std::filesystem::create_directory(empty.c("BBS/AREAS.DAT"));
+    TerminalRun started = runTagger(empty, {{"\u2502   BASIC", "\r"}});
+    EXPECT_EQ(started.code, 1) << missing;
+    EXPECT_TRUE(started.shows("No area tagged: the areas file was left as it was.")) << missing;
+  }
+}
+
+// 600 areas, every other one in the areas file: their tags stay through the pages of the
+// list, and Enter at each question gives back the same areas file.
+TEST(TaggerEndToEnd, SixHundredAreasKeepTheirTagsAcrossPages) {
+  Board board;
+  std::string all;
+  std::vector<fixture::Area> tagged;
+  for (int i = 0; i < 600; ++i) {
+    std::string name = "A" + std::to_string(1000 + i);
+    std::string path = "C:\\F\\" + name + "\\";
+    fixture::Bytes one = fixture::fileBaseBytes({name + " files", name, path, 0});
+    all.append(one.begin(), one.end());
+    if (i % 2 == 0) {
+      tagged.push_back({name + " files", name, path, 0, static_cast<std::uint8_t>(i % 4 == 0), 0});
+    }
+  }
+  fixture::writeFile(board.c("BBS/DATA/FBASES.DAT"), all);
+  board.areas(tagged);
+  std::string before = fixture::readFile(board.c("BBS/AREAS.DAT"));
+  std::string pageDown = "\x1b[6~", pageUp = "\x1b[5~";
+  std::string keys;
+  for (int i = 0; i < 40; ++i) keys += pageDown;
+  for (int i = 0; i < 25; ++i) keys += pageUp;
+  TerminalRun run = runTagger(board, {{"\u2502\u25BA\u221A A1000", keys},
+                                      {"\u2502 \u221A A1152", "\r" + std::string(300, '\r')}});
+  EXPECT_EQ(fixture::readFile(board.c("BBS/AREAS.DAT")), before);
+}
+
 }  // namespace
