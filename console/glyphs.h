@@ -16,5 +16,8 @@ void appendGlyph(std::string& out, std::uint8_t ch);
 /// Every byte of the text as its glyph, appended.
 void appendUtf8(std::string& out, std::string_view cp437);
 std::string toUtf8(std::string_view cp437);
+/// The other way, for words typed in a UTF-8 shell: the code page 437 bytes of the glyphs the
+/// UTF-8 text holds; none when it is no valid UTF-8 or holds a glyph code page 437 lacks.
+std::optional<std::string> fromUtf8(std::string_view utf8);
 
 }  // namespace console

@@ -87,6 +87,12 @@ void showHelp(Console& console) {
     console.moveCursor(7, 2);
     console.pipeWrite(joinText({"|17|13", run::kVersionText, "|16"}));
     console.moveCursor(1, 24);
+  } else if (console.quiet()) {
+    // Nothing else is printed under --quiet: one line says what was wrong with the call.
+    console.errorLines(true);
+    console.writeString("usage: vorn /C<configfile> [switches]; vorn --help lists them");
+    console.writeLineEnd();
+    console.errorLines(false);
   } else {
     writeHelpText(console);
   }

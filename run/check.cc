@@ -220,6 +220,7 @@ int checkBoard(console::Console& console, const Parameters& parameters,
     check.problem("--check does not run the area tagger (/M): it would write the areas file.");
     return 1;
   }
+  for (const std::string& line : ignoredWords(parameters)) check.problem(line);
   bool configured = check.part([&] {
     loadSettings(parameters, settings);
     settings.utf8CopyName = copies.utf8;

@@ -856,4 +856,36 @@ TEST(EndToEnd, SampleBoardShippedIsTheOneTheBuilderWrites) {
             std::string::npos);
 }
 
+// Words the run passes over are named on standard error, under --quiet too, so that cron
+// mails the typo; --check counts each as a problem; with no /C at all they get the switch
+// summary, and --quiet alone its usage line.
+TEST(EndToEnd, IgnoredWordsAreNamed) {
+  Board board;
+  writeSmallBoard(board);
+  fixture::RunResult result = board.runWithConfig({"-q", "/Habc", "--quiet"});
+  EXPECT_EQ(result.code, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "vorn: ignoring '-q': not a switch of vorn (see vorn --help)\n"
+            "vorn: ignoring '/Habc': /H takes 1, 2, 3 or seven characters of a frame (see vorn "
+            "--help)\n");
+  std::map<std::string, std::string> before = fixture::treeOf(board.dir.path());
+  result = board.run({"--check", "/CC:\\BBS\\VORN.CFG", "help"});
+  EXPECT_EQ(result.code, 1);
+  EXPECT_NE(result.err.find("vorn: ignoring 'help': not a switch of vorn"), std::string::npos);
+  EXPECT_NE(result.err.find(", 1 problem\n"), std::string::npos) << result.err;
+  EXPECT_EQ(fixture::treeOf(board.dir.path()), before);
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"-h"}, {"help"}, {"-V", "-"}}) {
+    result = board.run(words);
+    EXPECT_EQ(result.code, 2) << words[0];
+    EXPECT_NE(result.out.find("Commandline Parameters"), std::string::npos) << words[0];
+    EXPECT_EQ(result.out.find("Config file not found"), std::string::npos) << words[0];
+  }
+  result = board.run({"--quiet"});
+  EXPECT_EQ(result.code, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "vorn: usage: vorn /C<configfile> [switches]; vorn --help lists them\n");
+}
+
 }  // namespace

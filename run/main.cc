@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/glyphs.h"
 #include "platform/break_signal.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -44,6 +45,10 @@ int main(int argc, char** argv) {
                        console::makeFdSink(STDERR_FILENO));
     return run::checkMain(console, parameters,
                           {options.utf8, options.html, options.web, options.downloadUrl});
+  }
+  // Named even under --quiet, so that cron mails the typo; the run goes on as DOS's did.
+  for (const std::string& line : run::ignoredWords(parameters)) {
+    platform::writeAllTo(STDERR_FILENO, console::toUtf8("vorn: " + line) + "\n");
   }
   console.startOn(STDOUT_FILENO);
   int code = run::mainProgram(console, parameters,

@@ -352,7 +352,9 @@ std::string summaryLine(const Run& run, const ArchiveOutcome& archive, bool dirU
 int runSequence(console::Console& console, const Parameters& parameters,
                 const ListCopyNames& copies) {
   console.clearScreen();
-  if (parameters.empty() || hasSwitch(parameters, '?')) console::showHelp(console);
+  if (parameters.empty() || hasSwitch(parameters, '?') || onlyIgnoredWords(parameters)) {
+    console::showHelp(console);
+  }
 
   auto started = std::chrono::steady_clock::now();
   Run run{console, parameters, {}, {}, {}, 0, {}};

@@ -1,9 +1,11 @@
 #include "run/switches.h"
 
+#include <optional>
 #include <string_view>
 
 #include "base/ascii.h"
 #include "base/whole_number.h"
+#include "console/glyphs.h"
 #include "listing/format.h"
 #include "platform/process.h"
 #include "run/long_options.h"
@@ -65,6 +67,81 @@ Text switchValue(const Parameters& parameters, char letter) {
   return value;
 }
 
+namespace {
+
+constexpr std::string_view kSwitchLetters = "?5cupnm*h";
+
+// /H's value as code page 437: the help's own example, /H┌┐└┘──│, typed in a
+// UTF-8 shell arrives as 21 bytes of UTF-8, which stand for seven glyphs of the code page.
+// Bytes that are no UTF-8 (a DOS batch file's) are taken as they are.
+Text frameValue(const Parameters& parameters) {
+  Text value = switchValue(parameters, 'H');
+  std::optional<std::string> glyphs = console::fromUtf8(value.view());
+  if (glyphs && glyphs->size() == 7 && value.size() != 7) return Text(*glyphs);
+  return value;
+}
+
+// The /H values that select a frame: a set's number, or seven characters of one's own.
+bool framesSomething(const Text& value) {
+  return value == "1" || value == "2" || value == "3" || value.size() == 7;
+}
+
+// How many parameters the switch at i takes: more than one when its value opens with a
+// delimiter that only a later parameter closes.
+std::size_t wordsOfSwitch(const Parameters& parameters, std::size_t i) {
+  std::string_view rest = std::string_view(parameters[i]).substr(0, 255).substr(2);
+  for (const Delimiters& d : kDelimiters) {
+    if (rest.empty() || rest[0] != d.opening) continue;
+    if (rest.size() > 1 && rest.back() == d.closing) return 1;
+    for (std::size_t j = i + 1; j < parameters.size(); ++j) {
+      std::string_view next = std::string_view(parameters[j]).substr(0, 255);
+      if (!next.empty() && next.back() == d.closing) return j - i + 1;
+    }
+    return parameters.size() - i;
+  }
+  return 1;
+}
+
+}  // namespace
+
+std::vector<std::string> ignoredWords(const Parameters& parameters) {
+  std::vector<std::string> lines;
+  std::string seen;  // the letters met so far: a second of one is passed over as DOS did
+  for (std::size_t i = 0; i < parameters.size();) {
+    std::string_view p = std::string_view(parameters[i]).substr(0, 255);
+    char letter = p.size() >= 2 ? base::lowerAscii(p[1]) : '\0';
+    bool isSwitch = p.size() >= 2 && isLead(p[0]) && !isLongOption(p) &&
+                    kSwitchLetters.find(letter) != std::string_view::npos;
+    if (!isSwitch) {
+      lines.push_back("ignoring '" + std::string(p) + "': not a switch of vorn (see vorn --help)");
+      ++i;
+      continue;
+    }
+    if (letter == 'h' && seen.find('h') == std::string::npos &&
+        !framesSomething(frameValue(parameters))) {
+      lines.push_back("ignoring '" + std::string(p) +
+                      "': /H takes 1, 2, 3 or seven characters of a frame (see vorn --help)");
+    }
+    seen += letter;
+    i += wordsOfSwitch(parameters, i);
+  }
+  return lines;
+}
+
+bool onlyIgnoredWords(const Parameters& parameters) {
+  if (parameters.empty() || hasSwitch(parameters, 'C')) return false;
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    std::string_view p = std::string_view(parameters[i]).substr(0, 255);
+    char letter = p.size() >= 2 ? base::lowerAscii(p[1]) : '\0';
+    bool isSwitch = p.size() >= 2 && isLead(p[0]) && !isLongOption(p) &&
+                    kSwitchLetters.find(letter) != std::string_view::npos;
+    if (isSwitch && (letter != 'h' || framesSomething(frameValue(parameters)))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void applySwitches(const Parameters& parameters, RunSettings& settings) {
   settings.tenLineDescriptions = !hasSwitch(parameters, '5');
   if (hasSwitch(parameters, 'C')) settings.configFileName = switchValue(parameters, 'C');
@@ -88,14 +165,14 @@ void applySwitches(const Parameters& parameters, RunSettings& settings) {
   }
 
   if (hasSwitch(parameters, 'H')) {
-    Text value = switchValue(parameters, 'H');
+    Text value = frameValue(parameters);
     if (value == "1") {
       settings.subheaderChars = kSubheaderSet1;
     } else if (value == "2") {
       settings.subheaderChars = kSubheaderSet2;
     } else if (value == "3") {
       settings.subheaderChars = kSubheaderSet3;
-    } else if (value.size() == 7) {
+    } else if (framesSomething(value)) {
       auto at = [&value](std::size_t i) { return static_cast<std::uint8_t>(value[i]); };
       settings.subheaderChars = {at(0), at(1), at(2), at(3), at(4), at(5), at(6)};
     }

@@ -29,4 +29,13 @@ namespace run {
 /// value is fatal.
 void applySwitches(const Parameters& parameters, RunSettings& settings);
 
+/// The words the run passes over, as DOS's VORN did (old batch files rely on it), each with
+/// the line that names it: "ignoring '-q': not a switch of vorn (see vorn --help)". Those are
+/// the parameters that are no switch of vorn, and a /H whose value selects no frame. The
+/// words a delimited switch value spans are the switch's.
+std::vector<std::string> ignoredWords(const Parameters& parameters);
+/// Only such words, and no /C: what a user who typed vorn -h or vorn help wanted is the
+/// switch summary, not a missing configuration file.
+bool onlyIgnoredWords(const Parameters& parameters);
+
 }  // namespace run

@@ -116,6 +116,11 @@ TEST(Switches, ApplyNewFileAndSubheaderSwitches) {
       {"/H12345", kDefaultSubheader},
       {"/Habcdefg", {'a', 'b', 'c', 'd', 'e', 'f', 'g'}},
       {"/H\"'bcdefg\"", {'\'', 'b', 'c', 'd', 'e', 'f', 'g'}},
+      // The help's example typed in a UTF-8 shell; the same bytes as code page 437, as a
+      // DOS batch file holds them; seven UTF-8 glyphs of which one the code page lacks.
+      {"/H\u2554\u2557\u255A\u255D\u2550\u2550\u2551", kSubheaderSet1},
+      {"/H\xC9\xBB\xC8\xBC\xCD\xCD\xBA", kSubheaderSet1},
+      {"/H\u2554\u2557\u255A\u255D\u2550\u2550\u20AC", kDefaultSubheader},
   };
   for (const Style& style : styles) {
     RunSettings h;
@@ -133,6 +138,36 @@ TEST(Switches, BadNewFileValuesAreFatal) {
   for (const char* bad : {"/*0", "/*", "/*!", "/*x12", "/*!0", "/*65536"}) {
     RunSettings s;
     EXPECT_THROW(applySwitches({bad}, s), platform::FatalError) << bad;
+  }
+}
+
+// The words the run passes over are each named; a delimited value's words are its switch's.
+TEST(Switches, IgnoredWordsAreNamed) {
+  struct Case {
+    Parameters parameters;
+    std::vector<std::string> ignored;
+    bool onlyThose;  // no /C and nothing else: the switch summary is shown
+  };
+  const std::string notOurs = "': not a switch of vorn (see vorn --help)";
+  const std::string noFrame =
+      "': /H takes 1, 2, 3 or seven characters of a frame (see vorn --help)";
+  const Case cases[] = {
+      {{"/CX.CFG", "/U", "-n", "/*3", "/H2", "/M", "-5", "/?", "/p"}, {}, false},
+      {{"/CX.CFG", "-q", "-v", "/X", "help", "-"},
+       {"ignoring '-q" + notOurs, "ignoring '-v" + notOurs, "ignoring '/X" + notOurs,
+        "ignoring 'help" + notOurs, "ignoring '-" + notOurs},
+       false},
+      {{"/CX.CFG", "/Habc"}, {"ignoring '/Habc" + noFrame}, false},
+      {{"/C'My Dir\\X.CFG", "more", "words'", "/U"}, {}, false},
+      {{"-h"}, {"ignoring '-h" + noFrame}, true},
+      {{"help", "-V"}, {"ignoring 'help" + notOurs, "ignoring '-V" + notOurs}, true},
+      {{"/U"}, {}, false},
+      {{}, {}, false},
+  };
+  for (const Case& c : cases) {
+    std::string at = c.parameters.empty() ? "(none)" : c.parameters[0];
+    EXPECT_EQ(ignoredWords(c.parameters), c.ignored) << at;
+    EXPECT_EQ(onlyIgnoredWords(c.parameters), c.onlyThose) << at;
   }
 }
 
