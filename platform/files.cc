@@ -210,6 +210,11 @@ std::optional<PathIdentity> identityOf(std::string_view hostPath) {
   return identity;
 }
 
+bool isRegularFile(const std::string& linuxPath) {
+  struct stat st {};
+  return stat(linuxPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool writableFile(std::string_view hostPath) {
   HostPath resolved = resolveHostPath(hostPath);
   struct stat st {};

@@ -107,6 +107,8 @@ struct PathIdentity {
 };
 /// None when not even the directory is there.
 std::optional<PathIdentity> identityOf(std::string_view hostPath);
+/// A regular file is at this Linux path, exactly as written: no drive, no folding of case.
+bool isRegularFile(const std::string& linuxPath);
 /// The sysop let this file be written: this user may, and it has a write permission bit
 /// (the superuser may write anything, but a file made read-only is not to be replaced).
 bool writableFile(std::string_view hostPath);

@@ -4,12 +4,20 @@
 #include "hostfiles/share_mode.h"
 #include "platform/dos_path.h"
 #include "platform/file_problem.h"
+#include "platform/files.h"
 #include "platform/process.h"
 #include "platform/text_file.h"
 
 namespace run {
 
 bool completeConfigName(RunSettings& settings) {
+  std::string_view given = settings.configFileName.view();
+  // A Linux path as the shell completed it is looked up by its exact name first: the 8.3
+  // name in capitals that DOS makes of it would find VORN.CFG beside vorn.cfg.
+  if (!platform::startsWithDrive(given) && given.find('\\') == std::string_view::npos &&
+      platform::isRegularFile(std::string(given))) {
+    return true;
+  }
   base::FileNameParts parts = base::splitFileName(settings.configFileName);
   settings.configFileName =
       joinText({parts.directory, parts.base,

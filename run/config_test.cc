@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "base/file_name.h"
 #include "platform/dos_path.h"
 #include "platform/process.h"
@@ -25,12 +27,28 @@ TEST(Config, CompletesTheName) {
       {"dir.d\\name", "DIR.D\\NAME.CFG"},          // the first "." after the directory
       {"a.b.c", "A.B.C"},
   };
+  // In a directory of the test's own: the name as given is looked up exactly first, and
+  // none of these is there (the build directory holds a file vorn).
+  fixture::TempDir dir;
+  std::string kept = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
   for (const auto& [given, completed] : cases) {
     RunSettings settings;
     settings.configFileName = given;
     completeConfigName(settings);
     EXPECT_EQ(settings.configFileName.view(), completed) << given;
   }
+  // A Linux path that names a file as it stands is that file, though VORN.CFG lies beside.
+  fixture::writeFile(dir / "vorn.cfg", "mine");
+  fixture::writeFile(dir / "VORN.CFG", "another");
+  for (const std::string& given :
+       {dir / "vorn.cfg", std::string("vorn.cfg"), std::string("./vorn.cfg")}) {
+    RunSettings settings;
+    settings.configFileName = given;
+    EXPECT_TRUE(completeConfigName(settings));
+    EXPECT_EQ(settings.configFileName.view(), given);
+  }
+  std::filesystem::current_path(kept);
   base::FileNameParts parts = base::splitFileName(std::string(70, 'd') + "\\" + "name.ext");
   EXPECT_EQ(parts.directory.size(), 67u);
   EXPECT_EQ(parts.base.view(), "NAME");
