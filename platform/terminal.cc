@@ -105,6 +105,9 @@ class PosixTerminal : public Terminal {
     if (drawing_ || tcgetattr(out_, &drawingFound_) != 0) return;
     struct termios modes = drawingFound_;
     modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    // The terminal's own echo of a Ctrl-C ("^C") would land wherever the cursor stands, on
+    // the progress bar as like as not: the run says ^C itself, on a line of its own.
+    modes.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL);
     tcsetattr(out_, TCSANOW, &modes);
     tcflow(out_, TCOON);  // output that a Ctrl-S had stopped before the run goes on
     drawing_ = true;

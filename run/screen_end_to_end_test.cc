@@ -236,6 +236,32 @@ TEST(Screens, EverySignalLeavesTheTerminalAsFound) {
   }
 }
 
+// Ctrl-C typed while the list is compiled: the terminal does not echo ^C onto the picture
+// (the progress bar, where the cursor stands); the run says it below everything drawn.
+TEST(Screens, CtrlCLeavesNoEchoOnThePicture) {
+  Board board;
+  board.areas({{"Utilities", "UTILS", "C:\\FILES\\UTILS\\", 0, 1, 0}});
+  std::vector<fixture::FileEntry> files(150000, {fixture::paddedName("T.ZIP"), "Tool", 0, 0, 2048,
+                                                 "U", "03/01/97", fixture::dayOf(1997, 3, 1), -1});
+  board.dirFile("UTILS.DIR", files);
+  TerminalOptions options;
+  bool typed = false;
+  options.onOutput = [&](const TerminalRun& screen, const std::function<void(std::string)>& type) {
+    if (!typed && screen.line(11).find("Processing:") != std::string::npos) {
+      typed = true;
+      type("\x03");
+    }
+  };
+  TerminalRun run = board.runOnTerminal({"/CC:\\BBS\\VORN.CFG"}, options);
+  ASSERT_TRUE(typed);
+  EXPECT_EQ(run.code, 255);
+  for (int row = 1; row <= 14; ++row) {
+    EXPECT_EQ(run.line(row).find("^C"), std::string::npos) << row << ": " << run.line(row);
+  }
+  EXPECT_TRUE(run.shows("^C"));
+  expectLeftAsFound(run);
+}
+
 // SIGTSTP while the status screen stands and the archiver runs: both stop, the terminal as
 // at the end of a run; once continued, the status screen whole again and the run goes on to
 // its end.

@@ -149,7 +149,7 @@ TerminalRun runOnTerminal(const std::string& program, const std::string& cwd,
   cfmakeraw(&modes);
   modes.c_iflag |= ICRNL;
   modes.c_oflag |= OPOST | ONLCR;
-  modes.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
+  modes.c_lflag |= ICANON | ECHO | ECHOE | ECHOK | ECHOCTL | ISIG | IEXTEN;  // as a shell leaves it
   modes.c_cc[VINTR] = 3;
   modes.c_cc[VMIN] = 1;
 
