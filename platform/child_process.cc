@@ -1,5 +1,6 @@
 #include "platform/child_process.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -68,20 +69,18 @@ void giveTerminalTo(int terminal, pid_t group) {
   sigprocmask(SIG_SETMASK, &kept, nullptr);
 }
 
-// The child with outputFd as its standard output and standard error, in a process group of
-// its own, so that a signal reaches every process the shell starts for its command: its
+// The child with outFd and errFd as its standard output and standard error, in a process
+// group of its own, so that a signal reaches every process the shell starts for its command: its
 // process, or 0 with the DOS error number of the start.
-pid_t startChild(const std::string& program, std::vector<std::string> words, int outputFd,
+pid_t startChild(const std::string& program, std::vector<std::string> words, int outFd, int errFd,
                  int& error) {
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (outputFd != STDOUT_FILENO)
-    posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
-  if (outputFd != STDERR_FILENO)
-    posix_spawn_file_actions_adddup2(&actions, outputFd, STDERR_FILENO);
+  if (outFd != STDOUT_FILENO) posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+  if (errFd != STDERR_FILENO) posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   posix_spawnattr_setpgroup(&attributes, 0);
@@ -102,6 +101,30 @@ pid_t startChild(const std::string& program, std::vector<std::string> words, int
   return failed == 0 ? child : 0;
 }
 
+// The child's output, kept in memory while it runs: read whenever there is some, so that a
+// chatty child never blocks on a full pipe; only the last kKeptOutput bytes stay.
+struct KeptOutput {
+  int fd = -1;
+  std::string bytes;
+  void take() {
+    if (fd < 0) return;
+    char buffer[8192];
+    for (;;) {
+      ssize_t got = read(fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        if (got == 0) {
+          close(fd);
+          fd = -1;
+        }
+        return;
+      }
+      bytes.append(buffer, static_cast<std::size_t>(got));
+      if (bytes.size() > kKeptOutput) bytes.erase(0, bytes.size() - kKeptOutput);
+    }
+  }
+};
+
 // The child's wait status once it has ended. It has the terminal's foreground meanwhile, so
 // that the sysop's Ctrl-C and Ctrl-Z reach it (and its questions, if any, the sysop); a
 // signal sent to this process alone is passed on to its whole group, so that the run ends
@@ -113,7 +136,7 @@ constexpr auto kGraceAfterSignal = std::chrono::milliseconds(1000);
 
 // The child's status once it has ended after the signal was passed on, ending it harder
 // when it lingers.
-int waitForSignalledChild(pid_t child) {
+int waitForSignalledChild(pid_t child, KeptOutput& kept) {
   auto passed = std::chrono::steady_clock::now();
   int escalations = 0;
   int status = 0;
@@ -126,10 +149,7 @@ int waitForSignalledChild(pid_t child) {
       kill(-child, SIGCONT);
       ++escalations;
     }
-    struct timespec pause {
-      0, 10 * 1000 * 1000
-    };
-    nanosleep(&pause, nullptr);
+    if (waitForSignalOr(kept.fd, 10)) kept.take();
   }
 }
 
@@ -158,7 +178,7 @@ void endWhatIsLeftOf(pid_t group) {
   }
 }
 
-int waitForChild(pid_t child, int terminal) {
+int waitForChild(pid_t child, int terminal, KeptOutput& kept) {
   int status = 0;
   bool passedOn = false;
   auto passOnBreak = [&] {
@@ -178,14 +198,14 @@ int waitForChild(pid_t child, int terminal) {
     drainSignalWakes();
     passOnBreak();
     if (passedOn) {
-      status = waitForSignalledChild(child);
+      status = waitForSignalledChild(child, kept);
       break;
     }
     // Ctrl-Z sent to this process alone stops the child too; the stop is seen below.
     if (stopRequested()) kill(-child, SIGTSTP);
     pid_t waited = waitpid(child, &status, WUNTRACED | WNOHANG);
     if (waited == 0 || (waited < 0 && errno == EINTR)) {
-      waitForSignalOr(-1, -1);
+      if (waitForSignalOr(kept.fd, -1)) kept.take();
       continue;
     }
     if (waited < 0 || !WIFSTOPPED(status)) break;
@@ -222,7 +242,7 @@ std::string shellPath(std::string_view hostPath) {
   return quoted + "'";
 }
 
-ChildResult runChild(std::string_view program, std::string_view tail, int outputFd) {
+ChildResult runChild(std::string_view program, std::string_view tail, const ChildOutput& output) {
   ChildResult result;
   if (program.empty()) {
     result.startError = 2;
@@ -237,14 +257,31 @@ ChildResult runChild(std::string_view program, std::string_view tail, int output
   // The shell's orphans become this process's children rather than init's, so that they
   // can be waited for and ended with the shell's group.
   prctl(PR_SET_CHILD_SUBREAPER, 1);
+  KeptOutput kept;
+  int outFd = output.out, errFd = output.err;
+  int ends[2] = {-1, -1};
+  if (output.keep) {
+    if (pipe2(ends, O_CLOEXEC) != 0) {
+      result.startError = dosErrorOf(errno);
+      return result;
+    }
+    outFd = errFd = ends[1];
+    kept.fd = ends[0];
+    fcntl(kept.fd, F_SETFL, O_NONBLOCK);
+  }
   int error = 0;
-  pid_t child = startChild(resolved.path, commandWords(resolved.path, tail), outputFd, error);
+  pid_t child = startChild(resolved.path, commandWords(resolved.path, tail), outFd, errFd, error);
+  if (ends[1] >= 0) close(ends[1]);  // the child's end: the pipe ends when the child's does
   if (child == 0) {
+    if (kept.fd >= 0) close(kept.fd);
     result.startError = error;
     return result;
   }
-  int status = waitForChild(child, foregroundTerminal());
+  int status = waitForChild(child, foregroundTerminal(), kept);
   endWhatIsLeftOf(child);
+  kept.take();
+  if (kept.fd >= 0) close(kept.fd);
+  result.output = std::move(kept.bytes);
   // The child may have made, changed or removed files anywhere.
   forgetDirectoryCache();
   result.exited = WIFEXITED(status);

@@ -1,10 +1,21 @@
 // Running the command interpreter, as DOS's load-and-execute did.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace platform {
+
+/// Where the child's output goes: its standard output and standard error to these
+/// descriptors, or, with keep, both into memory instead (the last kKeptOutput bytes), for a
+/// run that shows them only when the child failed.
+struct ChildOutput {
+  int out = 1;
+  int err = 2;
+  bool keep = false;
+};
+inline constexpr std::size_t kKeptOutput = 65536;
 
 struct ChildResult {
   /// 0 when the program was started and waited for; else the DOS error number of the
@@ -14,6 +25,7 @@ struct ChildResult {
   bool exited = false;  // ended by exit() rather than by a signal
   int exitCode = 0;
   int signal = 0;
+  std::string output;  // what it wrote, where it was kept
 };
 
 /// A host path as a word of a shell command line: a path with a drive letter or a "\"
@@ -22,8 +34,8 @@ struct ChildResult {
 std::string shellPath(std::string_view hostPath);
 
 /// Runs the program with the command tail. A tail that starts with the interpreter's
-/// "/C" switch reaches a POSIX shell as "-c" and the rest. The child writes to outputFd
-/// as its standard output and standard error.
-ChildResult runChild(std::string_view program, std::string_view tail, int outputFd);
+/// "/C" switch reaches a POSIX shell as "-c" and the rest. The child writes where output
+/// says.
+ChildResult runChild(std::string_view program, std::string_view tail, const ChildOutput& output);
 
 }  // namespace platform

@@ -44,7 +44,7 @@ TEST(RunChild, InterpreterSwitchBecomesDashC) {
   fixture::TempDir dir;
   std::string out = dir / "out.txt";
   std::string tail = "/C echo one two > '" + out + "'";
-  ChildResult result = runChild("/bin/sh", tail, STDOUT_FILENO);
+  ChildResult result = runChild("/bin/sh", tail, {});
   EXPECT_EQ(result.startError, 0);
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.exitCode, 0);
@@ -56,7 +56,7 @@ TEST(RunChild, InterpreterSwitchBecomesDashC) {
 TEST(RunChild, BreakPendingAtTheStartEndsTheChild) {
   setBreakPending(true);
   auto started = std::chrono::steady_clock::now();
-  ChildResult result = runChild("/bin/sleep", "5", STDOUT_FILENO);
+  ChildResult result = runChild("/bin/sleep", "5", {});
   auto took = std::chrono::steady_clock::now() - started;
   setBreakPending(false);
   EXPECT_EQ(result.startError, 0);

@@ -348,6 +348,61 @@ TEST(Packing, SignalsDuringTheArchiverEndTheRunCleanly) {
   }
 }
 
+// What the archiver says: its standard output with the run's lines, its standard error on
+// the run's; under --quiet, as the nightly job runs (no terminal, nothing on standard input),
+// nothing at all when it succeeds, and everything it said, after the failed Swap Status,
+// when it fails.
+TEST(Packing, TheArchiversWordsUnderQuietAndWithout) {
+  struct Case {
+    const char* archiver;
+    const char* archive;
+    bool fails;
+    const char* says;   // a line of its, on its standard output
+    const char* moans;  // and one on its standard error; "" for none
+  };
+  const Case cases[] = {
+      {"zip -j", "ALLFILES.ZIP", false, "adding: ALLFILES.TXT", ""},
+      {"zip -q -j", "ALLFILES.ZIP", false, "", ""},
+      {"arj a -y", "ALLFILES.ARJ", false, "Adding", ""},
+      {"echo talking; echo moaning >&2; false", "X.ZIP", true, "talking", "moaning"},
+  };
+  for (const Case& c : cases) {
+    for (bool quiet : {true, false}) {
+      Board board;
+      makePackingBoard(board, c.archiver, c.archive, {});
+      std::vector<std::string> args{"/CC:\\BBS\\VORN.CFG"};
+      if (quiet) args.push_back("--quiet");
+      fixture::RunResult result = board.run(args);
+      std::string at = std::string(c.archiver) + (quiet ? ", quiet" : "");
+      EXPECT_EQ(result.code, c.fails ? 6 : 0) << at << result.err;
+      if (quiet && !c.fails) {
+        EXPECT_EQ(result.out, "") << at;
+        EXPECT_EQ(result.err, "") << at;
+        continue;
+      }
+      if (quiet) {
+        EXPECT_EQ(result.out, "") << at;
+        std::size_t failed = result.err.find("vorn: Swap Status: Failed: Archiver exit code 1\n");
+        ASSERT_NE(failed, std::string::npos) << at << result.err;
+        EXPECT_NE(result.err.find("vorn: " + std::string(c.says) + "\n", failed), std::string::npos)
+            << at << result.err;
+        EXPECT_NE(result.err.find("vorn: " + std::string(c.moans) + "\n", failed),
+                  std::string::npos)
+            << at << result.err;
+        continue;
+      }
+      if (*c.says != '\0') {
+        EXPECT_NE(result.out.find(c.says), std::string::npos) << at << result.out;
+        EXPECT_EQ(result.err.find(c.says), std::string::npos) << at;
+      }
+      if (*c.moans != '\0') {
+        EXPECT_NE(result.err.find(c.moans), std::string::npos) << at << result.err;
+        EXPECT_EQ(result.out.find(c.moans), std::string::npos) << at;
+      }
+    }
+  }
+}
+
 TEST(Packing, NoSwapSpaceOnAFullDisk) {
   Board board;
   makePackingBoard(board, "zip -q -j", "ALLFILES.ZIP", {});

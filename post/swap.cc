@@ -33,8 +33,8 @@ constexpr const char* kStatusTexts[9] = {"Success",
 
 }  // namespace
 
-SwapServices SwapServices::system(int outputFd) {
-  return SwapServices{&platform::systemExpandedMemory(), platform::freeDiskSpace, outputFd};
+SwapServices SwapServices::system(const platform::ChildOutput& output) {
+  return SwapServices{&platform::systemExpandedMemory(), platform::freeDiskSpace, output};
 }
 
 bool Swap::prepareSwap(const platform::MemoryImage& image, std::string_view swapFileName) {
@@ -142,8 +142,8 @@ std::uint16_t Swap::runSwapped(std::string_view programPath, std::string_view co
 
   // Shrinking the program's memory block and growing it back after the child have no
   // counterpart here: the child has its own process.
-  platform::ChildResult child =
-      platform::runChild(programPath, commandTail, services_.childOutputFd);
+  platform::ChildResult child = platform::runChild(programPath, commandTail, services_.childOutput);
+  s.childOutput = std::move(child.output);
 
   if (usedExpandedMemory) {
     restoreFromExpandedMemory(s, ems);

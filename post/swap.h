@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "base/counted_string.h"
+#include "platform/child_process.h"
 #include "platform/expanded_memory.h"
 #include "platform/files.h"
 #include "platform/memory_image.h"
@@ -39,6 +40,7 @@ struct SwapState {
   platform::File swapHandle;
   std::string swapFileName;
   platform::MemoryImage image;  // the bytes to save
+  std::string childOutput;      // what the child wrote, where it was kept
 };
 
 /// Where the facility gets expanded memory and free disk space from, and where the child's
@@ -46,10 +48,10 @@ struct SwapState {
 struct SwapServices {
   platform::ExpandedMemory* expandedMemory;
   std::function<std::int64_t(std::string_view)> freeDiskSpace;
-  int childOutputFd;
+  platform::ChildOutput childOutput;
 
-  /// The system's own, the child writing to outputFd.
-  static SwapServices system(int outputFd);
+  /// The system's own, the child writing where output says.
+  static SwapServices system(const platform::ChildOutput& output);
 };
 
 class Swap {

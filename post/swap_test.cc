@@ -74,7 +74,7 @@ class SwapTest : public ::testing::Test {
                                                  askedFreeSpaceFor = std::string(name);
                                                  return freeSpace;
                                                },
-                                               STDOUT_FILENO});
+                                               platform::ChildOutput{}});
   }
   void TearDown() override {
     swap.reset();

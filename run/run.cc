@@ -65,7 +65,7 @@ struct ArchiveOutcome {
 };
 
 ArchiveOutcome archiveList(console::Console& console, const RunSettings& settings,
-                           int childOutputFd) {
+                           const platform::ChildOutput& childOutput) {
   // Without archiving the .DIR entry names the list file itself.
   if (!settings.compressList) return ArchiveOutcome{settings.listFileName};
   // Not cut to 255 characters as the DOS command line was: the Linux paths of the two names
@@ -74,7 +74,7 @@ ArchiveOutcome archiveList(console::Console& console, const RunSettings& setting
                      platform::shellPath(settings.archiveName) + " " +
                      platform::shellPath(settings.listFileName);
   console.pipeWrite("|09Attempting to compress filelist...\r\n");
-  post::Swap swap(post::SwapServices::system(childOutputFd));
+  post::Swap swap(post::SwapServices::system(childOutput));
   swap.state().preferExpandedMemory = true;
   if (!swap.prepareSwap(platform::programImage(), "VORNSWAP.$$$")) {
     console.writeString("Unable to allocate swap space");
@@ -95,6 +95,18 @@ ArchiveOutcome archiveList(console::Console& console, const RunSettings& setting
   console.errorLines(failed);
   console.writeString(joinText({"Swap Status: ", post::swapStatusText(outcome.swapStatus)}));
   console.writeLineEnd();
+  // What a quiet run kept of the archiver's words: said only when it failed, as the
+  // nightly job's mail should.
+  if (failed && !swap.state().childOutput.empty()) {
+    std::string_view said = swap.state().childOutput;
+    for (std::size_t end; !said.empty(); said.remove_prefix(end + 1)) {
+      end = std::min(said.find('\n'), said.size() - 1);
+      std::string_view line = said.substr(0, end + (said[end] == '\n' ? 0 : 1));
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      console.writeString(line);
+      console.writeLineEnd();
+    }
+  }
   console.errorLines(false);
   swap.releaseSwap();
   return outcome;
@@ -379,13 +391,10 @@ int runSequence(console::Console& console, const Parameters& parameters,
   // never mix with this one's.
   std::vector<platform::DirectoryLock> locks = lockOutputDirectories(console, settings);
   int childOutputFd = compileList(run, hostMain, areas);
-  // Under --quiet, what the archiver says is no more printed than the run's own lines; its
-  // complaints on standard error still are.
-  platform::File quietOutput;
-  if (console.quiet() && !console.screensDrawn() &&
-      platform::File::open("/dev/null", platform::Access::write, quietOutput) == 0) {
-    childOutputFd = quietOutput.descriptor();
-  }
+  // The archiver's standard output where the run's own lines go, its standard error to the
+  // run's; under --quiet both are kept, and shown only if it fails.
+  platform::ChildOutput childOutput{childOutputFd, STDERR_FILENO, false};
+  if (console.quiet() && !console.screensDrawn()) childOutput.keep = true;
 
   console.setCursorVisible(true);
   console.moveCursor(1, 15);
@@ -394,7 +403,7 @@ int runSequence(console::Console& console, const Parameters& parameters,
     console.writeHostText(line);
     console.writeLineEnd();
   }
-  ArchiveOutcome archive = archiveList(console, settings, childOutputFd);
+  ArchiveOutcome archive = archiveList(console, settings, childOutput);
   bool dirUpdated = updateDir(run, archive);
   console.setForeground(7);
   console.setBackground(0);
