@@ -1,6 +1,8 @@
 #include "platform/file_problem.h"
 
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,6 +25,14 @@ std::string reasonFound(const std::string& path, FileUse use) {
     if (access(directory.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
     if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
     if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return "not a regular file";
+    struct statfs system {};
+    if (statfs(directory.c_str(), &system) == 0) {
+      // The kernel's own file systems take no files of ours, whatever the permissions say.
+      if (system.f_type == PROC_SUPER_MAGIC || system.f_type == SYSFS_MAGIC) {
+        return "a file system of the kernel's, which holds no files of a program's";
+      }
+      if (system.f_bavail == 0) return std::strerror(ENOSPC);
+    }
     return "";
   }
   if (stat(path.c_str(), &st) != 0) return std::strerror(errno);

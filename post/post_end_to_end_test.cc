@@ -429,6 +429,31 @@ TEST(Packing, NoSwapSpaceOnAFullDisk) {
   EXPECT_FALSE(exists(board.c("BBS/ALLFILES.ZIP")));  // the archiver was never started
 }
 
+// A run started where no file can be made (/proc here; / for a unit without a working
+// directory) cannot make its swap file: the run says which file and why, and --check,
+// which passes over no path the run creates, said so before.
+TEST(Packing, TheSwapFileWhereNoFileCanBeMade) {
+  Board board;
+  makePackingBoard(board, "zip -q -j", "ALLFILES.ZIP", {});
+  board.config({"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "", "", "C:\\BBS\\AREAS.DAT", "zip -q -j",
+                "C:\\BBS\\ALLFILES.ZIP", "NEWFILES.DIR"});
+  std::vector<std::string> env{"VORN_DRIVE_C=" + board.dir / "c", fixture::k7March1997};
+  fixture::RunResult check =
+      fixture::runProgram(VORN_BINARY, "/proc", {"--check", "/CC:\\BBS\\VORN.CFG"}, env);
+  EXPECT_EQ(check.code, 1);
+  EXPECT_NE(check.err.find("vorn: The swap file cannot be written. VORNSWAP.$$$ (./VORNSWAP.$$$): "
+                           "a file system of the kernel's"),
+            std::string::npos)
+      << check.err;
+  fixture::RunResult result =
+      fixture::runProgram(VORN_BINARY, "/proc", {"/CC:\\BBS\\VORN.CFG"}, env);
+  EXPECT_EQ(result.code, 6) << result.out;
+  EXPECT_TRUE(says(result, "Unable to allocate swap space\n")) << result.out;
+  EXPECT_NE(result.err.find("vorn: VORNSWAP.$$$ (./VORNSWAP.$$$): a file system of the kernel's"),
+            std::string::npos)
+      << result.err;
+}
+
 }  // namespace
 
 namespace {

@@ -192,6 +192,8 @@ void checkOutputs(Check& check, const Board& board) {
       check.problem(joinText({"The archiver is not on PATH: ", settings.archiverCommand}).str());
     }
     require(check, settings.archiveName, platform::FileUse::create, "The archive");
+    // The program's image goes to the swap file in the current directory while it runs.
+    require(check, "VORNSWAP.$$$", platform::FileUse::create, "The swap file");
   }
   if (settings.updateDir) {
     post::DirFiles dir = post::dirFilesOf(settings, board.host);

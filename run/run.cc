@@ -64,6 +64,9 @@ struct ArchiveOutcome {
   std::uint16_t swapStatus = post::kSwapSuccess;
 };
 
+// Made in the current directory, as DOS's VORN made it.
+constexpr const char* kSwapFileName = "VORNSWAP.$$$";
+
 ArchiveOutcome archiveList(console::Console& console, const RunSettings& settings,
                            const platform::ChildOutput& childOutput) {
   // Without archiving the .DIR entry names the list file itself.
@@ -76,8 +79,16 @@ ArchiveOutcome archiveList(console::Console& console, const RunSettings& setting
   console.pipeWrite("|09Attempting to compress filelist...\r\n");
   post::Swap swap(post::SwapServices::system(childOutput));
   swap.state().preferExpandedMemory = true;
-  if (!swap.prepareSwap(platform::programImage(), "VORNSWAP.$$$")) {
+  if (!swap.prepareSwap(platform::programImage(), kSwapFileName)) {
     console.writeString("Unable to allocate swap space");
+    // Which file, and why: a run from / (a unit without a working directory) cannot make it.
+    console.writeLineEnd();
+    console.errorLines(true);
+    console.writeHostText(platform::fileUnusable(kSwapFileName, platform::FileUse::create)
+                              .value_or(platform::namedPath(kSwapFileName) +
+                                        ": not enough free space for " +
+                                        std::to_string(swap.state().swapSize) + " bytes"));
+    console.errorLines(false);
   } else {
     console.writeString(joinText(
         {"Allocated ", std::to_string(swap.state().swapSize), " bytes ", swap.swapLocationWord()}));
