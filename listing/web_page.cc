@@ -51,7 +51,7 @@ main section{content-visibility:auto;contain-intrinsic-size:auto 30rem}#found{ma
 
 }  // namespace
 
-int WebPage::create(std::string_view path) { return page_.createReplacement(path); }
+int WebPage::create(std::string_view path) { return page_.createOutput(path); }
 
 // The head goes out before the first area: by then the board's record and its header are
 // known.

@@ -210,6 +210,13 @@ std::optional<PathIdentity> identityOf(std::string_view hostPath) {
   return identity;
 }
 
+bool isStreamTarget(std::string_view hostPath) {
+  HostPath resolved = resolveHostPath(hostPath);
+  struct stat st {};
+  return resolved.error == 0 && stat(resolved.path.c_str(), &st) == 0 &&
+         (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode));
+}
+
 bool isRegularFile(const std::string& linuxPath) {
   struct stat st {};
   return stat(linuxPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);

@@ -80,6 +80,7 @@ class File {
 
  private:
   friend class Replacement;
+  friend class TextWriter;
   explicit File(int fd, bool owned) : fd_(fd), owned_(owned) {}
   int fd_ = -1;
   bool owned_ = true;
@@ -107,6 +108,9 @@ struct PathIdentity {
 };
 /// None when not even the directory is there.
 std::optional<PathIdentity> identityOf(std::string_view hostPath);
+/// The host path leads to a character device or a FIFO, which an output is written
+/// straight through to.
+bool isStreamTarget(std::string_view hostPath);
 /// A regular file is at this Linux path, exactly as written: no drive, no folding of case.
 bool isRegularFile(const std::string& linuxPath);
 /// The sysop let this file be written: this user may, and it has a write permission bit

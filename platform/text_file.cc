@@ -1,10 +1,14 @@
 #include "platform/text_file.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/break_signal.h"
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
 #include "platform/file_problem.h"
 #include "platform/process.h"
 
@@ -86,6 +90,25 @@ int TextWriter::createReplacement(std::string_view hostPath) {
   failed_ = false;
   path_ = hostPath;
   return replacement_.begin(hostPath, file_);
+}
+
+int TextWriter::createOutput(std::string_view hostPath) {
+  if (hostPath == "-") {
+    toStandardOutput();
+    return 0;
+  }
+  if (isStreamTarget(hostPath)) {
+    used_ = 0;
+    flushed_ = 0;
+    failed_ = false;
+    path_ = hostPath;
+    // Opened as it is: neither created nor cut, and no terminal of it made ours.
+    int fd = ::open(resolveHostPath(hostPath).path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return dosErrorOf(errno);
+    file_ = File(fd, true);
+    return 0;
+  }
+  return createReplacement(hostPath);
 }
 
 void TextWriter::toStandardOutput() {

@@ -82,6 +82,10 @@ class TextWriter {
   /// or not exist yet; a link stays a link, its target replaced.
   int createReplacement(std::string_view hostPath);
   void toStandardOutput();
+  /// Where a copy of the list goes: "-" is standard output; a character device or a FIFO
+  /// (/dev/null, /dev/stdout, a pipe a reader waits on) is written straight through, with no
+  /// temporary and no rename; anything else is a replacement as above. 0 or the DOS error.
+  int createOutput(std::string_view hostPath);
 
   /// A write that does not reach the file is run-time error 101.
   void write(std::string_view text);

@@ -20,6 +20,7 @@
 #include "platform/directory_replacement.h"
 #include "platform/dos_path.h"
 #include "platform/file_problem.h"
+#include "platform/files.h"
 #include "platform/process.h"
 #include "post/dir_update.h"
 #include "run/board_files.h"
@@ -155,10 +156,15 @@ void checkOutputs(Check& check, const Board& board) {
   }
   if (!settings.listFileName.empty())
     require(check, settings.listFileName, platform::FileUse::create, "The list");
-  if (!settings.utf8CopyName.empty()) {
+  // A copy on standard output, a device or a FIFO is written straight through: no file is
+  // made for it.
+  auto madeFile = [](const std::string& name) {
+    return !name.empty() && name != "-" && !platform::isStreamTarget(name);
+  };
+  if (madeFile(settings.utf8CopyName)) {
     require(check, settings.utf8CopyName, platform::FileUse::create, "The UTF-8 copy");
   }
-  if (!settings.webPageName.empty()) {
+  if (madeFile(settings.webPageName)) {
     require(check, settings.webPageName, platform::FileUse::create, "The web page");
   }
   if (!settings.webSiteName.empty()) {

@@ -2,6 +2,7 @@
 // copy against the list itself, the page read back by a real browser (Debian's chromium,
 // headless) and an HTML checker, where they are installed.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/glyphs.h"
@@ -241,6 +243,45 @@ document.getElementById('page').onload = function () {
         board.dir / "list.html" + " >/dev/null 2>&1";
     EXPECT_EQ(std::system(shot.c_str()), 0) << name;
   }
+}
+
+// A copy can go to standard output ("-"), a device or a FIFO, written straight through; not
+// to standard output when the list has it, and never to a directory.
+TEST(ListCopies, StandardStreamsAsOutputs) {
+  Board board;
+  writeWebBoard(board);
+  board.config({"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "", "", "C:\\BBS\\AREAS.DAT"});
+  fixture::RunResult result = board.runWithConfig({"--utf8=-"});
+  ASSERT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(result.out, decodedList(board.list()));  // the console's lines went elsewhere
+  result = board.runWithConfig({"--html=/dev/stdout", "--quiet"});
+  EXPECT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(result.out.rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_TRUE(result.out.ends_with("</html>\n"));
+  result = board.runWithConfig({"--utf8=/dev/null", "--quiet"});
+  EXPECT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(board.run({"--check", "/CC:\\BBS\\VORN.CFG", "--utf8=/dev/null"}).code, 0);
+
+  std::string fifo = board.dir / "pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string read;
+  std::thread reader([&] { read = fixture::readFile(fifo); });
+  result = board.runWithConfig({"--utf8=" + fifo});
+  reader.join();
+  EXPECT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(read, decodedList(board.list()));
+
+  std::filesystem::create_directory(board.dir / "adir");
+  result = board.runWithConfig({"--html=" + board.dir / "adir"});
+  EXPECT_EQ(result.code, 5);
+  EXPECT_NE(result.err.find("Is a directory"), std::string::npos) << result.err;
+
+  board.config({"C:\\BBS", "", "", "", "C:\\BBS\\AREAS.DAT"});
+  result = board.runWithConfig({"--utf8=-"});
+  EXPECT_EQ(result.code, 1);
+  EXPECT_NE(result.err.find("the UTF-8 copy and the list would both go to standard output"),
+            std::string::npos)
+      << result.err;
 }
 
 }  // namespace

@@ -130,6 +130,11 @@ void openExtendedFile(const Run& run, listing::ExtendedFile& extended) {
 
 // Returns where a child's output goes from now on: standard output, unless the list has it.
 int openList(Run& run, platform::TextWriter& list) {
+  const RunSettings& settings = run.settings;
+  if (settings.utf8CopyName == "-" || settings.webPageName == "-") {
+    // A copy of the list has standard output: every console message goes elsewhere.
+    run.console.startOn(STDERR_FILENO);
+  }
   if (run.settings.listFileName.empty()) {
     // Standard output now holds exactly the list: every console message goes elsewhere.
     run.console.startOn(STDERR_FILENO);
@@ -141,7 +146,8 @@ int openList(Run& run, platform::TextWriter& list) {
                         "creating " + platform::fileProblem(run.settings.listFileName,
                                                             platform::FileUse::create, error));
   }
-  return STDOUT_FILENO;
+  return settings.utf8CopyName == "-" || settings.webPageName == "-" ? STDERR_FILENO
+                                                                     : STDOUT_FILENO;
 }
 
 void writeListHead(const Run& run, platform::TextWriter& list, listing::ListEvents& events) {

@@ -16,6 +16,7 @@ struct Identified {
 std::vector<Identified> identify(const std::vector<RunFile>& files) {
   std::vector<Identified> found;
   for (const RunFile& file : files) {
+    if (file.hostPath == "-") continue;  // standard output: see fileClash
     // A path whose directory is not there clashes with nothing: using it fails on its own.
     if (std::optional<platform::PathIdentity> identity = platform::identityOf(file.hostPath)) {
       found.push_back({&file, *identity});
@@ -58,7 +59,9 @@ RunFiles runFilesOf(const RunSettings& settings, const hostfiles::HostMainRecord
         area.DirInDownloadPath ? area.DownloadPath.view() : host.DataPath.view();
     input(dirName.str(), hostfiles::hostFilePath(directory, dirName.view()).view());
   }
-  output("the list", settings.listFileName.view());
+  // "-", standard output: where an empty line 2 sends the list, and --utf8=- or --html=-
+  // a copy.
+  output("the list", settings.listFileName.empty() ? "-" : settings.listFileName.view());
   output("the UTF-8 copy", settings.utf8CopyName);
   output("the web page", settings.webPageName);
   output("the web site", settings.webSiteName);
@@ -75,6 +78,14 @@ RunFiles runFilesOf(const RunSettings& settings, const hostfiles::HostMainRecord
 }
 
 std::optional<std::string> fileClash(const RunFiles& files) {
+  const RunFile* onStandardOutput = nullptr;
+  for (const RunFile& output : files.outputs) {
+    if (output.hostPath != "-") continue;
+    if (onStandardOutput != nullptr) {
+      return output.role + " and " + onStandardOutput->role + " would both go to standard output";
+    }
+    onStandardOutput = &output;
+  }
   std::vector<Identified> inputs = identify(files.inputs);
   std::vector<Identified> outputs = identify(files.outputs);
   for (std::size_t o = 0; o < outputs.size(); ++o) {
