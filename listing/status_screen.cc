@@ -135,6 +135,20 @@ void StatusScreen::areaBegins(std::string_view dirName, std::int32_t records) {
   forgetShownProgress();
   areaDirName_ = dirName;
   areaRecords_ = records;
+  ++areaNumber_;
+  titlePercent_ = -1;
+  showTitle(0);
+}
+
+void StatusScreen::showTitle(std::int32_t read) {
+  platform::Terminal* terminal = console_.terminal();
+  if (terminal == nullptr || !console_.screensDrawn() || areaCount_ <= 0) return;
+  double done = areaNumber_ - 1 + (areaRecords_ > 0 ? double(read) / areaRecords_ : 0.0);
+  int percent = static_cast<int>(done * 100 / areaCount_);
+  if (percent == titlePercent_) return;
+  titlePercent_ = percent;
+  terminal->setTitle("vorn: area " + std::to_string(areaNumber_) + " of " +
+                     std::to_string(areaCount_) + ", " + std::to_string(percent) + " %");
 }
 
 namespace {
@@ -161,6 +175,7 @@ void StatusScreen::recordRead(std::int32_t read) {
   if (!shown_.areaName) showProcessing(areaDirName_);
   if (shown_.fullCells >= 0 && read >= shown_.barDrawnAt && read < shown_.barGrowsAt) return;
   showProgress(38, 11, read, areaRecords_);
+  showTitle(read);
   shown_.barDrawnAt = read;
   shown_.barGrowsAt = firstGrowth(read, areaRecords_);
 }

@@ -28,6 +28,8 @@ class StatusScreen : public Progress {
   /// else may have written over them.
   void forgetShownProgress() { shown_ = Shown{}; }
 
+  /// How many areas the list holds: the terminal's title then says how far the run is.
+  void setAreaCount(std::int32_t areas) { areaCount_ = areas; }
   void areaBegins(std::string_view dirName, std::int32_t records) override;
   /// The Processing field, then the bar, as the PC drew them for every record.
   void recordRead(std::int32_t read) override;
@@ -57,7 +59,13 @@ class StatusScreen : public Progress {
     std::int32_t barGrowsAt = 0;
   };
 
+  /// "vorn: area 12 of 40, 31 %" as the terminal's title, without touching the picture.
+  void showTitle(std::int32_t read);
+
   console::Console& console_;
+  std::int32_t areaCount_ = 0;
+  std::int32_t areaNumber_ = 0;
+  int titlePercent_ = -1;  // shown in the title now
   Shown shown_;
   Text areaDirName_;
   std::int32_t areaRecords_ = 0;

@@ -26,6 +26,7 @@ class FakeTerminal : public Terminal {
     int resumes = 0;
     int restores = 0;
     int writes = 0;
+    std::string title;
   };
 
   /// The terminal owns its log; the test keeps a share of it to script and read it, which
@@ -56,6 +57,7 @@ class FakeTerminal : public Terminal {
     log_->output.append(on ? "\x1b[?1003h\x1b[?1006h" : "\x1b[?1006l\x1b[?1003l");
     log_->mouse = on;
   }
+  void setTitle(std::string_view utf8) override { log_->title = utf8; }
   void startDrawing() override { log_->drawing = true; }
   void restore() override {
     log_->raw = false;

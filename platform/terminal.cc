@@ -113,9 +113,21 @@ class PosixTerminal : public Terminal {
     drawing_ = true;
   }
 
+  void setTitle(std::string_view utf8) override {
+    if (gone_) return;
+    std::string bytes;
+    if (!titled_) bytes = "\x1b[22;0t";  // the old title onto the stack
+    titled_ = true;
+    title_ = utf8;
+    bytes += "\x1b]2;" + title_ + "\x07";
+    writeAll(bytes);
+  }
+
   void restore() override {
     setRawInput(false);
     mouse_ = false;
+    if (titled_ && !gone_) writeAll("\x1b[23;0t");  // and back
+    titled_ = false;
     // Mouse reporting off, colours reset, cursor shown: whatever the run left switched on.
     static constexpr std::string_view kRestore = "\x1b[?1006l\x1b[?1003l\x1b[0m\x1b[?25h";
     if (!gone_) writeAll(kRestore);
@@ -126,7 +138,7 @@ class PosixTerminal : public Terminal {
   }
 
   void suspend() override {
-    suspended_ = Modes{raw_, mouse_, drawing_};
+    suspended_ = Modes{raw_, mouse_, drawing_, titled_};
     restore();
   }
 
@@ -134,6 +146,7 @@ class PosixTerminal : public Terminal {
     if (suspended_.drawing) startDrawing();
     if (suspended_.raw) setRawInput(true);
     if (suspended_.mouse) setMouseReporting(true);
+    if (suspended_.titled) setTitle(std::string(title_));
     suspended_ = Modes{};
   }
 
@@ -150,10 +163,13 @@ class PosixTerminal : public Terminal {
   struct termios drawingFound_ {};
   using Clock = std::chrono::steady_clock;
   std::optional<Clock::time_point> deadline_;  // for the last writes of a signalled run
+  bool titled_ = false;                        // the terminal's own title is on its stack
+  std::string title_;
   struct Modes {
     bool raw = false;
     bool mouse = false;
     bool drawing = false;
+    bool titled = false;
   } suspended_;
 
   // Once the run is ending by a signal, what is left to write goes out only while the

@@ -29,6 +29,10 @@ class Terminal {
   virtual int read(std::span<char> buffer, int timeoutMs) = 0;
   /// SGR mouse reporting (every move and button) on or off.
   virtual void setMouseReporting(bool on) = 0;
+  /// The terminal's title (UTF-8), the one it had saved on its stack first (xterm's title
+  /// stack; a terminal without one ignores the request) and given back by restore() and
+  /// suspend(); resume() shows this one again.
+  virtual void setTitle(std::string_view utf8) = 0;
   /// For drawing screens: output flow control (Ctrl-S, Ctrl-Q) off, as full-screen programs
   /// have it, so that a stopped output cannot hold the run; restore() gives it back.
   virtual void startDrawing() = 0;

@@ -303,6 +303,7 @@ int compileList(Run& run, hostfiles::RecordFile& hostMain,
   writeListHead(run, list, copies.events());
 
   listing::StatusScreen status(run.console);
+  status.setAreaCount(static_cast<std::int32_t>(areas.size()));
   showStatusScreen(run, status);
   listing::NoProgress noProgress;
   listing::Progress& progress =

@@ -47,6 +47,7 @@ void expectLeftAsFound(const TerminalRun& run) {
   EXPECT_TRUE(run.cursorVisible);
   EXPECT_TRUE(run.modesRestored);
   EXPECT_TRUE(run.penReset);
+  EXPECT_TRUE(run.titleRestored);
 }
 
 TEST(Screens, StatusScreenAfterARun) {
@@ -95,6 +96,13 @@ TEST(Screens, StatusScreenAfterARun) {
   EXPECT_EQ(run.cursorRow, 17);
   EXPECT_EQ(run.cursorColumn, 1);
   expectLeftAsFound(run);
+  // How far the run is, in the terminal's title while the list is compiled, then the
+  // shell's title again.
+  ASSERT_FALSE(run.titles.empty());
+  EXPECT_EQ(run.titles.front(), "vorn: area 1 of 2, 0 %");
+  EXPECT_NE(std::find(run.titles.begin(), run.titles.end(), "vorn: area 2 of 2, 50 %"),
+            run.titles.end());
+  EXPECT_EQ(run.titles.back(), "vorn: area 2 of 2, 100 %");
 }
 
 TEST(Screens, HelpScreen) {

@@ -104,6 +104,30 @@ struct Emulator {
   _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
 }
 
+// The window titles in the program's output, and whether the stack of saved titles ends
+// where it began with the first title showing again.
+void followTitles(TerminalRun& run) {
+  const std::string& out = run.output;
+  const std::string found = "the shell's title";
+  std::vector<std::string> stack;
+  std::string now = found;
+  for (std::size_t at = 0; (at = out.find('\x1b', at)) != std::string::npos; ++at) {
+    std::string_view rest = std::string_view(out).substr(at);
+    if (rest.starts_with("\x1b]2;")) {
+      std::size_t end = rest.find_first_of("\x07\x1b", 4);
+      if (end == std::string_view::npos) break;
+      now = std::string(rest.substr(4, end - 4));
+      run.titles.push_back(now);
+    } else if (rest.starts_with("\x1b[22;0t")) {
+      stack.push_back(now);
+    } else if (rest.starts_with("\x1b[23;0t") && !stack.empty()) {
+      now = stack.back();
+      stack.pop_back();
+    }
+  }
+  run.titleRestored = stack.empty() && now == found;
+}
+
 }  // namespace
 
 std::u32string TerminalRun::text(int row) const {
@@ -246,6 +270,7 @@ TerminalRun runOnTerminal(const std::string& program, const std::string& cwd,
   }
   close(master);
   emulator.read(run);
+  followTitles(run);
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   run.modesRestored = haveAfter && before.c_lflag == after.c_lflag &&
                       before.c_iflag == after.c_iflag && before.c_oflag == after.c_oflag;

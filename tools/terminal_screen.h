@@ -30,6 +30,11 @@ struct TerminalRun {
   std::string output;          // every byte the program wrote to the terminal
   int pid = 0;                 // the program's process, while it runs
   int stops = 0;               // under job control: how often it stopped and was continued
+  /// Every window title the program set (OSC 2), in order; and whether the title at the end
+  /// is the one found, each title it saved on xterm's title stack (CSI 22;0 t) given back
+  /// (CSI 23;0 t). libvterm keeps no such stack: the harness follows it in the bytes.
+  std::vector<std::string> titles;
+  bool titleRestored = true;
 
   /// The glyphs of one row (from 1), trailing blanks cut.
   std::u32string text(int row) const;
