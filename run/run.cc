@@ -377,6 +377,22 @@ std::string summaryLine(const Run& run, const ArchiveOutcome& archive, bool dirU
   return line;
 }
 
+// The text in lines of at most width characters, broken where a blank stands; a word longer
+// than a line is cut.
+std::vector<std::string> wrappedAtWords(std::string_view text, std::size_t width) {
+  std::vector<std::string> lines;
+  width = std::max<std::size_t>(width, 1);
+  while (text.size() > width) {
+    std::size_t cut = text.rfind(' ', width);
+    if (cut == std::string_view::npos || cut == 0) cut = width;
+    lines.emplace_back(text.substr(0, cut));
+    text.remove_prefix(cut);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  }
+  lines.emplace_back(text);
+  return lines;
+}
+
 // Returns the exit code of a run that came to its end: 0, or 6 when the list was written
 // but packing it failed.
 int runSequence(console::Console& console, const Parameters& parameters,
@@ -427,9 +443,18 @@ int runSequence(console::Console& console, const Parameters& parameters,
   console.setBackground(0);
   console.writeLineEnd();
   if (archive.swapStatus != post::kSwapSuccess) return kPackingFailed;
-  console.writeHostText(
-      summaryLine(run, archive, dirUpdated, std::chrono::steady_clock::now() - started));
-  console.writeLineEnd();
+  std::string summary =
+      summaryLine(run, archive, dirUpdated, std::chrono::steady_clock::now() - started);
+  // On a terminal narrower than the screen's 80 columns the line would lose what passes its
+  // edge: it goes in lines that fit, broken between words. A log keeps it whole.
+  platform::Terminal* terminal = console.terminal();
+  std::size_t width = console.screensDrawn() && terminal != nullptr
+                          ? std::min<std::size_t>(80, terminal->size().columns) - 1
+                          : summary.size();
+  for (const std::string& line : wrappedAtWords(summary, width)) {
+    console.writeHostText(line);
+    console.writeLineEnd();
+  }
   return 0;
 }
 

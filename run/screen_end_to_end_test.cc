@@ -181,6 +181,35 @@ TEST(Screens, NoColourAndASmallTerminal) {
   expectLeftAsFound(run);
 }
 
+// On a terminal of 52 columns the summary goes in lines that fit, broken between words,
+// and the prompt follows on a row of its own.
+TEST(Screens, TheSummaryFitsANarrowTerminal) {
+  Board board;
+  writeBoard(board);
+  TerminalOptions narrow;
+  narrow.columns = 52;
+  TerminalRun run = board.runOnTerminal({"/CC:\\BBS\\VORN.CFG"}, narrow);
+  EXPECT_EQ(run.code, 0);
+  int first = 0;
+  for (int row = 1; row <= 25 && first == 0; ++row) {
+    if (run.line(row).starts_with("C:\\BBS\\ALLFILES.TXT: ")) first = row;
+  }
+  ASSERT_NE(first, 0) << run.output;
+  std::string joined;
+  for (int row = first; row < run.cursorRow; ++row) {
+    EXPECT_LE(run.text(row).size(), 51u) << row;
+    joined += (joined.empty() ? "" : " ") + run.line(row);
+  }
+  EXPECT_GT(run.cursorRow - first, 1);
+  EXPECT_TRUE(std::regex_match(
+      joined,
+      std::regex(
+          R"(C:\\BBS\\ALLFILES\.TXT: 31 files in 2 areas \(31 offline\), 3,921 bytes; [0-9]+\.[0-9] s)")))
+      << joined;
+  EXPECT_EQ(run.cursorColumn, 1);
+  EXPECT_EQ(run.text(run.cursorRow), U"");
+}
+
 TEST(Screens, WithoutAScreenTerminalThePlainLinesStay) {
   Board board;
   writeBoard(board);
