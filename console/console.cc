@@ -48,7 +48,7 @@ void Console::startOn(int fd) {
     // Error lines go to standard error, and with them stays what fd does not take: the
     // list, when it went to standard output, or nothing at all under --quiet.
     replaceOutput(std::make_unique<PlainLog>(quiet_ ? makeNullSink() : makeFdSink(fd),
-                                             makeFdSink(STDERR_FILENO)));
+                                             makeFdSink(STDERR_FILENO), eightBit_));
     platform::setAbandonTerminal(nullptr);
   }
 }
@@ -61,11 +61,11 @@ void Console::startScreen(std::unique_ptr<platform::Terminal> terminal) {
     screen_.setRows(terminal->size().rows);
     sizedByTerminal_ = true;
   }
-  replaceOutput(std::make_unique<ScreenOutput>(std::move(terminal), screen_, colour_));
+  replaceOutput(std::make_unique<ScreenOutput>(std::move(terminal), screen_, colour_, eightBit_));
 }
 
 void Console::startPlain(std::unique_ptr<ByteSink> sink, std::unique_ptr<ByteSink> errorSink) {
-  replaceOutput(std::make_unique<PlainLog>(std::move(sink), std::move(errorSink)));
+  replaceOutput(std::make_unique<PlainLog>(std::move(sink), std::move(errorSink), eightBit_));
   platform::setAbandonTerminal(nullptr);
 }
 

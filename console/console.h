@@ -81,6 +81,9 @@ class Console {
   void errorLines(bool on) { output_->errorLines(on); }
   /// --quiet: without a terminal, only error lines are written at all.
   void setQuiet(bool quiet) { quiet_ = quiet; }
+  /// The locale's character set is not UTF-8: screens and lines go in ASCII and the
+  /// terminal's line-drawing set. Before the console starts.
+  void setEightBit(bool eightBit) { eightBit_ = eightBit; }
   bool quiet() const { return quiet_; }
 
   /// Brings the terminal up to date now: before a key wait, before another program runs.
@@ -99,6 +102,7 @@ class Console {
   bool sizedByTerminal_ = false;
   bool finished_ = false;
   bool quiet_ = false;
+  bool eightBit_ = false;
   TextScreen screen_;
   std::unique_ptr<ConsoleOutput> output_;
 };

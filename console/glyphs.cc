@@ -115,6 +115,108 @@ std::string toUtf8(std::string_view cp437) {
   return out;
 }
 
+namespace {
+
+// Code page 437 from 128 on, each glyph's nearest ASCII character.
+constexpr char kAsciiHigh[129] =
+    "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--24!<>"  // 128-175
+    "###||||++||+++++++++-++++++++=+++++++++++++#_##"   // 176-222, blocks and lines
+    "-aBGpSsutFOOd8fen=+><()/~o..vn2# ";                // 223-255
+// Below 32: the symbols the PC shows for the control bytes.
+constexpr char kAsciiLow[33] = " @@****o*oo**!!*><|!PS_|^v><L-^v";
+
+}  // namespace
+
+char lineDrawingOf(std::uint8_t ch) {
+  switch (ch) {
+    case 179:
+    case 186:
+      return 'x';  // │ ║
+    case 196:
+    case 205:
+      return 'q';  // ─ ═
+    case 218:
+    case 201:
+    case 213:
+    case 214:
+      return 'l';  // ┌ ╔ ╒ ╓
+    case 191:
+    case 187:
+    case 183:
+    case 184:
+      return 'k';  // ┐ ╗ ╖ ╕
+    case 192:
+    case 200:
+    case 211:
+    case 212:
+      return 'm';  // └ ╚ ╙ ╘
+    case 217:
+    case 188:
+    case 189:
+    case 190:
+      return 'j';  // ┘ ╝ ╜ ╛
+    case 195:
+    case 204:
+    case 198:
+    case 199:
+      return 't';  // ├ ╠ ╞ ╟
+    case 180:
+    case 185:
+    case 181:
+    case 182:
+      return 'u';  // ┤ ╣ ╡ ╢
+    case 194:
+    case 203:
+    case 209:
+    case 210:
+      return 'w';  // ┬ ╦ ╤ ╥
+    case 193:
+    case 202:
+    case 207:
+    case 208:
+      return 'v';  // ┴ ╩ ╧ ╨
+    case 197:
+    case 206:
+    case 215:
+    case 216:
+      return 'n';  // ┼ ╬ ╫ ╪
+    case 176:
+    case 177:
+    case 178:
+      return 'a';  // ░ ▒ ▓
+    case 4:
+      return '`';  // ♦
+    case 248:
+      return 'f';  // °
+    case 241:
+      return 'g';  // ±
+    case 243:
+      return 'y';  // ≤
+    case 242:
+      return 'z';  // ≥
+    case 227:
+      return '{';  // π
+    case 156:
+      return '}';  // £
+    case 250:
+    case 249:
+      return '~';  // · ∙
+    default:
+      return 0;
+  }
+}
+
+char nearestAscii(std::uint8_t ch) {
+  if (ch >= 0x20 && ch < 0x7F) return static_cast<char>(ch);
+  if (ch < 0x20) return kAsciiLow[ch];
+  if (ch == 0x7F) return '^';
+  return kAsciiHigh[ch - 128];
+}
+
+void appendAscii(std::string& out, std::string_view cp437) {
+  for (char c : cp437) out += nearestAscii(static_cast<std::uint8_t>(c));
+}
+
 std::optional<std::string> fromUtf8(std::string_view utf8) {
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {

@@ -16,6 +16,17 @@ void appendGlyph(std::string& out, std::uint8_t ch);
 /// Every byte of the text as its glyph, appended.
 void appendUtf8(std::string& out, std::string_view cp437);
 std::string toUtf8(std::string_view cp437);
+/// For a terminal or log whose character set is not UTF-8 (LANG=C, xterm +u8), where the
+/// bytes 0x80 to 0x9F would act as controls: the character of the terminal's line-drawing
+/// set (DEC special graphics, chosen by ESC ( 0) that draws a box or shade glyph, the
+/// double lines as single ones, as ncurses' acsc offers them; 0 for any other glyph (the
+/// solid blocks too, which the set of xterm's terminfo lacks).
+char lineDrawingOf(std::uint8_t ch);
+/// The nearest ASCII character to each glyph: é as e, → as >, ╬ as +.
+char nearestAscii(std::uint8_t ch);
+/// Every byte of the text as its nearest ASCII, appended.
+void appendAscii(std::string& out, std::string_view cp437);
+
 /// The other way, for words typed in a UTF-8 shell: the code page 437 bytes of the glyphs the
 /// UTF-8 text holds; none when it is no valid UTF-8 or holds a glyph code page 437 lacks.
 std::optional<std::string> fromUtf8(std::string_view utf8);

@@ -46,7 +46,11 @@ void PlainLog::put(std::uint8_t ch, std::uint8_t) {
 
 void PlainLog::putGlyph(std::uint8_t ch, std::uint8_t) {
   if (!midLine_ && errors_) out_ += kErrorPrefix;
-  appendGlyph(out_, ch);
+  if (eightBit_) {
+    out_ += nearestAscii(ch);
+  } else {
+    appendGlyph(out_, ch);
+  }
   midLine_ = true;
 }
 

@@ -25,8 +25,10 @@ std::unique_ptr<ByteSink> makeNullSink();
 class PlainLog : public ConsoleOutput {
  public:
   /// Error lines go to errorSink, or to sink too when there is none.
-  explicit PlainLog(std::unique_ptr<ByteSink> sink, std::unique_ptr<ByteSink> errorSink = nullptr)
-      : sink_(std::move(sink)), errorSink_(std::move(errorSink)) {}
+  /// eightBit: the log's reader has no UTF-8: every glyph as its nearest ASCII.
+  explicit PlainLog(std::unique_ptr<ByteSink> sink, std::unique_ptr<ByteSink> errorSink = nullptr,
+                    bool eightBit = false)
+      : sink_(std::move(sink)), errorSink_(std::move(errorSink)), eightBit_(eightBit) {}
 
   platform::Terminal* terminal() override { return nullptr; }
   /// LF ends the line; CR, BS and BEL are dropped. The attribute is not shown.
@@ -48,6 +50,7 @@ class PlainLog : public ConsoleOutput {
 
   std::unique_ptr<ByteSink> sink_;
   std::unique_ptr<ByteSink> errorSink_;
+  bool eightBit_;
   std::string out_;
   bool midLine_ = false;
   bool errors_ = false;

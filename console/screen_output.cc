@@ -8,8 +8,8 @@ constexpr std::uint8_t kBell = 7;
 }  // namespace
 
 ScreenOutput::ScreenOutput(std::unique_ptr<platform::Terminal> terminal, TextScreen& screen,
-                           bool colour)
-    : terminal_(std::move(terminal)), screen_(screen), renderer_(colour) {
+                           bool colour, bool eightBit)
+    : terminal_(std::move(terminal)), screen_(screen), renderer_(colour, eightBit) {
   size_ = terminal_->size();
   terminal_->startDrawing();
   platform::setSuspendable(this);

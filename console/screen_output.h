@@ -15,7 +15,8 @@ namespace console {
 /// On the terminal while it draws, and what Ctrl-Z puts away and SIGCONT brings back.
 class ScreenOutput : public ConsoleOutput, public platform::Suspendable {
  public:
-  ScreenOutput(std::unique_ptr<platform::Terminal> terminal, TextScreen& screen, bool colour);
+  ScreenOutput(std::unique_ptr<platform::Terminal> terminal, TextScreen& screen, bool colour,
+               bool eightBit = false);
   ~ScreenOutput() override;
   ScreenOutput(const ScreenOutput&) = delete;
   ScreenOutput& operator=(const ScreenOutput&) = delete;

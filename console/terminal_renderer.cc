@@ -31,6 +31,19 @@ std::string TerminalRenderer::sgr(std::uint8_t attribute) const {
   return out;
 }
 
+void TerminalRenderer::putGlyph(std::string& out, std::uint8_t ch) {
+  if (!eightBit_) {
+    appendGlyph(out, ch);
+    return;
+  }
+  char drawn = lineDrawingOf(ch);
+  if ((drawn != 0) != lineDrawing_) {
+    out += drawn != 0 ? "\x1b(0" : "\x1b(B";
+    lineDrawing_ = drawn != 0;
+  }
+  out += drawn != 0 ? drawn : nearestAscii(ch);
+}
+
 void TerminalRenderer::moveTo(std::string& out, int column, int row) {
   if (column == column_ && row == row_) return;
   out += "\x1b[";
@@ -69,11 +82,16 @@ std::string TerminalRenderer::frame(const CellBuffer& screen, CursorView cursor,
         out += sgr(cell.attribute);
         attribute_ = cell.attribute;
       }
-      appendGlyph(out, cell.character);
+      putGlyph(out, cell.character);
       shown_[index] = cell;
       // At the right edge the terminal's cursor waits to wrap: its place is unknown.
       column_ = column < size.columns ? column + 1 : 0;
     }
+  }
+  // Each frame leaves the terminal in its own characters, for whatever writes after it.
+  if (lineDrawing_) {
+    out += "\x1b(B";
+    lineDrawing_ = false;
   }
   if (cursor.visible) {
     if (cursor.row <= size.rows && cursor.column <= size.columns) {

@@ -21,7 +21,11 @@ struct CursorView {
 class TerminalRenderer {
  public:
   /// Without colour (NO_COLOR): no colour SGR; bright foregrounds bold, blink as blink.
-  explicit TerminalRenderer(bool colour) : colour_(colour) {}
+  /// eightBit: a terminal whose character set is not UTF-8: boxes from its line-drawing set,
+  /// every other glyph as its nearest ASCII, so that no byte of 0x80 to 0x9F (controls there)
+  /// is ever sent.
+  explicit TerminalRenderer(bool colour, bool eightBit = false)
+      : colour_(colour), eightBit_(eightBit) {}
 
   /// The bytes of one frame; empty when the terminal shows the buffer and cursor already.
   /// Cells beyond the terminal's size are left out, never wrapped.
@@ -37,7 +41,11 @@ class TerminalRenderer {
  private:
   void moveTo(std::string& out, int column, int row);
 
+  void putGlyph(std::string& out, std::uint8_t ch);
+
   bool colour_;
+  bool eightBit_;
+  bool lineDrawing_ = false;  // the terminal's G0 is its line-drawing set
   bool valid_ = false;
   bool bell_ = false;
   std::vector<Cell> shown_;

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/glyphs.h"
 #include "platform/break_signal.h"
 #include "platform/files.h"
+#include "platform/locale.h"
 #include "platform/process.h"
 #include "run/check.h"
 #include "run/long_options.h"
@@ -29,9 +29,13 @@ int main(int argc, char** argv) {
                                             "'\nTry 'vorn --help' for more information.\n");
     return 1;
   }
-  if (options.version) return platform::writeAllTo(STDOUT_FILENO, run::versionLine()) ? 0 : 1;
+  // A terminal or log without UTF-8 gets ASCII and the terminal's line-drawing set.
+  bool eightBit = !platform::localeIsUtf8();
+  if (options.version) {
+    return platform::writeAllTo(STDOUT_FILENO, run::versionLine(eightBit)) ? 0 : 1;
+  }
   if (options.help) {
-    run::printUsage();
+    run::printUsage(eightBit);
     return 0;
   }
   // The console stream next: on a terminal its restore is registered before anything on
@@ -39,6 +43,7 @@ int main(int argc, char** argv) {
   std::erase_if(parameters, [](const std::string& p) { return run::isLongOption(p); });
   console::Console console;
   console.setQuiet(options.quiet);
+  console.setEightBit(eightBit);
   if (options.check) {
     // Lines only, even on a terminal: a check draws no screen and reads no key.
     console.startPlain(options.quiet ? console::makeNullSink() : console::makeFdSink(STDOUT_FILENO),
@@ -47,8 +52,9 @@ int main(int argc, char** argv) {
                           {options.utf8, options.html, options.web, options.downloadUrl});
   }
   // Named even under --quiet, so that cron mails the typo; the run goes on as DOS's did.
+  // The words as the shell gave them, in the locale's own characters.
   for (const std::string& line : run::ignoredWords(parameters)) {
-    platform::writeAllTo(STDERR_FILENO, console::toUtf8("vorn: " + line) + "\n");
+    platform::writeAllTo(STDERR_FILENO, "vorn: " + line + "\n");
   }
   console.startOn(STDOUT_FILENO);
   int code = run::mainProgram(console, parameters,

@@ -480,10 +480,20 @@ int reportRuntimeError(console::Console& console, int code, std::string_view det
 
 }  // namespace
 
-std::string versionLine() { return console::toUtf8(joinText({"vorn ", kVersionText})) + "\n"; }
+std::string versionLine(bool eightBit) {
+  Text line = joinText({"vorn ", kVersionText});
+  std::string out;
+  if (eightBit) {
+    console::appendAscii(out, line.view());
+  } else {
+    console::appendUtf8(out, line.view());
+  }
+  return out + "\n";
+}
 
-void printUsage() {
+void printUsage(bool eightBit) {
   console::Console console;
+  console.setEightBit(eightBit);
   console.startPlain(console::makeFdSink(STDOUT_FILENO));
   console::writeHelpText(console);
   console.writeString(kLinuxNotes);

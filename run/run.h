@@ -25,10 +25,10 @@ int mainProgram(console::Console& console, const Parameters& parameters,
 /// The list was written but packing it failed (the .DIR then not updated).
 constexpr int kPackingFailed = 6;
 
-/// "vorn 7.0Γ" and a line end, in UTF-8.
-std::string versionLine();
+/// "vorn 7.0Γ" and a line end, in UTF-8; in ASCII ("vorn 7.0G") for a locale without it.
+std::string versionLine(bool eightBit = false);
 
 /// --help: the switch summary and the Linux notes, as plain lines on standard output.
-void printUsage();
+void printUsage(bool eightBit = false);
 
 }  // namespace run

@@ -210,6 +210,34 @@ TEST(Screens, TheSummaryFitsANarrowTerminal) {
   EXPECT_EQ(run.text(run.cursorRow), U"");
 }
 
+// In a locale without UTF-8, on an 8-bit terminal: the frames of the pictures from the
+// terminal's line-drawing set, every other glyph as ASCII, and no byte from 0x80 on, of which
+// 0x80 to 0x9F would be controls to it; the plain lines likewise.
+TEST(Screens, AnEightBitTerminalGetsLineDrawingAndAscii) {
+  Board board;
+  writeBoard(board);
+  TerminalOptions eightBit;
+  eightBit.utf8 = false;
+  TerminalRun run = board.runOnTerminal({"/CC:\\BBS\\VORN.CFG", "/U"}, eightBit, {"LC_ALL=C"});
+  EXPECT_EQ(run.code, 0);
+  for (unsigned char c : run.output) {
+    ASSERT_LT(c, 0x80) << "a byte of 0x80 or more reached the terminal";
+  }
+  EXPECT_EQ(run.line(2).substr(0, 10), " VORN 7.0G");
+  EXPECT_NE(run.line(11).find("Processing: [   GAMES]"), std::string::npos);
+  EXPECT_NE(run.line(7).find(" Add:   \u2502 Uploader \u2502"), std::string::npos)  // DEC x
+      << run.line(7);
+  std::u32string rule = run.text(10);  // DEC q
+  EXPECT_TRUE(rule.size() > 70 && rule.find_first_not_of(U'\u2500') == std::u32string::npos);
+  EXPECT_EQ(run.text(11).substr(37, 40), std::u32string(40, U'#'));  // the bar's blocks
+  expectLeftAsFound(run);
+
+  fixture::RunResult plain = board.run({"/?"}, {"LC_ALL=C"});
+  EXPECT_EQ(plain.code, 2);
+  for (unsigned char c : plain.out + plain.err) ASSERT_LT(c, 0x80) << plain.out;
+  EXPECT_NE(plain.out.find("VORN 7.0G"), std::string::npos) << plain.out;
+}
+
 TEST(Screens, WithoutAScreenTerminalThePlainLinesStay) {
   Board board;
   writeBoard(board);

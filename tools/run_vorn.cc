@@ -72,7 +72,15 @@ void execProgram(const std::string& program, const std::vector<std::string>& arg
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   std::vector<char*> envp;
-  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  bool localeGiven = false;
+  for (const std::string& e : env) {
+    envp.push_back(const_cast<char*>(e.c_str()));
+    localeGiven = localeGiven || e.starts_with("LC_ALL=") || e.starts_with("LC_CTYPE=") ||
+                  e.starts_with("LANG=");
+  }
+  // A UTF-8 locale unless the test gives one: the glyphs the tests expect are UTF-8.
+  static char utf8Locale[] = "LC_ALL=C.UTF-8";
+  if (!localeGiven) envp.push_back(utf8Locale);
   envp.push_back(nullptr);
   execve(program.c_str(), argv.data(), envp.data());
   _exit(121);

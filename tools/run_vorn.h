@@ -16,7 +16,8 @@ struct RunResult {
   std::string err;  // standard error
 };
 
-/// In a child process: becomes the program, with exactly the environment given.
+/// In a child process: becomes the program, with exactly the environment given, and
+/// LC_ALL=C.UTF-8 unless it sets a locale.
 [[noreturn]] void execProgram(const std::string& program, const std::vector<std::string>& args,
                               const std::vector<std::string>& env);
 

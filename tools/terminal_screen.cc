@@ -32,9 +32,9 @@ struct Emulator {
   bool cursorVisible = true;
   int rows, columns;
 
-  Emulator(int r, int c) : rows(r), columns(c) {
+  Emulator(int r, int c, bool utf8) : rows(r), columns(c) {
     vt = vterm_new(rows, columns);
-    vterm_set_utf8(vt, 1);
+    vterm_set_utf8(vt, utf8 ? 1 : 0);
     screen = vterm_obtain_screen(vt);
     static VTermScreenCallbacks callbacks{};
     callbacks.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
@@ -208,7 +208,7 @@ TerminalRun runOnTerminal(const std::string& program, const std::string& cwd,
   }
   close(slave);
 
-  Emulator emulator(options.rows, options.columns);
+  Emulator emulator(options.rows, options.columns, options.utf8);
   TerminalRun run;
   run.pid = programPid;
   auto type = [master](std::string keys) {

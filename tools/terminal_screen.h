@@ -49,6 +49,9 @@ struct TerminalOptions {
   int rows = 25;
   int columns = 80;
   std::string term = "xterm-256color";
+  /// The emulator decodes UTF-8; off, it is an 8-bit terminal (xterm +u8), where bytes
+  /// 0x80 to 0x9F are controls.
+  bool utf8 = true;
   /// Called with a writer of keys each time new output arrived; it sends keys when the
   /// screen shows what it waits for. The screen so far is handed over as text.
   std::function<void(const TerminalRun& screen, const std::function<void(std::string)>& type)>
