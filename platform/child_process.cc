@@ -201,16 +201,21 @@ int waitForChild(pid_t child, int terminal, KeptOutput& kept) {
       status = waitForSignalledChild(child, kept);
       break;
     }
-    // Ctrl-Z sent to this process alone stops the child too; the stop is seen below.
-    if (stopRequested()) kill(-child, SIGTSTP);
-    pid_t waited = waitpid(child, &status, WUNTRACED | WNOHANG);
-    if (waited == 0 || (waited < 0 && errno == EINTR)) {
-      if (waitForSignalOr(kept.fd, -1)) kept.take();
-      continue;
+    pid_t waited = 0;
+    if (!stopRequested()) {
+      waited = waitpid(child, &status, WUNTRACED | WNOHANG);
+      if (waited == 0 || (waited < 0 && errno == EINTR)) {
+        if (waitForSignalOr(kept.fd, -1)) kept.take();
+        continue;
+      }
+      if (waited < 0 || !WIFSTOPPED(status)) break;
     }
-    if (waited < 0 || !WIFSTOPPED(status)) break;
-    // The child stopped (Ctrl-Z): this process takes the terminal back and stops too, so
-    // that the shell sees the job stopped; once continued, the child is.
+    // Ctrl-Z sent to this process alone stops the child's group too; or the child stopped
+    // (Ctrl-Z on its terminal). This process takes the terminal back and stops at once, so
+    // that the shell sees the job stopped; it does not wait for the child's stop to show: a
+    // shell of the child's blocked in vfork, whose own child stopped before its exec, never
+    // reports one. Once continued, the child's group is.
+    if (stopRequested()) kill(-child, SIGTSTP);
     giveTerminalTo(terminal, getpgrp());
     requestStop();
     stopForChild();
