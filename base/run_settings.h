@@ -39,7 +39,6 @@ struct RunSettings {
   CountedString<13> updateDirName;    // 8
   bool compressList = false;
   bool updateDir = false;
-  std::uint16_t swapStatus = 0;
   // The other forms of the list (--utf8=FILE, --html=FILE); empty: not written.
   std::string utf8CopyName;
   std::string webPageName;
