@@ -4,13 +4,15 @@
 
 #include <cstring>
 
+#include "tools/failing_rows.h"
+
 namespace base {
 namespace {
 
 // Every byte beside every other, both ways round: a fold of eight at once must not let one
 // byte's sum reach its neighbour.
 TEST(Ascii, EightBytesFoldAsEachAlone) {
-  int wrong = 0;
+  fixture::FailingRows wrong;
   for (int a = 0; a < 256; ++a) {
     for (int b = 0; b < 256; ++b) {
       unsigned char bytes[8];
@@ -21,11 +23,14 @@ TEST(Ascii, EightBytesFoldAsEachAlone) {
       unsigned char out[8];
       std::memcpy(out, &folded, sizeof out);
       for (int i = 0; i < 8; ++i) {
-        if (out[i] != static_cast<unsigned char>(lowerAscii(static_cast<char>(bytes[i])))) ++wrong;
+        if (out[i] != static_cast<unsigned char>(lowerAscii(static_cast<char>(bytes[i])))) {
+          wrong.add("byte " + std::to_string(i) + " of " + std::to_string(a) + "/" +
+                    std::to_string(b));
+        }
       }
     }
   }
-  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(wrong.count, 0) << "first: " << wrong.first;
   EXPECT_EQ(lowerAscii('@'), '@');
   EXPECT_EQ(lowerAscii('A'), 'a');
   EXPECT_EQ(lowerAscii('Z'), 'z');

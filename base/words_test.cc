@@ -4,13 +4,15 @@
 
 #include <cstring>
 
+#include "tools/failing_rows.h"
+
 namespace base {
 namespace {
 
 // Every byte beside every other, both ways round, for the bytes the scans look for and the
 // edges of a byte: a flag is set exactly where the byte is the one asked for.
 TEST(Words, BytesEqualToFlagsExactlyTheEqualBytes) {
-  int wrong = 0;
+  fixture::FailingRows wrong;
   for (char c : {'|', '^', ' ', '\0', '\x7F', '\x80', '\xFF'}) {
     for (int a = 0; a < 256; ++a) {
       for (int b = 0; b < 256; ++b) {
@@ -21,12 +23,15 @@ TEST(Words, BytesEqualToFlagsExactlyTheEqualBytes) {
         std::memcpy(out, &flags, sizeof out);
         for (int i = 0; i < 8; ++i) {
           bool equal = bytes[i] == static_cast<unsigned char>(c);
-          if (out[i] != (equal ? 0x80 : 0)) ++wrong;
+          if (out[i] != (equal ? 0x80 : 0)) {
+            wrong.add("byte " + std::to_string(i) + " of " + std::to_string(a) + "/" +
+                      std::to_string(b) + " for " + std::to_string(static_cast<unsigned char>(c)));
+          }
         }
       }
     }
   }
-  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(wrong.count, 0) << "first: " << wrong.first;
 }
 
 }  // namespace

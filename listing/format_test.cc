@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tools/failing_rows.h"
+
 namespace listing {
 namespace {
 
@@ -77,7 +79,7 @@ TEST(StripColourCodes, RemovesPipeAndCaretCodesOnly) {
 // The scan for the next mark, eight bytes at a step, against the plain one: a mark at every
 // place of texts up to three words long, among bytes that differ from one only in a bit.
 TEST(StripColourCodes, MarksAreFoundWhereverTheyLie) {
-  int wrong = 0;
+  fixture::FailingRows wrong;
   for (char filler : {'a', '\xFC', '\xDE', '\x7D', '\x7B', '\x5D', '\x5F', '\x00'}) {
     for (std::size_t length = 0; length <= 24; ++length) {
       for (std::size_t mark = 0; mark <= length; ++mark) {
@@ -87,13 +89,17 @@ TEST(StripColourCodes, MarksAreFoundWhereverTheyLie) {
           for (std::size_t from = 0; from <= length; ++from) {
             std::size_t expected = text.find_first_of("|^", from);
             if (expected == std::string::npos) expected = length;
-            if (nextColourMark(text, from) != expected) ++wrong;
+            if (nextColourMark(text, from) != expected) {
+              wrong.add("filler " + std::to_string(static_cast<unsigned char>(filler)) +
+                        ", length " + std::to_string(length) + ", mark " + c + " at " +
+                        std::to_string(mark) + ", from " + std::to_string(from));
+            }
           }
         }
       }
     }
   }
-  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(wrong.count, 0) << "first: " << wrong.first;
 }
 
 TEST(FileNames, CompactFormAndUpperCase) {
@@ -115,13 +121,13 @@ TEST(Sizes, KilobytesRoundDown) {
 
 // Every value a size can have, against the texts it stands for.
 TEST(Sizes, SizeColumnIsTheGroupedRightAlignedKilobytes) {
-  int wrong = 0;
+  fixture::FailingRows wrong;
   for (unsigned k = 0; k <= 65535; ++k) {
     auto kilobytes = static_cast<std::uint16_t>(k);
     Text expected = joinText({rightAlign(groupThousands(kilobytes), 6), "k "});
-    if (SizeColumn(kilobytes).view() != expected.view()) ++wrong;
+    if (SizeColumn(kilobytes).view() != expected.view()) wrong.add(std::to_string(k) + "k");
   }
-  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(wrong.count, 0) << "first: " << wrong.first;
   EXPECT_EQ(SizeColumn(0).view(), "     0k ");
   EXPECT_EQ(SizeColumn(8192).view(), " 8,192k ");
 }

@@ -6,6 +6,7 @@
 #include "platform/fake_terminal.h"
 #include "tools/cell_text.h"
 #include "tools/console_fixture.h"
+#include "tools/failing_rows.h"
 
 namespace listing {
 namespace {
@@ -148,7 +149,7 @@ TEST_F(StatusScreenTest, ProcessingFieldAndProgressBar) {
 // name and the bar afresh would show, through areas of every size and a screen written over
 // in the middle of one.
 TEST_F(StatusScreenTest, EveryRecordReadShowsTheBarItsCountGives) {
-  int wrong = 0;
+  fixture::FailingRows wrong;
   for (std::int32_t total : {0, 1, 7, 41, 82, 250, 2501}) {
     status.areaBegins("AREA" + std::to_string(total), total);
     for (std::int32_t read = 1; read <= total + 3; ++read) {
@@ -158,11 +159,16 @@ TEST_F(StatusScreenTest, EveryRecordReadShowsTheBarItsCountGives) {
       }
       status.recordRead(read);
       int full = fullProgressCells(read, total);
-      if (text(11, 38, 77) != std::string(full, '\xDB') + std::string(40 - full, '\xFE')) ++wrong;
-      if (text(11, 13, 22).find("AREA" + std::to_string(total)) == std::string::npos) ++wrong;
+      std::string at = std::to_string(read) + " of " + std::to_string(total);
+      if (text(11, 38, 77) != std::string(full, '\xDB') + std::string(40 - full, '\xFE')) {
+        wrong.add("the bar after " + at);
+      }
+      if (text(11, 13, 22).find("AREA" + std::to_string(total)) == std::string::npos) {
+        wrong.add("the name after " + at);
+      }
     }
   }
-  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(wrong.count, 0) << "first: " << wrong.first;
 }
 
 TEST(StatusScreen, NothingOfItWithoutATerminal) {

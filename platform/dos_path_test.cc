@@ -7,6 +7,7 @@
 
 #include "base/ascii.h"
 #include "tools/board_fixture.h"
+#include "tools/failing_rows.h"
 #include "tools/temp_dir.h"
 
 namespace platform {
@@ -129,14 +130,16 @@ TEST_F(DosPathTest, LargeListingFindsEveryNameByAnyCase) {
   }
   std::shared_ptr<const DirectoryListing> listing = listDirectory("C:\\BIG\\");
   ASSERT_NE(listing, nullptr);
-  int wrong = 0;
+  fixture::FailingRows wrong;
   for (int i = 0; i < 3000; ++i) {
     std::string lower = "f" + std::to_string(i) + ".zip";
     std::string upper = "F" + std::to_string(i) + ".ZIP";
-    if (listing->find(upper) != lower || listing->find(lower) != lower) ++wrong;
-    if (!listing->find("F" + std::to_string(i + 3000) + ".ZIP").empty()) ++wrong;
+    if (listing->find(upper) != lower || listing->find(lower) != lower) wrong.add(upper);
+    if (!listing->find("F" + std::to_string(i + 3000) + ".ZIP").empty()) {
+      wrong.add("F" + std::to_string(i + 3000) + ".ZIP found");
+    }
   }
-  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(wrong.count, 0) << "first: " << wrong.first;
   // Names that end at, just before and just after a word's edge; bytes past ASCII fold not.
   for (const char* name : {"abcdefg", "abcdefgh", "abcdefghi", "abcdefghijklmnop",
                            "abcdefghijklmnopq", "\xE9t\xE9.txt"}) {
