@@ -13,6 +13,9 @@ char32_t glyphOf(std::uint8_t ch);
 /// The byte from 1 to 255 that shows as the glyph; none for a glyph code page 437 lacks.
 std::optional<std::uint8_t> byteOfGlyph(char32_t glyph);
 void appendGlyph(std::string& out, std::uint8_t ch);
+/// A Unicode character as its UTF-8 bytes, appended: for glyphs a terminal emulator hands
+/// back.
+void appendCodePoint(std::string& out, char32_t c);
 /// Every byte of the text as its glyph, appended.
 void appendUtf8(std::string& out, std::string_view cp437);
 std::string toUtf8(std::string_view cp437);

@@ -51,24 +51,6 @@ void appendForEmulator(std::string& out, std::string_view line) {
   out += "\r\n";
 }
 
-void appendCodePoint(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 struct Pen {
   int foreground = 7;
   int background = 0;
@@ -121,7 +103,7 @@ std::string rowMarkup(VTermScreen* screen, int row) {
     if (glyph < 0x80) {
       appendEscaped(out, static_cast<std::uint8_t>(glyph));
     } else {
-      appendCodePoint(out, glyph);
+      console::appendCodePoint(out, glyph);
     }
   }
   if (!(current == Pen{})) out += "</span>";

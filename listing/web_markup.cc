@@ -205,6 +205,12 @@ std::string boardHeadMarkup(const hostfiles::HostMainRecord& host, bool defaultH
   return out + "</header>\n";
 }
 
+std::string grandTotalsText(std::int64_t files, std::int32_t areas, std::int64_t kilobytes) {
+  return "Total Files : " + groupThousands(files).str() + " files in " +
+         groupThousands(areas).str() + " file areas totaling " + megabyteText(kilobytes).str() +
+         " megs.";
+}
+
 std::string legendMarkup(const run::RunSettings& settings) {
   std::string out =
       "<dl class=\"legend\"><dt>[NR]</dt><dd>Denotes a \"No-Ratio\" or free area.</dd>"

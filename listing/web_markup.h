@@ -41,6 +41,9 @@ std::string boardTitle(const hostfiles::HostMainRecord& host);
 std::string boardHeadMarkup(const hostfiles::HostMainRecord& host, bool defaultHeader,
                             const std::vector<std::string>& headerLines);
 
+/// "Total Files : 1,234 files in 12 file areas totaling 3.456 megs.", as the list says it.
+std::string grandTotalsText(std::int64_t files, std::int32_t areas, std::int64_t kilobytes);
+
 /// What the marks mean, as the list's own legend says it, and OFFLINE.
 std::string legendMarkup(const run::RunSettings& settings);
 

@@ -103,9 +103,7 @@ void WebPage::areaEnds(std::int64_t files, std::int64_t kilobytes) {
 }
 
 void WebPage::grandTotals(std::int64_t files, std::int32_t areas, std::int64_t kilobytes) {
-  grandTotals_ = "Total Files : " + groupThousands(files).str() + " files in " +
-                 groupThousands(areas).str() + " file areas totaling " +
-                 megabyteText(kilobytes).str() + " megs.";
+  grandTotals_ = grandTotalsText(files, areas, kilobytes);
 }
 
 void WebPage::writeHead() {

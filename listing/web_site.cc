@@ -416,9 +416,7 @@ void WebSite::areaEnds(std::int64_t files, std::int64_t kilobytes) {
 }
 
 void WebSite::grandTotals(std::int64_t files, std::int32_t areas, std::int64_t kilobytes) {
-  grandTotals_ = "Total Files : " + groupThousands(files).str() + " files in " +
-                 groupThousands(areas).str() + " file areas totaling " +
-                 megabyteText(kilobytes).str() + " megs.";
+  grandTotals_ = grandTotalsText(files, areas, kilobytes);
 }
 
 void WebSite::writeIndex() {

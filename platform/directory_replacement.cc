@@ -70,8 +70,7 @@ int DirectoryReplacement::begin(const std::string& target) {
   std::string directory = linuxDirectoryOf(target);
   removeStaleDirectories(directory, base);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = directory + "/." + base + ".vorn-" + std::to_string(getpid()) + "-" +
-                       std::to_string(attempt);
+    std::string name = temporaryName(directory, base, attempt);
     if (mkdir(name.c_str(), 0755) == 0) {
       temporary_ = name;
       target_ = target;

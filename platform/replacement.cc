@@ -39,6 +39,11 @@ void removeStaleTemporaries(const std::string& directory, const std::string& bas
 
 }  // namespace
 
+std::string temporaryName(const std::string& directory, const std::string& base, int attempt) {
+  return directory + "/." + base + ".vorn-" + std::to_string(getpid()) + "-" +
+         std::to_string(attempt);
+}
+
 std::vector<std::string> namesLeftByGoneRuns(const std::string& directory,
                                              const std::string& base) {
   std::vector<std::string> left;
@@ -101,8 +106,7 @@ int Replacement::begin(std::string_view hostPath, File& out, unsigned mode) {
   removeStaleTemporaries(directory, base);
   // A fresh name each time, created exclusively: nothing planted at it is ever followed.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = directory + "/." + base + ".vorn-" + std::to_string(getpid()) + "-" +
-                       std::to_string(attempt);
+    std::string name = temporaryName(directory, base, attempt);
     int fd = retrying([&] {
       return ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                     static_cast<mode_t>(mode));

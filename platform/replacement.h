@@ -9,6 +9,10 @@
 
 namespace platform {
 
+/// The fresh name, beside a target named base, under which this run writes its successor:
+/// ".base.vorn-PID-N", N counting the tries at a name that is free.
+std::string temporaryName(const std::string& directory, const std::string& base, int attempt);
+
 /// The names that runs killed outright (kill -9, a power cut) left beside a target named
 /// base: ".base.vorn-PID-N" whose process is gone. One whose process still lives is another
 /// run's work in progress and is not among them; nor is anything else of the directory.

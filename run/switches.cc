@@ -86,6 +86,13 @@ bool framesSomething(const Text& value) {
   return value == "1" || value == "2" || value == "3" || value.size() == 7;
 }
 
+// The letter, folded, of a parameter that is one of vorn's switches; 0 for any other word.
+char switchLetterOf(std::string_view p) {
+  if (p.size() < 2 || !isLead(p[0]) || isLongOption(p)) return 0;
+  char letter = base::lowerAscii(p[1]);
+  return kSwitchLetters.find(letter) != std::string_view::npos ? letter : 0;
+}
+
 // How many parameters the switch at i takes: more than one when its value opens with a
 // delimiter that only a later parameter closes.
 std::size_t wordsOfSwitch(const Parameters& parameters, std::size_t i) {
@@ -109,10 +116,8 @@ std::vector<std::string> ignoredWords(const Parameters& parameters) {
   std::string seen;  // the letters met so far: a second of one is passed over as DOS did
   for (std::size_t i = 0; i < parameters.size();) {
     std::string_view p = std::string_view(parameters[i]).substr(0, 255);
-    char letter = p.size() >= 2 ? base::lowerAscii(p[1]) : '\0';
-    bool isSwitch = p.size() >= 2 && isLead(p[0]) && !isLongOption(p) &&
-                    kSwitchLetters.find(letter) != std::string_view::npos;
-    if (!isSwitch) {
+    char letter = switchLetterOf(p);
+    if (letter == 0) {
       lines.push_back("ignoring '" + std::string(p) + "': not a switch of vorn (see vorn --help)");
       ++i;
       continue;
@@ -131,11 +136,8 @@ std::vector<std::string> ignoredWords(const Parameters& parameters) {
 bool onlyIgnoredWords(const Parameters& parameters) {
   if (parameters.empty() || hasSwitch(parameters, 'C')) return false;
   for (std::size_t i = 0; i < parameters.size(); ++i) {
-    std::string_view p = std::string_view(parameters[i]).substr(0, 255);
-    char letter = p.size() >= 2 ? base::lowerAscii(p[1]) : '\0';
-    bool isSwitch = p.size() >= 2 && isLead(p[0]) && !isLongOption(p) &&
-                    kSwitchLetters.find(letter) != std::string_view::npos;
-    if (isSwitch && (letter != 'h' || framesSomething(frameValue(parameters)))) {
+    char letter = switchLetterOf(std::string_view(parameters[i]).substr(0, 255));
+    if (letter != 0 && (letter != 'h' || framesSomething(frameValue(parameters)))) {
       return false;
     }
   }

@@ -79,7 +79,7 @@ void execProgram(const std::string& program, const std::vector<std::string>& arg
                   e.starts_with("LANG=");
   }
   // A UTF-8 locale unless the test gives one: the glyphs the tests expect are UTF-8.
-  static char utf8Locale[] = "LC_ALL=C.UTF-8";
+  char utf8Locale[] = "LC_ALL=C.UTF-8";  // on the stack: no allocation between fork and exec
   if (!localeGiven) envp.push_back(utf8Locale);
   envp.push_back(nullptr);
   execve(program.c_str(), argv.data(), envp.data());
