@@ -113,51 +113,79 @@ constexpr std::string_view kSiteScript = R"(
   var field=document.getElementById('q'),hits=document.getElementById('hits');
   if(!field)return;
   field.form.hidden=false;
-  var shards=window.vornShards||[],names=window.vornAreaNames||{},found={},loaded=0,next=0,busy=false,timer=0;
-  window.vornShard=function(area,page,rows){
-    rows.forEach(function(r){r.push((r[0]+' '+r[1]).toLowerCase());});
-    found[area+'-'+page]=rows;loaded++;busy=false;show();more();
-  };
+  // The shards load a few at a time and are searched in the board's order as they come;
+  // each is kept as one text of its rows, a line each (name, tab, description), with where
+  // its rows start. A pattern that ignores case searches it: no lower-case copy is kept.
+  var shards=window.vornShards||[],names=window.vornAreaNames||{},at={},got=[];
+  var asked=0,loading=0,scanned=0,matcher=null,count=0,list=null,timer=0;
+  shards.forEach(function(s,i){at[s[0]+'-'+s[1]]=i;});
+  function keep(i,text){
+    var starts=[0],position=-1;
+    while((position=text.indexOf('\n',position+1))>=0)starts.push(position+1);
+    starts.push(text.length+1);
+    got[i]={text:text,starts:starts};
+    loading--;more();advance();
+  }
+  window.vornShard=function(area,page,text){var i=at[area+'-'+page];if(i!==undefined)keep(i,text);};
   function more(){
-    if(busy||next>=shards.length)return;
-    busy=true;var s=shards[next++];var tag=document.createElement('script');
-    tag.src=root+'search/'+pad(s[0])+(s[1]>1?'-'+s[1]:'')+'.js';
-    tag.onerror=function(){busy=false;loaded++;more();};
-    document.head.appendChild(tag);
+    while(loading<4&&asked<shards.length){
+      var i=asked++,s=shards[i],tag=document.createElement('script');loading++;
+      tag.src=root+'search/'+pad(s[0])+(s[1]>1?'-'+s[1]:'')+'.js';
+      tag.onerror=keep.bind(null,i,'');
+      document.head.appendChild(tag);
+    }
   }
   function line(text,cls){var p=document.createElement('p');p.className=cls;p.textContent=text;return p;}
-  function show(){
-    var q=field.value.trim().toLowerCase();
-    while(hits.firstChild)hits.removeChild(hits.firstChild);
-    hits.hidden=q==='';
-    if(q==='')return;
-    var count=0,list=document.createElement('ol');
-    shards.forEach(function(s){
-      var rows=found[s[0]+'-'+s[1]];if(!rows)return;
-      rows.forEach(function(r){
-        if(r[2].indexOf(q)<0)return;
-        if(++count>200)return;
-        var li=document.createElement('li'),a=document.createElement('a');
-        a.href=root+'area/'+pad(s[0])+(s[1]>1?'-'+s[1]:'')+'.html';a.textContent=r[0];
-        li.appendChild(a);li.appendChild(document.createTextNode(' '+r[1]+' '));
-        var where=document.createElement('span');where.className='muted';
-        where.textContent='['+s[0]+'] '+(names[s[0]]||'');li.appendChild(where);list.appendChild(li);
-      });
-    });
-    var done=loaded>=shards.length;
-    hits.appendChild(line(count===0?(done?'no match':'searching...'):
-      count+(count===1?' match':' matches')+(done?'':' so far'),'count'));
-    hits.appendChild(list);
+  function rowAt(starts,position){
+    var low=0,high=starts.length-2;
+    while(low<high){var mid=(low+high+1)>>1;if(starts[mid]<=position)low=mid;else high=mid-1;}
+    return low;
+  }
+  function hit(i,shard,row){
+    var r=shard.text.substring(shard.starts[row],shard.starts[row+1]-1).split('\t');
+    var s=shards[i],li=document.createElement('li'),a=document.createElement('a');
+    a.href=root+'area/'+pad(s[0])+(s[1]>1?'-'+s[1]:'')+'.html';a.textContent=r[0];
+    li.appendChild(a);li.appendChild(document.createTextNode(' '+r[1]+' '));
+    var where=document.createElement('span');where.className='muted';
+    where.textContent='['+s[0]+'] '+(names[s[0]]||'');li.appendChild(where);list.appendChild(li);
+  }
+  function advance(){
+    if(!matcher)return;
+    for(;scanned<shards.length&&got[scanned];scanned++){
+      var shard=got[scanned],found;
+      matcher.lastIndex=0;
+      while((found=matcher.exec(shard.text))){
+        var row=rowAt(shard.starts,found.index);
+        if(++count<=200)hit(scanned,shard,row);
+        matcher.lastIndex=shard.starts[row+1];
+      }
+    }
+    var done=scanned>=shards.length;
+    while(hits.firstChild!==list)hits.removeChild(hits.firstChild);
+    while(list.nextSibling)hits.removeChild(list.nextSibling);
+    hits.insertBefore(line(count===0?(done?'no match':'searching...'):
+      count+(count===1?' match':' matches')+(done?'':' so far'),'count'),list);
     if(count>200)hits.appendChild(line((count-200)+' more','muted'));
+  }
+  function show(){
+    var query=field.value.trim();
+    // The query's characters stand for themselves; its blank also matches the tab between
+    // a name and its description.
+    var literal=query.replace(/[.*+?^${}()|[\]\\]/g,'\\$&').replace(/ /g,'[ \\t]');
+    matcher=query===''?null:new RegExp(literal,'gi');
+    while(hits.firstChild)hits.removeChild(hits.firstChild);
+    hits.hidden=!matcher;
+    scanned=0;count=0;list=document.createElement('ol');hits.appendChild(list);
+    advance();more();
   }
   field.addEventListener('input',function(){
     clearTimeout(timer);
     timer=setTimeout(function(){
-      history.replaceState(null,'','#q='+encodeURIComponent(field.value));show();more();
+      history.replaceState(null,'','#q='+encodeURIComponent(field.value));show();
     },150);
   });
-  var asked=/^#q=(.*)$/.exec(location.hash);
-  if(asked){try{field.value=decodeURIComponent(asked[1]);}catch(e){field.value=asked[1];}show();more();}
+  var fragment=/^#q=(.*)$/.exec(location.hash);
+  if(fragment){try{field.value=decodeURIComponent(fragment[1]);}catch(e){field.value=fragment[1];}show();}
 })();
 )";
 
@@ -325,15 +353,16 @@ void WebSite::file(const ListedFile& listed) {
   appendNameCell(listed);
   appendFileCells(page_, listed, settings_);
   if (listed.record.UploadDay >= newSince_) ++area.newFiles;
-  shard_ += shard_.empty() ? "[\"" : ",\n[\"";
+  // A row a line of the text, name and description parted by a tab; the line ends are
+  // continued in the script's string, so that the file keeps a row a line too.
+  if (!shard_.empty()) shard_ += "\\n\\\n";
   appendScriptText(shard_, listed.record.FileName.view(), true);
-  shard_ += "\",\"";
+  shard_ += "\\t";
   appendScriptText(shard_, listed.record.Description.view());
   for (const CountedString<50>& line : listed.extendedLines) {
     shard_ += ' ';
     appendScriptText(shard_, line.view());
   }
-  shard_ += "\"]";
   noteNewFile(listed);
 }
 
@@ -402,7 +431,7 @@ void WebSite::endPage(bool more) {
   out += pageTail("../");
   write("area/" + stem + ".html", out);
   write("search/" + stem + ".js", "vornShard(" + std::to_string(area.number) + "," +
-                                      std::to_string(area.pages) + ",[" + shard_ + "]);\n");
+                                      std::to_string(area.pages) + ",\"" + shard_ + "\");\n");
   page_.clear();
   shard_.clear();
   rows_ = 0;

@@ -10,13 +10,17 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "console/glyphs.h"
 #include "tools/browser.h"
+#include "tools/failing_rows.h"
 #include "tools/temp_dir.h"
+#include "tools/terminal_screen.h"
 #include "tools/test_board.h"
 
 namespace {
@@ -132,7 +136,7 @@ TEST(WebSite, TheSiteHoldsTheList) {
             std::string::npos);
   EXPECT_NE(index.find("Total Files : 5 files in 3 file areas"), std::string::npos);
   std::string shard = site(board, "search/0001.js");
-  EXPECT_NE(shard.find("[\"TOOLS.ZIP\",\"Disk and file tools\"]"), std::string::npos) << shard;
+  EXPECT_NE(shard.find("\\n\\\nTOOLS.ZIP\\tDisk and file tools\");"), std::string::npos) << shard;
   // Host text in the pages and the index is text, never markup or the end of a script.
   for (const char* name : {"area/0001.html", "new.html", "search/0001.js", "feed.xml"}) {
     std::string text = site(board, name);
@@ -301,13 +305,201 @@ window.onload=function(){
 
   std::string kept = std::string(VORN_BINARY_DIR) + "/artifacts";
   std::filesystem::create_directories(kept);
-  std::string shot =
-      "timeout 60 chromium --headless --no-sandbox --disable-gpu --hide-scrollbars "
-      "--allow-file-access-from-files --virtual-time-budget=3000 --window-size=1280,900 "
-      "--screenshot=" +
-      kept + "/web-site-index.png 'file://" + board.dir / "www/index.html#q=game'" +
-      " >/dev/null 2>&1";
+  std::string shot = fixture::chromiumCommand() +
+                     " --hide-scrollbars --virtual-time-budget=3000 --window-size=1280,900 "
+                     "--screenshot=" +
+                     kept + "/web-site-index.png 'file://" + board.dir / "www/index.html#q=game'" +
+                     " >/dev/null 2>&1";
   EXPECT_EQ(std::system(shot.c_str()), 0);
+}
+
+// A board whose users wrote markup, script ends, comment and CDATA openers, quotes of every
+// kind and line ends into every text the outputs show: the board's name, the sysop, an
+// area's name, descriptions and their extended lines, an uploader, the header and footer.
+void writeHostileBoard(Board& board) {
+  board.host({"C:\\BBS\\DATA\\", "<b class=pwned>B</b>", "555-0142", "<i class=pwned>S</i>", {}});
+  board.areas({{"<u class=pwned>|12A</u>", "UTILS", "C:\\FILES\\UTILS\\", 0, 0, 0}});
+  const std::uint16_t today = fixture::dayOf(1997, 3, 7);
+  const std::string texts[] = {"</script><script>pwned=1</script>", "<img src=x onerror=pwned=1>",
+                               "<!-- ]]> \"dq\" 'sq' `bt` ${pwned=1} -->",
+                               "\xE2\x80\xA8 \x85 \r\n\x0b &amp; &#60;b class=pwned>"};
+  std::vector<fixture::FileEntry> files;
+  for (int i = 0; i < 4; ++i) {
+    files.push_back({paddedName("A&B'" + std::to_string(i) + ".ZIP"), texts[i], 0, 1, 2048,
+                     "\"><b class=pwned>", "03/07/97", today, i == 1 ? 0 : -1});
+  }
+  board.dirFile("UTILS.DIR", files);
+  board.extended({{"<script>pwned=1</script>", "<svg onload=pwned=1>"}});
+  fixture::writeFile(board.c("BBS/HEADER.TXT"),
+                     std::string("<script>pwned=1</script>\r\n\x1b[1;31m<img src=x onerror=pwned=1>"
+                                 "\x1b[0m\r\n"));
+  fixture::writeFile(board.c("BBS/FOOTER.TXT"),
+                     std::string("</pre><img src=x onerror=pwned=1>\r\n"));
+  board.config({"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "C:\\BBS\\HEADER.TXT", "C:\\BBS\\FOOTER.TXT",
+                "C:\\BBS\\AREAS.DAT"});
+}
+
+// What a page of either output does with the hostile board in a real browser, once its
+// search (asked for in the URL's fragment) is through: nothing of the board's text became an
+// element, a handler or a script, and the texts show as they were written.
+const char kInertProbe[] = R"(new Promise(function(done){
+  var query=(/q=(.*)/.exec(location.hash)||[])[1],filter=document.getElementById("filter");
+  if(query&&filter){filter.value=decodeURIComponent(query);filter.dispatchEvent(new Event("input"));}
+  function shownRows(){
+    return Array.prototype.filter.call(document.querySelectorAll("main tbody tr"),function(r){
+      return !r.hidden&&!r.closest("[hidden]");}).length;
+  }
+  function report(){
+    var hits=document.getElementById("hits");
+    done({page:location.pathname.replace(/.*\//,"")+location.hash,
+      ran:typeof window.pwned!=="undefined",
+      elements:document.querySelectorAll(".pwned,img,svg,iframe,object,embed,[onerror],[onload]").length,
+      scripts:Array.prototype.map.call(document.scripts,function(s){
+        return s.getAttribute("src")||"inline";}).join(" "),
+      text:document.body.textContent.indexOf("<img src=x onerror=pwned=1>")>=0,
+      hits:hits&&!hits.hidden?hits.querySelectorAll("li").length:filter&&query?shownRows():-1});
+  }
+  (function wait(){
+    var count=document.querySelector("#hits .count"),found=document.getElementById("found");
+    var going=query&&(filter?found.textContent==="":!count||/so far|searching/.test(count.textContent));
+    if(going)setTimeout(wait,20);else report();
+  })();
+}))";
+
+// Every page of the site and the single page in a real browser, the search run over the
+// hostile texts in both, and the feed read by a feed reader: the texts stay text.
+TEST(WebSite, HostileTextsAreInertInABrowser) {
+  if (!fixture::haveDevTools()) {
+    GTEST_SKIP() << "chromium or python3-websocket is not installed (scripts/install-deps)";
+  }
+  Board board;
+  writeHostileBoard(board);
+  fixture::RunResult result = board.runWithConfig(
+      {"/U", "/P", "/N", "--web=" + board.dir / "www", "--html=" + board.dir / "list.html",
+       "--download-url=https://files.example/{area}/{dir}/{file}"});
+  ASSERT_EQ(result.code, 0) << result.out << result.err;
+  std::vector<std::string> urls;
+  for (const std::string& name : siteFiles(board)) {
+    if (name.size() > 5 && name.substr(name.size() - 5) == ".html") {
+      urls.push_back("file://" + board.dir / ("www/" + name));
+    }
+  }
+  urls.push_back("file://" + board.dir / "www/index.html#q=pwned");
+  urls.push_back("file://" + board.dir / "www/area/0001.html#q=%3Cimg");
+  urls.push_back("file://" + board.dir / "list.html");
+  urls.push_back("file://" + board.dir / "list.html#q=pwned");
+  std::vector<std::string> found = fixture::evalInPages(kInertProbe, urls, board.dir / "probe.out");
+  // The search loads the index's shard, a script of the site's own.
+  std::vector<std::string> expected = {
+      R"({"page": "0001.html", "ran": false, "elements": 0, "scripts": "../search/index.js ../site.js", "text": true, "hits": -1})",
+      R"({"page": "index.html", "ran": false, "elements": 0, "scripts": "search/index.js site.js", "text": true, "hits": -1})",
+      R"({"page": "new.html", "ran": false, "elements": 0, "scripts": "search/index.js site.js", "text": true, "hits": -1})",
+      R"({"page": "index.html#q=pwned", "ran": false, "elements": 0, "scripts": "search/0001.js search/index.js site.js", "text": true, "hits": 4})",
+      R"({"page": "0001.html#q=%3Cimg", "ran": false, "elements": 0, "scripts": "../search/0001.js ../search/index.js ../site.js", "text": true, "hits": 1})",
+      R"({"page": "list.html", "ran": false, "elements": 0, "scripts": "inline", "text": true, "hits": -1})",
+      R"({"page": "list.html#q=pwned", "ran": false, "elements": 0, "scripts": "inline", "text": true, "hits": 4})",
+  };
+  EXPECT_EQ(found, expected) << site(board, "index.html");
+
+  if (std::system("/usr/bin/python3 -c 'import feedparser' 2>/dev/null") != 0) {
+    GTEST_SKIP() << "python3-feedparser is not installed: the feed was not parsed";
+  }
+  std::string probe =
+      "/usr/bin/python3 -c 'import feedparser,sys; f=feedparser.parse(sys.argv[1]); "
+      "print(f.bozo, f.feed.title, f.feed.author); "
+      "[print(e.title, repr(e.summary)) for e in f.entries]' " +
+      board.dir / "www/feed.xml" + " >" + board.dir / "feed.txt";
+  ASSERT_EQ(std::system(probe.c_str()), 0);
+  EXPECT_EQ(fixture::readFile(board.dir / "feed.txt"),
+            "False New files of <b class=pwned>B</b> <i class=pwned>S</i>\n"
+            "A&B'0.ZIP '</script><script>pwned=1</script>'\n"
+            "A&B'1.ZIP '<img src=x onerror=pwned=1>'\n"
+            "A&B'2.ZIP '<!-- ]]> \"dq\" \\'sq\\' `bt` ${pwned=1} -->'\n"
+            "A&B'3.ZIP '\u0393\u00c7\u00bf \u00e0 \u266a\u25d9\u2642 &amp; &#60;b class=pwned>'\n");
+}
+
+// ANSI art as a header file: what a screenshot of the site's index shows, cell by cell (its
+// glyph, its background, its glyph's colour), against the screen libvterm shows for the same
+// bytes. The screenshot is kept among the artefacts.
+TEST(WebSite, AnAnsiHeaderShowsAsATerminalShowsIt) {
+  if (!fixture::haveDevTools()) {
+    GTEST_SKIP() << "chromium or python3-websocket is not installed (scripts/install-deps)";
+  }
+  const std::string frame(20, '\xCD');
+  const std::string art =
+      "\x1b[1;33;44m\xC9" + frame + "\xBB\x1b[0m\r\n" +
+      "\x1b[1;33;44m\xBA\x1b[1;37m   The Lighthouse   \x1b[1;33m\xBA\x1b[0m  \x1b[31m\xDB\xDB"
+      "\x1b[1;32m\xB2\xB2\x1b[0;34m\xB1\xB1\x1b[35m\xB0\xB0\x1b[0m\r\n" +
+      "\x1b[1;33;44m\xC8" + frame + "\xBC\x1b[0m  \x1b[36mcyan \x1b[1mbright cyan\x1b[0m\r\n" +
+      "\x1b[37;41m red \x1b[30;42m green \x1b[35;46m cyan \x1b[33;40m brown\x1b[0m\r\n" +
+      "\x1b[5;1;31mBlink\x1b[0m back\x1b[4D\x1b[1;36mBACK\x1b[0m\r\n" +
+      "\x1b[2A\x1b[40C\x1b[1;35;47m*moved*\x1b[0m\r\n";
+  Board board;
+  writeSiteBoard(board);
+  fixture::writeFile(board.c("BBS/HEADER.ANS"), art);
+  board.config(
+      {"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "C:\\BBS\\HEADER.ANS", "", "C:\\BBS\\AREAS.DAT"});
+  ASSERT_EQ(board.runWithConfig({"--web=" + board.dir / "www"}).code, 0);
+
+  // The same bytes on a terminal, its glyphs turned into UTF-8 as the terminal reads them.
+  std::string utf8;
+  for (char c : art) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      utf8 += c;
+    } else {
+      console::appendGlyph(utf8, byte);
+    }
+  }
+  fixture::writeFile(board.dir / "art.txt", utf8);
+  fixture::TerminalRun terminal =
+      fixture::runOnTerminal("/bin/cat", board.dir.path(), {board.dir / "art.txt"}, {});
+  ASSERT_EQ(terminal.code, 0) << terminal.output;
+
+  std::string kept = std::string(VORN_BINARY_DIR) + "/artifacts";
+  std::filesystem::create_directories(kept);
+  std::string command = fixture::devToolsCommand() + " cells 'file://" +
+                        board.dir / "www/index.html' 'pre.art' " + kept + "/ansi-header.png >" +
+                        board.dir / "cells.txt";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  // The page's sixteen colours are the PC's.
+  const char* const kPalette[16] = {
+      "#000000", "#0000aa", "#00aa00", "#00aaaa", "#aa0000", "#aa00aa", "#aa5500", "#aaaaaa",
+      "#555555", "#5555ff", "#55ff55", "#55ffff", "#ff5555", "#ff55ff", "#ffff55", "#ffffff"};
+  std::set<std::pair<int, int>> shown;
+  std::ifstream cells(board.dir / "cells.txt");
+  fixture::FailingRows failing;
+  int row = 0, column = 0;
+  std::string glyph, background, foreground;
+  while (cells >> row >> column >> glyph >> background >> foreground) {
+    shown.insert({row, column});
+    ASSERT_LT(row, static_cast<int>(terminal.rows.size()));
+    ASSERT_LT(column, static_cast<int>(terminal.rows[row].size()));
+    const fixture::ScreenCell& cell = terminal.rows[row][column];
+    int ink = (cell.attribute & 0x0F) | (cell.bold ? 8 : 0);
+    int paper = (cell.attribute >> 4) & 7;
+    char code[8];
+    std::snprintf(code, sizeof code, "%04x", static_cast<unsigned>(cell.glyph));
+    std::string want = std::string(code) + " " + kPalette[paper] + " " +
+                       (cell.glyph == U' ' ? std::string("-") : kPalette[ink]);
+    // Under a full block the screenshot has no background to show.
+    if (background == "?") background = kPalette[paper];
+    std::string got = glyph + " " + background + " " + foreground;
+    if (got != want) {
+      failing.add("row " + std::to_string(row) + " column " + std::to_string(column) +
+                  ": the page shows " + got + ", the terminal " + want);
+    }
+  }
+  EXPECT_EQ(failing.count, 0) << failing.first;
+  // What the page leaves out is blank on the plain background.
+  for (std::size_t r = 0; r < terminal.rows.size(); ++r) {
+    for (std::size_t c = 0; c < terminal.rows[r].size(); ++c) {
+      if (shown.count({static_cast<int>(r), static_cast<int>(c)}) != 0) continue;
+      const fixture::ScreenCell& cell = terminal.rows[r][c];
+      EXPECT_TRUE(cell.glyph == U' ' && (cell.attribute & 0x70) == 0) << r << ":" << c;
+    }
+  }
+  EXPECT_GT(shown.size(), 150U);
 }
 
 }  // namespace
