@@ -236,11 +236,9 @@ document.getElementById('page').onload = function () {
   std::filesystem::create_directories(kept);
   for (const auto& [name, size] :
        {std::pair<std::string, std::string>{"desktop", "1280,900"}, {"phone", "390,844"}}) {
-    std::string shot =
-        "timeout 60 chromium --headless --no-sandbox --disable-gpu "
-        "--hide-scrollbars --window-size=" +
-        size + " --screenshot=" + kept + "/web-page-" + name + ".png file://" +
-        board.dir / "list.html" + " >/dev/null 2>&1";
+    std::string shot = fixture::chromiumCommand() + " --hide-scrollbars --window-size=" + size +
+                       " --screenshot=" + kept + "/web-page-" + name + ".png file://" +
+                       board.dir / "list.html" + " >/dev/null 2>&1";
     EXPECT_EQ(std::system(shot.c_str()), 0) << name;
   }
 }

@@ -1,11 +1,14 @@
-// Pages read back by a real browser: Debian's chromium, headless, runs a probe page of the
-// test's own that drives the page under test and notes what it found as attributes of its
-// body, then dumps the probe's DOM.
+// Pages read back by a real browser: Debian's chromium, headless. A page's DOM after its
+// scripts ran, and, through tools/devtools.py (chromium driven over the DevTools protocol),
+// a script's answer in each of a list of pages and the colours a screenshot shows.
 #pragma once
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "tools/board_fixture.h"
 
@@ -13,14 +16,31 @@ namespace fixture {
 
 inline bool haveChromium() { return std::system("command -v chromium >/dev/null 2>&1") == 0; }
 
+/// chromium and what tools/devtools.py drives it with (python3-websocket, python3-pil).
+inline bool haveDevTools() {
+  return haveChromium() &&
+         std::system("/usr/bin/python3 -c 'import websocket, PIL' >/dev/null 2>&1") == 0;
+}
+
+inline std::string devToolsCommand() {
+  return std::string("timeout 300 /usr/bin/python3 ") + VORN_SOURCE_DIR + "/tools/devtools.py";
+}
+
+/// Chromium refuses to start as root with its sandbox; any other user keeps it.
+inline std::string chromiumCommand() {
+  return std::string(
+             "timeout 60 chromium --headless --disable-gpu --no-first-run "
+             "--disable-background-networking --disable-component-update "
+             "--disable-sync --allow-file-access-from-files") +
+         (geteuid() == 0 ? " --no-sandbox" : "");
+}
+
 /// The DOM of the page after its scripts ran for virtualMs of the browser's virtual time;
 /// empty when chromium failed. Pages from file:// may load other files of the disk.
 inline std::string dumpDom(const std::string& page, int virtualMs = 5000) {
   std::string dom = page + ".dom";
-  std::string command =
-      "timeout 60 chromium --headless --no-sandbox --disable-gpu "
-      "--allow-file-access-from-files --virtual-time-budget=" +
-      std::to_string(virtualMs) + " --dump-dom 'file://" + page + "' >'" + dom + "' 2>/dev/null";
+  std::string command = chromiumCommand() + " --virtual-time-budget=" + std::to_string(virtualMs) +
+                        " --dump-dom 'file://" + page + "' >'" + dom + "' 2>/dev/null";
   if (std::system(command.c_str()) != 0) return "";
   return readFile(dom);
 }
@@ -30,6 +50,27 @@ inline std::string domAttribute(const std::string& dom, const std::string& name)
   std::smatch found;
   std::regex pattern(name + "=\"([^\"]*)\"");
   return std::regex_search(dom, found, pattern) ? found[1].str() : "<none>";
+}
+
+/// The JSON of what the script's expression gives in each of the pages once loaded, a line
+/// each; empty when the browser failed. The script and the paths hold no single quote.
+inline std::vector<std::string> evalInPages(const std::string& expression,
+                                            const std::vector<std::string>& urls,
+                                            const std::string& scratch) {
+  std::string command = devToolsCommand() + " eval '" + expression + "'";
+  for (const std::string& url : urls) command += " '" + url + "'";
+  command += " >'" + scratch + "' 2>&1";
+  bool ran = std::system(command.c_str()) == 0;
+  std::string out = readFile(scratch);
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; ran && at < out.size();) {
+    std::size_t end = out.find('\n', at);
+    if (end == std::string::npos) end = out.size();
+    lines.push_back(out.substr(at, end - at));
+    at = end + 1;
+  }
+  if (!ran) lines = {"failed: " + out};
+  return lines;
 }
 
 }  // namespace fixture
