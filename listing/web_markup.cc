@@ -72,6 +72,7 @@ const std::string_view kPageStyle = R"(
 body{margin:0 auto;max-width:72rem;padding:1rem;background:#000;color:#aaa;font:15px/1.45 system-ui,sans-serif}
 h1,h2{color:#fff;font-weight:600}h1{font-size:1.6rem;margin:.2rem 0}h2{font-size:1.15rem;margin:1.6rem 0 .4rem}
 a{color:#5ff}pre{white-space:pre-wrap;overflow-wrap:anywhere;font:14px/1.3 ui-monospace,monospace;color:#aaa}
+pre.art{white-space:pre;overflow-x:auto}
 .board p{margin:.15rem 0}.muted{color:#777}
 nav ol{padding-left:1.6rem;columns:18rem}nav li{break-inside:avoid}
 .search{margin:1rem 0}.search input{font:inherit;padding:.3rem .5rem;width:min(24rem,100%);box-sizing:border-box;background:#111;color:#fff;border:1px solid #555}
