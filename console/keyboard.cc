@@ -23,7 +23,7 @@ void Keyboard::take(const InputEvent& event) {
     case InputEvent::Kind::character:
       if (event.code == kCtrlC) {
         // Keys come without the terminal's own signals: Ctrl-C is this byte.
-        platform::setBreakPending(true);
+        platform::requestBreak();
       } else if (event.code == kCtrlZ) {
         platform::requestStop();  // and Ctrl-Z this one
       } else {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <string>
 
 #include "base/file_name.h"
@@ -151,33 +150,13 @@ void StatusScreen::showTitle(std::int32_t read) {
                      std::to_string(areaCount_) + ", " + std::to_string(percent) + " %");
 }
 
-namespace {
-
-// The first count of records after read at which the bar shows more cells than at read:
-// the bar only grows as records are read, so it is found by halving.
-std::int32_t firstGrowth(std::int32_t read, std::int32_t total) {
-  int full = fullProgressCells(read, total);
-  if (full >= 40 || read >= total) return std::numeric_limits<std::int32_t>::max();
-  std::int32_t low = read, high = total;  // shows full at low, more at high
-  while (high - low > 1) {
-    std::int32_t middle = low + (high - low) / 2;
-    (fullProgressCells(middle, total) > full ? high : low) = middle;
-  }
-  return high;
-}
-
-}  // namespace
-
-// Every record is told, but the screen changes only when the area's name or a cell of the
-// bar does: the reads between are passed by at the cost of a comparison.
+// Every record is told, but the screen changes only when the area's name, a cell of the bar
+// or the title's percentage does: the reads between cost the bar's count and a comparison.
 void StatusScreen::recordRead(std::int32_t read) {
   if (!console_.screensDrawn()) return;
   if (!shown_.areaName) showProcessing(areaDirName_);
-  if (shown_.fullCells >= 0 && read >= shown_.barDrawnAt && read < shown_.barGrowsAt) return;
   showProgress(38, 11, read, areaRecords_);
   showTitle(read);
-  shown_.barDrawnAt = read;
-  shown_.barGrowsAt = firstGrowth(read, areaRecords_);
 }
 
 }  // namespace listing

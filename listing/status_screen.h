@@ -31,7 +31,8 @@ class StatusScreen : public Progress {
   /// How many areas the list holds: the terminal's title then says how far the run is.
   void setAreaCount(std::int32_t areas) { areaCount_ = areas; }
   void areaBegins(std::string_view dirName, std::int32_t records) override;
-  /// The Processing field, then the bar, as the PC drew them for every record.
+  /// The Processing field, then the bar, as the PC drew them for every record; drawn
+  /// again here only where they change.
   void recordRead(std::int32_t read) override;
 
  private:
@@ -44,7 +45,7 @@ class StatusScreen : public Progress {
   void writeSubheaderStyle(const std::optional<Text>& value);
 
   // What the Processing field and the bar show: record after record of an area asks for
-  // the same again, which is not drawn again. The two are drawn as a pair for every record,
+  // the same again, which is not drawn again. When they change the two are drawn as a pair,
   // the bar last, so that the cursor and colour after the pair are those a drawing leaves.
   struct Shown {
     Text dirName;
@@ -53,10 +54,6 @@ class StatusScreen : public Progress {
     int fullCells = -1;
     int column = 0;
     int row = 0;
-    // The records read at which the area's bar was last drawn, and the first count from
-    // which it shows more: reads between change nothing.
-    std::int32_t barDrawnAt = 0;
-    std::int32_t barGrowsAt = 0;
   };
 
   /// "vorn: area 12 of 40, 31 %" as the terminal's title, without touching the picture.

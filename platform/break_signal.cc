@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <csignal>
 
-#include "platform/process.h"
 
 namespace platform {
 namespace {
@@ -192,6 +191,8 @@ void setBreakPending(bool pending) {
 }
 
 void noteSignal(int signal) { onEndingSignal(signal); }
+
+void requestBreak() { onEndingSignal(SIGINT); }
 
 void requestStop() {
   stopFlag = 1;

@@ -56,6 +56,9 @@ class Suspendable {
 };
 /// The one that checkBreak() puts away and brings back; null for none.
 void setSuspendable(Suspendable* suspendable);
+/// Ctrl-C typed while the keys come without the terminal's own signals: the break, as
+/// SIGINT raises it.
+void requestBreak();
 /// Ctrl-Z typed while the keys come without the terminal's own signals.
 void requestStop();
 /// A Ctrl-Z or SIGTSTP waits to be acted on.

@@ -15,7 +15,6 @@
 #include "base/short_copy.h"
 #include "base/words.h"
 #include "platform/dos_error.h"
-#include "platform/files.h"
 #include "platform/process.h"
 
 namespace platform {

@@ -6,14 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <string>
 
 #include "platform/break_signal.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/fault_injection.h"
-#include "platform/process.h"
 #include "platform/retrying.h"
 #include "platform/write_loop.h"
 

@@ -4,7 +4,6 @@
 #include <cerrno>
 
 #include "platform/break_signal.h"
-#include "platform/process.h"
 
 namespace platform {
 

@@ -14,7 +14,6 @@
 #include <optional>
 
 #include "platform/break_signal.h"
-#include "platform/files.h"
 
 namespace platform {
 namespace {

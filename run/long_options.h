@@ -2,8 +2,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
-#include "run/switches.h"
+#include "run/parameters.h"
 
 namespace run {
 

@@ -7,11 +7,9 @@
 #include <vector>
 
 #include "base/counted_string.h"
+#include "run/parameters.h"
 
 namespace run {
-
-/// The words of the command line, each at most 255 characters.
-using Parameters = std::vector<std::string>;
 
 /// The number (from 1) of the first parameter carrying the switch letter, or 0.
 int findSwitch(const Parameters& parameters, char letter);
