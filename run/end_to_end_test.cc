@@ -1,6 +1,8 @@
 // Whole runs of the program on boards written by the fixture builder: the list it writes,
 // byte for byte, what it says on the console and its exit code.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -832,14 +834,23 @@ TEST(EndToEnd, CtrlCEndsARunBlockedOnItsList) {
   Board board;
   writeOneAreaOf(board, 4000);
   // The list on standard output, a pipe that nobody reads: the run blocks once it is full,
-  // deep inside the list.
+  // deep inside the list. The test holds the reading end and sees the pipe fill.
   board.config({"C:\\BBS", "", "", "", "C:\\BBS\\AREAS.DAT", "", "", ""});
+  std::string pipe = board.dir / "pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  int reading = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reading, 0);
+  int capacity = fcntl(reading, F_GETPIPE_SZ);
   fixture::RunResult result = fixture::runProgramInterrupted(
       "/bin/sh", board.dir.path(),
-      {"-c", "mkfifo pipe && exec 3<>pipe && exec \"$0\" \"$@\" >pipe", VORN_BINARY,
-       "/CC:\\BBS\\VORN.CFG"},
+      {"-c", "exec \"$0\" \"$@\" >pipe", VORN_BINARY, "/CC:\\BBS\\VORN.CFG"},
       {"VORN_DRIVE_C=" + board.dir / "c", k7March1997},
-      [](pid_t pid) { return fixture::sleepingIn(pid, "pipe_write"); }, SIGINT);
+      [&](pid_t) {
+        int held = 0;
+        return ioctl(reading, FIONREAD, &held) == 0 && held >= capacity;
+      },
+      SIGINT);
+  close(reading);
   EXPECT_EQ(result.code, 255);
   EXPECT_TRUE(says(result, "^C\n")) << result.out;
 }
