@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <csignal>
 
-
 namespace platform {
 namespace {
 
@@ -19,6 +18,12 @@ volatile std::sig_atomic_t continuedFlag = 0;
 // for a signal that came after its flags were looked at: poll() alone would sleep on.
 int wakeRead = -1;
 int wakeWrite = -1;
+// Counted by every handler before its byte is written: checkBreak(), called at every record,
+// drains the pipe only when a signal came since it last began to, and so costs no system
+// call on a run that no signal reaches. Handlers run on this one thread, whole between two
+// of its steps, and each sets its flag first: a byte drained is a flag already set.
+volatile std::sig_atomic_t wakes = 0;
+std::sig_atomic_t wakesDrained = 0;
 
 Suspendable* suspendable = nullptr;
 bool ending = false;
@@ -49,6 +54,7 @@ bool endsTheRunSignal(int signal) {
 }
 
 void wake() {
+  wakes = wakes + 1;
   if (wakeWrite < 0) return;
   int kept = errno;
   char byte = 1;
@@ -133,6 +139,7 @@ void installBreakHandler() {
 int signalWakeFd() { return wakeRead; }
 
 void drainSignalWakes() {
+  wakesDrained = wakes;
   if (wakeRead < 0) return;
   char bytes[64];
   while (read(wakeRead, bytes, sizeof bytes) > 0) {
@@ -170,7 +177,8 @@ BreakChecksMasked::~BreakChecksMasked() { --masking; }
 
 void checkBreak() {
   if (masking != 0) return;
-  drainSignalWakes();  // before the flags: a signal from now on wakes the next wait
+  // Before the flags: a signal from now on wakes the next wait.
+  if (wakes != wakesDrained) drainSignalWakes();
   if (breakFlag != 0) {
     int signal = breakFlag;
     breakFlag = 0;

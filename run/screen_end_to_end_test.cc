@@ -309,6 +309,10 @@ TEST(Screens, CtrlCLeavesNoEchoOnThePicture) {
   std::vector<fixture::FileEntry> files(150000, {fixture::paddedName("T.ZIP"), "Tool", 0, 0, 2048,
                                                  "U", "03/01/97", fixture::dayOf(1997, 3, 1), -1});
   board.dirFile("UTILS.DIR", files);
+  // An archiver that takes 20 s follows the list: the run cannot end before the Ctrl-C,
+  // however fast it lists.
+  board.config(
+      {"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "", "", "C:\\BBS\\AREAS.DAT", "sleep 20;", "X.ZIP", ""});
   TerminalOptions options;
   bool typed = false;
   options.onOutput = [&](const TerminalRun& screen, const std::function<void(std::string)>& type) {
