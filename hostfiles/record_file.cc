@@ -25,7 +25,9 @@ void RecordFile::startAnew(std::string_view path, std::size_t recordSize) {
 
 int RecordFile::open(std::string_view path, std::size_t recordSize, std::uint8_t shareCode) {
   startAnew(path, recordSize);
-  return platform::File::open(path, accessOf(shareCode), file_);
+  int error = platform::File::open(path, accessOf(shareCode), file_);
+  if (error == 0) knownLength_ = file_.lengthAtOpen();
+  return error;
 }
 
 int RecordFile::create(std::string_view path, std::size_t recordSize) {
@@ -60,7 +62,8 @@ std::int64_t RecordFile::fileLength() {
 }
 
 std::int32_t RecordFile::count() {
-  return static_cast<std::int32_t>(fileLength() / static_cast<std::int64_t>(recordSize_));
+  std::int64_t length = knownLength_ >= 0 ? knownLength_ : fileLength();
+  return static_cast<std::int32_t>(length / static_cast<std::int64_t>(recordSize_));
 }
 
 bool RecordFile::atEnd() { return position_ >= knownLength_ && position_ >= fileLength(); }
@@ -75,7 +78,7 @@ void RecordFile::readAtOffset(std::int64_t offset, MutableBytes record) {
     }
     aheadFilled_ = 0;
     errno = 0;  // a failure that set none is told by its DOS error
-    long got = file_.readAt(offset, ahead_.get(), room);
+    long got = file_.readAt(offset, ahead_.get(), room, knownLength_);
     if (got < 0) fail(100, "reading", errno);
     aheadFilled_ = static_cast<std::size_t>(got);
     aheadAt_ = offset;

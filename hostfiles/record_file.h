@@ -32,7 +32,8 @@ class RecordFile {
   bool isOpen() const { return file_.isOpen(); }
   std::size_t recordSize() const { return recordSize_; }
 
-  /// Whole records in the file.
+  /// Whole records in the file, by its length as last learnt: at open, by writing, or when
+  /// atEnd() last looked for more.
   std::int32_t count();
   /// The read position is at or beyond the end of the file (a partial record at the end
   /// is not the end yet: reading it fails).

@@ -162,6 +162,47 @@ TEST(RecordFiles, CountsPartialRecordsAndOpeners) {
   bkp.close();
 }
 
+// The end of a file is where a read found it, not only where the file stood when opened:
+// records the board appends while the file is read are read too, whether they came before
+// the first read or between two. The file is taken as open() found it for its count.
+TEST(RecordFiles, ReadToTheEndTheFileHasWhenRead) {
+  fixture::TempDir dir;
+  platform::forgetDirectoryCache();
+  struct Case {
+    const char* name;
+    int atOpen;
+    int beforeFirstRead;
+    int afterThreeReads;
+  };
+  const Case cases[] = {
+      {"as opened", 3, 0, 0},
+      {"grown before the first read", 3, 2, 0},
+      {"grown between reads", 3, 0, 2},
+      {"empty, then grown", 0, 1, 0},
+      {"past one read-ahead", 500, 20, 0},
+  };
+  for (const Case& c : cases) {
+    std::string path = dir / (std::string(c.name) + ".DIR");
+    fixture::writeFile(path, std::string(146 * static_cast<std::size_t>(c.atOpen), 'x'));
+    RecordFile file;
+    ASSERT_EQ(file.open(path, kFileRecordSize, kShareReading), 0) << c.name;
+    EXPECT_EQ(file.count(), c.atOpen) << c.name;
+    auto append = [&](int records) {
+      fixture::writeFile(path, fixture::readFile(path) + std::string(146 * records, 'y'));
+    };
+    append(c.beforeFirstRead);
+    std::array<std::uint8_t, kFileRecordSize> record{};
+    int read = 0;
+    while (!file.atEnd()) {
+      file.readNext(record);
+      if (++read == 3) append(c.afterThreeReads);
+    }
+    // Between reads the read-ahead already holds the first records; the ones appended
+    // after it are read when it runs out.
+    EXPECT_EQ(read, c.atOpen + c.beforeFirstRead + c.afterThreeReads) << c.name;
+  }
+}
+
 TEST(ShareMode, CodesAndJoinedDirectories) {
   const std::pair<std::uint8_t, std::uint8_t> modes[] = {
       {0, 0x20}, {1, 0x11}, {2, 0x02}, {3, 0x40}, {4, 0x41}};

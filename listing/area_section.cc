@@ -146,8 +146,6 @@ void listAreaFiles(AreaContext& context, const hostfiles::AreaEntry& area,
   // The bar's whole is the .DIR as it stood when its listing began: asked once per area,
   // not once per record.
   std::int32_t records = dir.count();
-  // EXTENDED.DAT likewise: its count is asked once per area.
-  context.extended.count = context.extended.file.count();
   DownloadDirectory downloads(area.DownloadPath);
   context.progress.areaBegins(area.DirName, records);
   std::array<std::uint8_t, hostfiles::kFileRecordSize> bytes{};

@@ -22,7 +22,7 @@ namespace listing {
 struct ExtendedFile {
   hostfiles::RecordFile file;
   hostfiles::ExtendedForm form = hostfiles::ExtendedForm::nineLines;
-  /// Its records as counted when the current area's listing began, -1 before.
+  /// Its records as counted when it was opened, -1 before.
   std::int32_t count = -1;
 };
 

@@ -19,7 +19,7 @@
 namespace platform {
 namespace {
 
-int exchange(const std::string& from, const std::string& to) {
+int exchangeEntries(const std::string& from, const std::string& to) {
   return static_cast<int>(
       syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE));
 }
@@ -93,8 +93,8 @@ int DirectoryReplacement::install() {
   struct stat st {};
   bool replacing = lstat(target_.c_str(), &st) == 0;
   if (replacing && !replaceableSite(target_)) return 5;
-  int renamed =
-      replacing ? exchange(temporary_, target_) : ::rename(temporary_.c_str(), target_.c_str());
+  int renamed = replacing ? exchangeEntries(temporary_, target_)
+                          : ::rename(temporary_.c_str(), target_.c_str());
   if (renamed != 0 && replacing && (errno == EINVAL || errno == ENOSYS)) {
     // No exchange on this file system: the old one aside, the new one in, for a moment no
     // site at all rather than half of one.

@@ -1,7 +1,9 @@
 #include "platform/dos_path.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/ascii.h"
@@ -16,6 +19,7 @@
 #include "base/words.h"
 #include "platform/dos_error.h"
 #include "platform/process.h"
+#include "platform/retrying.h"
 
 namespace platform {
 namespace {
@@ -40,7 +44,9 @@ DirectoryLookup walkDirectory(std::string_view dirText, KnownDirectories& known)
 // the process, made on first use.
 class PathCache {
  public:
-  std::shared_ptr<const DirectoryListing> listing(const std::string& dir) {
+  /// Null when asked only of a directory and dir is none (missing, or no directory).
+  std::shared_ptr<const DirectoryListing> listing(const std::string& dir,
+                                                  bool onlyDirectory = false) {
     for (std::size_t i = 0; i < recent_.size(); ++i) {
       if (recent_[i]->path() == dir) {
         std::shared_ptr<const DirectoryListing> found = recent_[i];
@@ -49,7 +55,10 @@ class PathCache {
         return found;
       }
     }
-    auto listing = std::make_shared<const DirectoryListing>(DirectoryListing::read(dir));
+    bool missing = false;
+    auto listing = std::make_shared<const DirectoryListing>(
+        DirectoryListing::read(dir, onlyDirectory ? &missing : nullptr));
+    if (missing) return nullptr;
     if (recent_.size() >= kListingsKept) recent_.pop_back();
     recent_.insert(recent_.begin(), listing);
     return listing;
@@ -271,37 +280,47 @@ std::optional<std::string> driveRoot(char letter) {
   return directory;
 }
 
-DirectoryListing DirectoryListing::read(const std::string& directory) {
+DirectoryListing DirectoryListing::read(const std::string& directory, bool* missing) {
   DirectoryListing listing;
   listing.path_ = directory;
-  DIR* d = opendir(directory.c_str());
+  // Read with getdents64 on a descriptor of our own: opendir() looks at every directory it
+  // opens, and only a large one needs a look here, to size its listing.
+  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   // Only a directory that may be searched but not read is judged by exact names; one that
   // could not be read for want of descriptors or memory would make present files look
   // absent: the run ends instead, and nothing of it is kept.
-  if (d == nullptr && (errno == EMFILE || errno == ENFILE || errno == ENOMEM)) {
+  if (fd < 0 && (errno == EMFILE || errno == ENFILE || errno == ENOMEM)) {
     ioFailure(dosErrorOf(errno));
   }
-  if (d == nullptr) return listing;
+  if (fd < 0 && missing != nullptr) *missing = errno == ENOENT || errno == ENOTDIR;
+  if (fd < 0) return listing;
   listing.readable_ = true;
-  // Room for the whole listing at once, from the size the directory has on disk: growing
-  // block by block would hold two copies at a time. Room never written to costs no memory.
-  struct stat st {};
-  if (fstat(dirfd(d), &st) == 0 && st.st_size > 0) {
-    listing.names_.reserve(static_cast<std::size_t>(std::min<off_t>(st.st_size, off_t{64} << 20)));
-  }
   std::size_t count = 0;
-  for (;;) {
-    errno = 0;
-    dirent* entry = readdir(d);
-    if (entry == nullptr) break;
-    std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    listing.names_.push_back(static_cast<char>(name.size()));  // Linux names are at most 255
-    listing.names_.append(name);
-    ++count;
+  alignas(dirent64) char entries[32768];
+  ssize_t got = 0;
+  bool first = true;
+  while ((got = retrying([&] { return getdents64(fd, entries, sizeof entries); })) > 0) {
+    // A directory that fills the first read has more to come: room for the whole listing
+    // at once, from the size the directory has on disk, as growing block by block would
+    // hold two copies at a time. Room never written to costs no memory.
+    struct stat st {};
+    if (std::exchange(first, false) && got + 512 > static_cast<ssize_t>(sizeof entries) &&
+        fstat(fd, &st) == 0 && st.st_size > 0) {
+      listing.names_.reserve(
+          static_cast<std::size_t>(std::min<off_t>(st.st_size, off_t{64} << 20)));
+    }
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+      at += entry->d_reclen;
+      std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      listing.names_.push_back(static_cast<char>(name.size()));  // Linux names are at most 255
+      listing.names_.append(name);
+      ++count;
+    }
   }
-  int failure = errno;
-  closedir(d);
+  int failure = got < 0 ? errno : 0;
+  ::close(fd);
   if (failure != 0) ioFailure(dosErrorOf(failure));
   listing.index(count);
   return listing;
@@ -452,9 +471,35 @@ std::string_view DirectoryListing::find(std::string_view name) const {
 
 std::shared_ptr<const DirectoryListing> listDirectory(std::string_view hostDirectory) {
   if (hostDirectory.find('\0') != std::string_view::npos) return nullptr;
+  // The last directory as written first, opened without a look at it beforehand: a board's
+  // download directories are mostly named as they are on disk, and there are many of them.
+  std::string_view trimmed = hostDirectory;
+  while (!trimmed.empty() && isDirectorySeparator(trimmed.back())) trimmed.remove_suffix(1);
+  SplitPath split = splitLast(trimmed);
+  if (!split.last.empty() && split.last != "." && split.last != "..") {
+    const DirectoryLookup& parent = lookUpDirectory(split.directory);
+    if (parent.error == 0) {
+      if (auto listing = pathCache().listing(joinLinux(parent.path, split.last), true)) {
+        return listing;
+      }
+    }
+  }
   const DirectoryLookup& dir = lookUpDirectory(hostDirectory);
   if (dir.error != 0) return nullptr;
   return listingOf(dir.path);
+}
+
+HostPath resolveAsGiven(std::string_view hostPath) {
+  HostPath result;
+  if (hostPath.find('\0') != std::string_view::npos) {
+    result.error = 3;
+    return result;
+  }
+  SplitPath split = splitLast(hostPath);
+  const DirectoryLookup& dir = lookUpDirectory(split.directory);
+  result.error = dir.error;
+  if (dir.error == 0 && !split.last.empty()) result.path = joinLinux(dir.path, split.last);
+  return result;
 }
 
 HostPath resolveHostPath(std::string_view hostPath) {

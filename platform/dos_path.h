@@ -32,6 +32,11 @@ struct HostPath {
 };
 
 HostPath resolveHostPath(std::string_view hostPath);
+/// The directory part resolved as resolveHostPath() does, the last component joined to it as
+/// given, without a look at it: for trying the name as written first, which most are, and
+/// resolving it whole only when it is not there. exists is always false; path is empty when
+/// the text names no entry (it ends at a separator or a bare drive).
+HostPath resolveAsGiven(std::string_view hostPath);
 
 /// What a host path came to, for telling the sysop why it could not be used.
 struct PathReport {
@@ -68,7 +73,9 @@ bool plainFileExists(std::string_view hostPath);
 /// each name looked up costs one probe, whatever the directory's size.
 class DirectoryListing {
  public:
-  static DirectoryListing read(const std::string& directory);
+  /// The names of the directory; one that cannot be opened reads as not readable. When
+  /// missing is given, it tells whether that was for want of a directory at the path.
+  static DirectoryListing read(const std::string& directory, bool* missing = nullptr);
 
   const std::string& path() const { return path_; }
   /// False for a directory that may be searched but not read: its names must be tried one

@@ -34,27 +34,45 @@ int openFlags(Access access) {
 
 File::~File() { close(); }
 
-File::File(File&& other) noexcept : fd_(other.fd_), owned_(other.owned_) { other.fd_ = -1; }
+File::File(File&& other) noexcept
+    : fd_(other.fd_), owned_(other.owned_), lengthAtOpen_(other.lengthAtOpen_) {
+  other.fd_ = -1;
+}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     close();
     fd_ = other.fd_;
     owned_ = other.owned_;
+    lengthAtOpen_ = other.lengthAtOpen_;
     other.fd_ = -1;
   }
   return *this;
 }
 
 int File::open(std::string_view hostPath, Access access, File& out) {
-  HostPath resolved = resolveHostPath(hostPath);
-  if (resolved.error != 0) return resolved.error;
-  if (!resolved.exists) return 2;
-  if (faultHere(FileOperation::open)) return 5;
   // Without blocking: a FIFO would otherwise hold the run in open() until a writer came.
-  int fd = retrying(
-      [&] { return ::open(resolved.path.c_str(), openFlags(access) | O_NONBLOCK | O_CLOEXEC); });
+  auto openAt = [&](const std::string& path) {
+    return retrying(
+        [&] { return ::open(path.c_str(), openFlags(access) | O_NONBLOCK | O_CLOEXEC); });
+  };
+  // The name as written first: only when it is not there is the directory asked for the
+  // entry it stands for with letters folded.
+  HostPath direct = resolveAsGiven(hostPath);
+  if (direct.error != 0) return direct.error;
+  if (direct.path.empty()) return 2;
+  int fd = openAt(direct.path);
+  if (fd < 0 && errno == ENOENT) {
+    HostPath resolved = resolveHostPath(hostPath);
+    if (resolved.error != 0) return resolved.error;
+    if (!resolved.exists) return 2;
+    fd = openAt(resolved.path);
+  }
   if (fd < 0) return dosErrorOf(errno);
+  if (faultHere(FileOperation::open)) {
+    ::close(fd);
+    return 5;
+  }
   struct stat st {};
   // Only a regular file is a file of the board's: a directory, FIFO or device is refused
   // as DOS refused a directory.
@@ -62,8 +80,9 @@ int File::open(std::string_view hostPath, Access access, File& out) {
     ::close(fd);
     return 5;
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // O_NONBLOCK stays: it changes nothing for a regular file's reads, writes or locks.
   out = File(fd, true);
+  out.lengthAtOpen_ = static_cast<std::int64_t>(st.st_size);
   return 0;
 }
 
@@ -91,7 +110,7 @@ int File::create(std::string_view hostPath, File& out, unsigned mode) {
 
 File File::standardOutput() { return File(STDOUT_FILENO, false); }
 
-long File::readAt(std::int64_t offset, void* buffer, std::size_t count) {
+long File::readAt(std::int64_t offset, void* buffer, std::size_t count, std::int64_t knownEnd) {
   if (faultHere(FileOperation::read)) return -1;
   auto* bytes = static_cast<unsigned char*>(buffer);
   std::size_t done = 0;
@@ -103,6 +122,9 @@ long File::readAt(std::int64_t offset, void* buffer, std::size_t count) {
     if (got < 0) return -1;
     if (got == 0) break;
     done += static_cast<std::size_t>(got);
+    if (done < count && knownEnd >= 0 && offset + static_cast<std::int64_t>(done) >= knownEnd) {
+      break;
+    }
   }
   return static_cast<long>(done);
 }
@@ -191,20 +213,33 @@ FileStamp stampOf(std::string_view hostPath) {
   return stampFrom(st);
 }
 
-std::optional<PathIdentity> identityOf(std::string_view hostPath) {
-  HostPath resolved = resolveHostPath(hostPath);
+std::optional<PathIdentity> identityOf(std::string_view hostPath, DirectoryIdentities& known) {
+  // The name as written first; resolved whole, letters folded, only when it is not there.
+  HostPath resolved = resolveAsGiven(hostPath);
   if (resolved.error != 0) return std::nullopt;
   struct stat st {};
-  if (stat(linuxDirectoryOf(resolved.path).c_str(), &st) != 0) return std::nullopt;
+  bool exists = !resolved.path.empty() && stat(resolved.path.c_str(), &st) == 0;
+  if (!exists) {
+    resolved = resolveHostPath(hostPath);
+    if (resolved.error != 0) return std::nullopt;
+    exists = resolved.exists && stat(resolved.path.c_str(), &st) == 0;
+  }
   PathIdentity identity;
-  identity.directoryDevice = static_cast<std::uint64_t>(st.st_dev);
-  identity.directoryInode = static_cast<std::uint64_t>(st.st_ino);
-  identity.name = resolved.path.substr(resolved.path.rfind('/') + 1);
-  if (stat(resolved.path.c_str(), &st) == 0) {
+  if (exists) {
     identity.exists = true;
     identity.device = static_cast<std::uint64_t>(st.st_dev);
     identity.inode = static_cast<std::uint64_t>(st.st_ino);
   }
+  std::string directory = linuxDirectoryOf(resolved.path);
+  auto found = known.find(directory);
+  if (found == known.end()) {
+    if (stat(directory.c_str(), &st) != 0) return std::nullopt;
+    found = known.emplace(directory, std::pair<std::uint64_t, std::uint64_t>(st.st_dev, st.st_ino))
+                .first;
+  }
+  identity.directoryDevice = found->second.first;
+  identity.directoryInode = found->second.second;
+  identity.name = resolved.path.substr(resolved.path.rfind('/') + 1);
   return identity;
 }
 

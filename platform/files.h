@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace platform {
 
@@ -56,8 +58,10 @@ class File {
 
   bool isOpen() const { return fd_ >= 0; }
 
-  /// Bytes read, fewer at the end of the file; -1 on failure.
-  long readAt(std::int64_t offset, void* buffer, std::size_t count);
+  /// Bytes read, fewer at the end of the file; -1 on failure. A read that comes short at
+  /// knownEnd (the length last learnt, -1 for none) is taken as the end without asking the
+  /// file once more.
+  long readAt(std::int64_t offset, void* buffer, std::size_t count, std::int64_t knownEnd = -1);
   /// Bytes written: fewer than count when the disk is full or the write failed.
   std::size_t writeAt(std::int64_t offset, const void* buffer, std::size_t count);
   /// Appends at the current position (for streams such as a pipe).
@@ -66,6 +70,9 @@ class File {
   std::size_t writeUnlessInterrupted(const void* buffer, std::size_t count);
   /// Length in bytes, -1 on failure.
   std::int64_t length();
+  /// The length open() found, told by the look that checked the file's type; -1 for a file
+  /// that create() made or that was not opened by name.
+  std::int64_t lengthAtOpen() const { return lengthAtOpen_; }
   /// Forces the written data to the disk.
   bool sync();
   /// Takes the advisory lock that runs updating this file hold, without waiting: false
@@ -84,6 +91,7 @@ class File {
   explicit File(int fd, bool owned) : fd_(fd), owned_(owned) {}
   int fd_ = -1;
   bool owned_ = true;
+  std::int64_t lengthAtOpen_ = -1;
 };
 
 /// The state of the file the name leads to now; size -1 when there is none.
@@ -106,8 +114,12 @@ struct PathIdentity {
     return exists && other.exists && device == other.device && inode == other.inode;
   }
 };
+/// The device and inode of each Linux directory looked at so far, by its path: many paths of
+/// one directory (a board's .DIR files) then cost one look at it.
+using DirectoryIdentities =
+    std::unordered_map<std::string, std::pair<std::uint64_t, std::uint64_t>>;
 /// None when not even the directory is there.
-std::optional<PathIdentity> identityOf(std::string_view hostPath);
+std::optional<PathIdentity> identityOf(std::string_view hostPath, DirectoryIdentities& known);
 /// The host path leads to a character device or a FIFO, which an output is written
 /// straight through to.
 bool isStreamTarget(std::string_view hostPath);

@@ -126,6 +126,9 @@ ArchiveOutcome archiveList(console::Console& console, const RunSettings& setting
 void openExtendedFile(const Run& run, listing::ExtendedFile& extended) {
   extended.form = extendedFormOf(run.settings);
   openExtended(run.host, extended.form, extended.file);
+  // Counted once: an index past the records the run began with is a line the board was
+  // still writing.
+  extended.count = extended.file.count();
 }
 
 // Returns where a child's output goes from now on: standard output, unless the list has it.

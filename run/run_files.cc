@@ -13,12 +13,14 @@ struct Identified {
   platform::PathIdentity identity;
 };
 
-std::vector<Identified> identify(const std::vector<RunFile>& files) {
+std::vector<Identified> identify(const std::vector<RunFile>& files,
+                                 platform::DirectoryIdentities& directories) {
   std::vector<Identified> found;
   for (const RunFile& file : files) {
     if (file.hostPath == "-") continue;  // standard output: see fileClash
     // A path whose directory is not there clashes with nothing: using it fails on its own.
-    if (std::optional<platform::PathIdentity> identity = platform::identityOf(file.hostPath)) {
+    if (std::optional<platform::PathIdentity> identity =
+            platform::identityOf(file.hostPath, directories)) {
       found.push_back({&file, *identity});
     }
   }
@@ -86,8 +88,9 @@ std::optional<std::string> fileClash(const RunFiles& files) {
     }
     onStandardOutput = &output;
   }
-  std::vector<Identified> inputs = identify(files.inputs);
-  std::vector<Identified> outputs = identify(files.outputs);
+  platform::DirectoryIdentities directories;
+  std::vector<Identified> inputs = identify(files.inputs, directories);
+  std::vector<Identified> outputs = identify(files.outputs, directories);
   for (std::size_t o = 0; o < outputs.size(); ++o) {
     for (const Identified& in : inputs) {
       if (clash(in, outputs[o])) return clashLine(*outputs[o].file, *in.file);
