@@ -10,6 +10,21 @@ namespace base {
 /// Both separate directories: the board writes "\", a sysop on Linux may write "/".
 constexpr bool isDirectorySeparator(char c) { return c == '\\' || c == '/'; }
 
+/// A path cut where its last part begins: after the last separator, else after a bare drive
+/// ("C:NAME"), else at the start.
+struct SplitPath {
+  std::string_view directory;  // up to and including the separator or the drive
+  std::string_view last;       // the rest
+};
+constexpr SplitPath splitLast(std::string_view path) {
+  std::size_t cut = 0;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (isDirectorySeparator(path[i])) cut = i + 1;
+  }
+  if (cut == 0 && path.size() >= 2 && path[1] == ':') cut = 2;
+  return {path.substr(0, cut), path.substr(cut)};
+}
+
 /// A name of the board's that is to stay a name in its directory (an area's DirName) but
 /// holds "\", "/", ":" or "..", and so could lead out of it.
 constexpr bool leadsOutOfItsDirectory(std::string_view name) {

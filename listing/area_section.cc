@@ -2,11 +2,9 @@
 
 #include <array>
 
-#include "base/words.h"
 #include "listing/format.h"
 #include "listing/list_frame.h"
 #include "platform/break_signal.h"
-#include "platform/dos_path.h"
 #include "platform/process.h"
 
 namespace listing {
@@ -39,25 +37,6 @@ void writeInfoLine(platform::TextWriter& list, std::string_view label, std::stri
   list.endLine(line);
 }
 
-// No space, no separator and no ':' in the name: eight bytes at a step, the last word ending
-// where the name ends.
-bool isPlainName(std::string_view name) {
-  auto plain = [](std::uint64_t word) {
-    return (base::bytesEqualTo(word, ' ') | base::bytesEqualTo(word, '\\') |
-            base::bytesEqualTo(word, '/') | base::bytesEqualTo(word, ':')) == 0;
-  };
-  if (name.size() < 8) {
-    for (char c : name) {
-      if (c == ' ' || c == '\\' || c == '/' || c == ':') return false;
-    }
-    return true;
-  }
-  for (std::size_t at = 0; at + 8 < name.size(); at += 8) {
-    if (!plain(base::loadWord(name.data() + at))) return false;
-  }
-  return plain(base::loadWord(name.data() + name.size() - 8));
-}
-
 // The record's extended description, or none. Made where it is kept: it is half a kilobyte,
 // and half the files of a board may have one.
 hostfiles::ExtendedDescriptionRecord extendedLinesOf(ExtendedFile& extended,
@@ -74,52 +53,6 @@ bool isNew(const run::RunSettings& settings, const hostfiles::FileRecord& record
 }
 
 }  // namespace
-
-DownloadDirectory::DownloadDirectory(std::string_view downloadPath) : downloadPath_(downloadPath) {
-  // Where the name is cut from the directory in downloadPath + name: at the last
-  // separator, else after a bare drive. A name holds neither, so the cut lies in the path.
-  std::size_t cut = 0;
-  for (std::size_t i = 0; i < downloadPath.size(); ++i) {
-    if (platform::isDirectorySeparator(downloadPath[i])) cut = i + 1;
-  }
-  if (cut == 0 && downloadPath.size() >= 2 && downloadPath[1] == ':') cut = 2;
-  namePrefix_ = downloadPath.substr(cut);
-  usable_ = downloadPath.find('\0') == std::string_view::npos;
-  if (usable_) listing_ = platform::listDirectory(downloadPath.substr(0, cut));
-}
-
-bool DownloadDirectory::holds(std::string_view paddedFileName) const {
-  // The name as compactFileName gives it, spaces removed, cut as a text of the system, but
-  // made on the stack: this is asked once per file of the board. Most names hold no space
-  // and no separator, and are taken as they are.
-  bool plain = paddedFileName.size() <= 255 && isPlainName(paddedFileName);
-  std::array<char, 255> compact;
-  std::string_view name = paddedFileName;
-  if (!plain) {
-    std::size_t length = 0;
-    for (char c : paddedFileName) {
-      if (c == ' ') continue;
-      if (length == compact.size()) break;
-      // A name that could lead elsewhere than into the download directory is not looked up.
-      if (platform::isDirectorySeparator(c) || c == ':') return false;
-      compact[length++] = c;
-    }
-    name = std::string_view(compact.data(), length);
-  }
-  if (name.empty() || name == "." || name == ".." || !usable_ || listing_ == nullptr) {
-    return false;
-  }
-  // A directory that may be searched but not read: the exact name is tried alone.
-  if (!listing_->readable()) return platform::plainFileExists(joinText({downloadPath_, name}));
-  if (namePrefix_.empty()) return !listing_->find(name).empty();
-  std::string joined = namePrefix_ + std::string(name);
-  if (joined == "." || joined == "..") return true;  // the directory itself, or its parent
-  return !listing_->find(joined).empty();
-}
-
-bool isOnline(std::string_view downloadPath, std::string_view fileName) {
-  return DownloadDirectory(downloadPath).holds(fileName);
-}
 
 void writeAreaHeading(AreaContext& context, const hostfiles::AreaEntry& area) {
   const run::SubheaderChars& box = context.settings.subheaderChars;

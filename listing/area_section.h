@@ -11,9 +11,9 @@
 #include "hostfiles/area_entry.h"
 #include "hostfiles/file_record.h"
 #include "hostfiles/record_file.h"
+#include "listing/download_directory.h"
 #include "listing/list_events.h"
 #include "listing/progress.h"
-#include "platform/dos_path.h"
 #include "platform/text_file.h"
 
 namespace listing {
@@ -24,24 +24,6 @@ struct ExtendedFile {
   hostfiles::ExtendedForm form = hostfiles::ExtendedForm::nineLines;
   /// Its records as counted when it was opened, -1 before.
   std::int32_t count = -1;
-};
-
-/// An area's download directory as it was listed when the area began: for that area, the
-/// truth of which files are on line.
-class DownloadDirectory {
- public:
-  explicit DownloadDirectory(std::string_view downloadPath);
-  /// The file a record names is present. The name comes from the caller who uploaded it:
-  /// only a plain name is looked up.
-  bool holds(std::string_view paddedFileName) const;
-
- private:
-  Text downloadPath_;
-  // A download path without a final separator runs into the names put after it: its last
-  // part then begins every name looked up.
-  std::string namePrefix_;
-  std::shared_ptr<const platform::DirectoryListing> listing_;
-  bool usable_ = true;
 };
 
 struct AreaContext {
@@ -62,9 +44,5 @@ void writeFileEntry(AreaContext& context, const DownloadDirectory& downloads,
                     const hostfiles::FileRecord& record);
 void writeTotals(AreaContext& context, std::int64_t files, std::int64_t kilobytes,
                  std::string_view label, bool grand);
-
-/// Whether the file a record names is present in the area's download directory. The name
-/// comes from the caller who uploaded it: only a plain name is looked up.
-bool isOnline(std::string_view downloadPath, std::string_view fileName);
 
 }  // namespace listing

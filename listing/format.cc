@@ -67,13 +67,29 @@ Text stripColourCodes(std::string_view text) {
   return out;
 }
 
-Text compactFileName(std::string_view paddedName) {
+std::string plainFileName(std::string_view paddedName) {
   std::string out;
   for (char c : paddedName) {
     if (c != ' ') out += c;
   }
+  return out;
+}
+
+Text compactFileName(std::string_view paddedName) {
+  std::string out = plainFileName(paddedName);
   if (out.size() <= 12) out.resize(13, ' ');
   return Text(out);
+}
+
+ShownFileName shownFileName(std::string_view paddedName) {
+  std::size_t dot = paddedName.find('.');
+  ShownFileName shown{paddedName.substr(0, dot), ""};
+  if (dot != std::string_view::npos) shown.extension = paddedName.substr(dot);
+  while (!shown.base.empty() && shown.base.back() == ' ') shown.base.remove_suffix(1);
+  while (!shown.extension.empty() && shown.extension.back() == ' ') {
+    shown.extension.remove_suffix(1);
+  }
+  return shown;
 }
 
 std::uint16_t sizeInKilobytes(std::uint16_t blockCount, std::uint8_t lastBlockBytes) {

@@ -86,6 +86,18 @@ void splitColourCodes(std::string_view text, Code code, Plain plain) {
 }
 /// Spaces removed, then filled with spaces to 13 characters when 12 or fewer remain.
 Text compactFileName(std::string_view paddedName);
+/// The DOS name of a padded one, NAME    .EXT as NAME.EXT: every blank left out, as
+/// compactFileName without its column's padding. DOS names hold no blank, so that this is
+/// the name a download directory holds and a download link names.
+std::string plainFileName(std::string_view paddedName);
+/// A padded name as the pages show it: the blanks that pad the name and the extension go,
+/// those inside either stay, as the board shows them to its callers (plainFileName is the
+/// name on disk).
+struct ShownFileName {
+  std::string_view base;
+  std::string_view extension;  // from the "." on; empty when there is none
+};
+ShownFileName shownFileName(std::string_view paddedName);
 std::uint16_t sizeInKilobytes(std::uint16_t blockCount, std::uint8_t lastBlockBytes);
 /// M/D/YY
 Text headerDateText(std::int16_t month, std::int16_t day, std::int16_t year);

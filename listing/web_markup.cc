@@ -58,11 +58,9 @@ std::string escaped(std::string_view text) {
 
 // A name of the board's padded form, NAME    .EXT, as one reads it: NAME.EXT.
 void appendCompactName(std::string& out, std::string_view padded) {
-  std::size_t dot = padded.find('.');
-  std::string_view base = padded.substr(0, dot);
-  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
-  appendEscapedText(out, base);
-  if (dot != std::string_view::npos) appendEscapedText(out, padded.substr(dot));
+  ShownFileName shown = shownFileName(padded);
+  appendEscapedText(out, shown.base);
+  appendEscapedText(out, shown.extension);
 }
 
 // The page's style: the board's sixteen PC colours on its dark background; the file tables

@@ -72,13 +72,6 @@ void appendPercentEncoded(std::string& out, std::string_view value) {
   }
 }
 
-// NAME.EXT of the padded NAME    .EXT, without the blanks the list's column keeps.
-std::string plainFileName(std::string_view padded) {
-  std::string name = compactFileName(padded).str();
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  return name;
-}
-
 // A board's text in the feed: escaped as the page's text is, which XML reads alike.
 std::string plainMarkup(std::string_view text) { return escaped(stripColourCodes(text).view()); }
 
@@ -245,14 +238,9 @@ void appendScriptText(std::string& out, std::string_view text, bool fileName) {
         text, [](int) {}, plain);
     return;
   }
-  // NAME    .EXT as NAME.EXT: the blanks the padded form keeps are no part of the name.
-  std::size_t dot = text.find('.');
-  std::string_view base = text.substr(0, dot);
-  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
-  std::string_view extension = dot == std::string_view::npos ? "" : text.substr(dot);
-  while (!extension.empty() && extension.back() == ' ') extension.remove_suffix(1);
-  plain(base);
-  plain(extension);
+  ShownFileName shown = shownFileName(text);
+  plain(shown.base);
+  plain(shown.extension);
 }
 
 int WebSite::create(std::string_view path) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/file_name.h"
+#include "platform/directory_listing.h"
 
 namespace platform {
 
@@ -67,48 +68,6 @@ bool fileExists(std::string_view hostPath);
 
 /// As fileExists, but the last component is taken literally: no patterns.
 bool plainFileExists(std::string_view hostPath);
-
-/// The names one directory held when it was read, kept compactly: one block of text and an
-/// open-addressing index into it by the name with ASCII letters folded, built once, so that
-/// each name looked up costs one probe, whatever the directory's size.
-class DirectoryListing {
- public:
-  /// The names of the directory; one that cannot be opened reads as not readable. When
-  /// missing is given, it tells whether that was for want of a directory at the path.
-  static DirectoryListing read(const std::string& directory, bool* missing = nullptr);
-
-  const std::string& path() const { return path_; }
-  /// False for a directory that may be searched but not read: its names must be tried one
-  /// by one.
-  bool readable() const { return readable_; }
-  bool holdsExactly(std::string_view name) const;
-  /// The real name of the entry that name stands for: the exact name, else the smallest of
-  /// those that equal it with ASCII letters folded; empty when there is none.
-  std::string_view find(std::string_view name) const;
-  /// Every name, in no particular order.
-  void forEachName(const std::function<void(std::string_view)>& visit) const;
-
- private:
-  struct Wanted;
-  enum class Likeness { unlike, folded, exact };
-  std::string_view nameAt(std::uint32_t offset) const;
-  Likeness likeness(std::uint32_t offset, const Wanted& wanted) const;
-  void index(std::size_t count);
-  /// Calls visit(name, exact) for each entry whose name folds as wanted does (exact: it is
-  /// wanted as it stands), until visit says stop or no other entry can fold alike.
-  template <typename Visit>
-  void forEachFoldedMatch(std::string_view wanted, Visit visit) const;
-
-  std::string path_;
-  bool readable_ = false;
-  std::string names_;  // each name after its length byte, then a few zero bytes
-  // Per slot: offset + 1 into names_ (0 for a free slot), with kAlikeFlag when another name
-  // of the directory folds alike; and eight bits of the name's hash, to pass others by.
-  static constexpr std::uint32_t kAlikeFlag = 0x80000000u;
-  static std::uint8_t tagOf(std::uint32_t hash) { return static_cast<std::uint8_t>(hash >> 24); }
-  std::vector<std::uint32_t> slots_;
-  std::vector<std::uint8_t> tags_;
-};
 
 /// The listing of the directory that a host directory text names (the part of a path up to
 /// its last separator), or null when there is no such directory.
