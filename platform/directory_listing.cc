@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "base/ascii.h"
-#include "base/short_copy.h"
 #include "base/words.h"
 #include "platform/dos_error.h"
 #include "platform/process.h"
@@ -107,7 +106,7 @@ std::uint32_t foldedHash(const char* name, std::size_t size) {
 // A name being looked up, in room of its own with the padding after it.
 struct DirectoryListing::Wanted {
   explicit Wanted(std::string_view name) : size(name.size()) {
-    base::copyShort(bytes, name.data(), name.size());
+    std::memcpy(bytes, name.data(), name.size());
     std::memset(bytes + size, 0, kPadding);
     hash = foldedHash(bytes, size);
   }

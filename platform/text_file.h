@@ -13,7 +13,6 @@
 #include <string_view>
 
 #include "base/counted_string.h"
-#include "base/short_copy.h"
 #include "platform/files.h"
 #include "platform/replacement.h"
 
@@ -55,7 +54,7 @@ class TextWriter {
    public:
     void put(std::string_view text) {
       std::size_t take = text.size() < room() ? text.size() : room();
-      base::copyShort(at_, text.data(), take);  // the pieces of a line are short
+      std::memcpy(at_, text.data(), take);
       at_ += take;
     }
     void put(char c) {
