@@ -7,8 +7,8 @@
 
 #include "base/whole_number.h"
 #include "console/screen_output.h"
-#include "platform/break_signal.h"
 #include "platform/process.h"
+#include "platform/signal_state.h"
 
 namespace console {
 namespace {

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "console/cell_buffer.h"
 #include "console/glyphs.h"
-#include "platform/break_signal.h"
 #include "platform/fake_terminal.h"
 #include "platform/process.h"
+#include "platform/signal_state.h"
 #include "tools/cell_text.h"
 #include "tools/console_fixture.h"
 
@@ -170,7 +172,8 @@ TEST(Glyphs, EveryByteButNulComesBackFromItsGlyph) {
 }
 
 TEST_F(ConsoleTest, CtrlCIsNoticedAtTheNextOutput) {
-  platform::setBreakPending(true);
+  platform::resetSignalState();
+  platform::noteSignal(SIGINT);
   EXPECT_THROW(console.writeString("x"), platform::BreakRequest);
   EXPECT_FALSE(platform::breakPending());
   console.writeString("y");

@@ -5,8 +5,8 @@
 #include "console/console.h"
 #include "console/key_decoder.h"
 #include "console/mouse.h"
-#include "platform/break_signal.h"
 #include "platform/process.h"
+#include "platform/signal_state.h"
 
 namespace console {
 namespace {

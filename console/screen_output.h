@@ -8,7 +8,7 @@
 #include "console/frame_throttle.h"
 #include "console/terminal_renderer.h"
 #include "console/text_screen.h"
-#include "platform/break_signal.h"
+#include "platform/signal_state.h"
 
 namespace console {
 

@@ -4,8 +4,8 @@
 
 #include "listing/format.h"
 #include "listing/list_frame.h"
-#include "platform/break_signal.h"
 #include "platform/process.h"
+#include "platform/signal_state.h"
 
 namespace listing {
 namespace {

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "base/ascii.h"
-#include "platform/break_signal.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/signal_state.h"
 
 extern char** environ;
 

@@ -6,9 +6,9 @@
 #include <chrono>
 #include <csignal>
 
-#include "platform/break_signal.h"
 #include "platform/dos_path.h"
 #include "platform/process.h"
+#include "platform/signal_state.h"
 #include "tools/board_fixture.h"
 #include "tools/temp_dir.h"
 
@@ -54,11 +54,12 @@ TEST(RunChild, InterpreterSwitchBecomesDashC) {
 // A Ctrl-C that came while the archiver was being started ends it at once, not when it
 // has run its course.
 TEST(RunChild, BreakPendingAtTheStartEndsTheChild) {
-  setBreakPending(true);
+  resetSignalState();
+  noteSignal(SIGINT);
   auto started = std::chrono::steady_clock::now();
   ChildResult result = runChild("/bin/sleep", "5", {});
   auto took = std::chrono::steady_clock::now() - started;
-  setBreakPending(false);
+  resetSignalState();
   EXPECT_EQ(result.startError, 0);
   EXPECT_FALSE(result.exited);
   EXPECT_EQ(result.signal, SIGINT);

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/break_signal.h"
+#include "platform/signal_state.h"
 
 namespace platform {
 

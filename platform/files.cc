@@ -8,11 +8,11 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/break_signal.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/fault_injection.h"
 #include "platform/retrying.h"
+#include "platform/signal_state.h"
 #include "platform/write_loop.h"
 
 namespace platform {

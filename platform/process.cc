@@ -5,14 +5,10 @@
 
 #include <cerrno>
 
+#include "platform/signal_state.h"
 #include "platform/terminal.h"
 
 namespace platform {
-namespace {
-
-Terminal* abandonTerminal = nullptr;
-
-}  // namespace
 
 void openStandardStreams() {
   for (int fd = 0; fd <= 2; ++fd) {
@@ -34,10 +30,8 @@ void fatalError(std::string_view message, std::string_view detail) {
 void ioFailure(int code, std::string_view detail) { throw IoError{code, std::string(detail)}; }
 
 void abandonProcess(int code) {
-  if (abandonTerminal != nullptr) abandonTerminal->restore();
+  if (Terminal* terminal = abandonTerminal()) terminal->restore();
   _exit(code);
 }
-
-void setAbandonTerminal(Terminal* terminal) { abandonTerminal = terminal; }
 
 }  // namespace platform

@@ -39,9 +39,4 @@ void openStandardStreams();
 /// which the program's own state can no longer be trusted. The terminal is still restored.
 [[noreturn]] void abandonProcess(int code);
 
-class Terminal;
-/// The terminal abandonProcess leaves as it was found: set by the console before the
-/// terminal is changed in any way, null again when the console lets go of it.
-void setAbandonTerminal(Terminal* terminal);
-
 }  // namespace platform

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/break_signal.h"
+#include "platform/signal_state.h"
 
 namespace platform {
 namespace {
@@ -15,7 +15,8 @@ namespace {
 // The last words of a run that is ending are never cut off by a Ctrl-C, which still
 // counts once they have been written.
 TEST(BreakChecks, MaskedWhileTheLastWordsAreWritten) {
-  setBreakPending(true);
+  resetSignalState();
+  noteSignal(SIGINT);
   {
     BreakChecksMasked lastWords;
     EXPECT_NO_THROW(checkBreak());

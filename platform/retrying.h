@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "platform/break_signal.h"
+#include "platform/signal_state.h"
 
 namespace platform {
 

@@ -13,25 +13,15 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/break_signal.h"
+#include "platform/signal_state.h"
 
 namespace platform {
 namespace {
-
-volatile std::sig_atomic_t resized = 0;
-
-// The handler only notes the resize; the frame is sent again by the console's next present.
-void onResize(int) { resized = 1; }
 
 class PosixTerminal : public Terminal {
  public:
   PosixTerminal(int outFd, int inFd) : out_(outFd), in_(inFd) {
     inputIsTerminal_ = isatty(in_) != 0;
-    struct sigaction action {};
-    action.sa_handler = onResize;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGWINCH, &action, nullptr);
   }
 
   bool writeAll(std::string_view bytes) override {
@@ -57,11 +47,7 @@ class PosixTerminal : public Terminal {
     return {ws.ws_row, ws.ws_col};
   }
 
-  bool takeResize() override {
-    if (resized == 0) return false;
-    resized = 0;
-    return true;
-  }
+  bool takeResize() override { return takeResizeSignal(); }
 
   bool inputIsTerminal() override { return inputIsTerminal_; }
 

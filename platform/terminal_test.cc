@@ -6,10 +6,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
-#include "platform/break_signal.h"
+#include "platform/signal_state.h"
 
 namespace platform {
 namespace {
@@ -23,7 +24,7 @@ class TerminalTest : public ::testing::Test {
     terminal = openTerminal(slave, slave);
   }
   ~TerminalTest() override {
-    setBreakPending(false);
+    resetSignalState();
     terminal.reset();
     close(master);
     close(slave);
@@ -57,7 +58,8 @@ TEST_F(TerminalTest, FlowControlIsOffWhileDrawing) {
 TEST_F(TerminalTest, AStoppedTerminalDoesNotHoldASignalledRun) {
   ASSERT_NE(terminal, nullptr);
   tcflow(slave, TCOOFF);
-  setBreakPending(true);
+  resetSignalState();
+  noteSignal(SIGINT);
   auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(terminal->writeAll(std::string(1 << 20, 'x')));
   terminal->restore();

@@ -6,11 +6,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/break_signal.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/file_problem.h"
 #include "platform/process.h"
+#include "platform/signal_state.h"
 
 namespace platform {
 namespace {

@@ -10,12 +10,12 @@
 #include "hostfiles/record_file.h"
 #include "hostfiles/share_mode.h"
 #include "listing/format.h"
-#include "platform/break_signal.h"
 #include "platform/clock.h"
 #include "platform/file_problem.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/replacement.h"
+#include "platform/signal_state.h"
 
 namespace post {
 namespace {

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "console/console.h"
-#include "platform/break_signal.h"
 #include "platform/files.h"
 #include "platform/locale.h"
 #include "platform/process.h"
+#include "platform/signal_state.h"
 #include "run/check.h"
 #include "run/long_options.h"
 #include "run/run.h"

@@ -4,11 +4,11 @@
 #include <chrono>
 #include <tuple>
 
-#include "platform/break_signal.h"
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/file_problem.h"
 #include "platform/process.h"
+#include "platform/signal_state.h"
 
 namespace run {
 namespace {

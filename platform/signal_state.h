@@ -1,5 +1,7 @@
-// The signals that end a run, and Ctrl-Z: the handlers only note the signal, and the run
-// looks at it where it can end, or stop, cleanly.
+// The one state that signal handlers reach: the signals that end a run, Ctrl-Z and the
+// continuing after it, the terminal's resize, and what shows on the terminal, put away and
+// brought back, or restored when the process is abandoned. The handlers only note the
+// signal, and the run looks at it where it can end, or stop, cleanly.
 #pragma once
 
 #include <csignal>
@@ -14,10 +16,13 @@ struct BreakRequest {
   int exitCode() const { return signal == SIGINT ? 255 : 128 + signal; }
 };
 
-/// Installs the handlers: of every signal that ends a run, of SIGTSTP and SIGCONT. They
-/// only note the signal: the run looks at it at every console output, every file record and
-/// every interrupted system call.
+/// Installs the handlers: of every signal that ends a run, of SIGTSTP, SIGCONT and SIGWINCH.
+/// They only note the signal: the run looks at it at every console output, every file
+/// record and every interrupted system call.
 void installBreakHandler();
+/// Every flag as before any signal came, nothing put away, nothing pending: for tests, which
+/// raise and clear signals in one process.
+void resetSignalState();
 bool breakPending();
 
 /// The wake-up of every wait: each signal the run handles (SIGCHLD too) leaves a byte to read
@@ -33,10 +38,10 @@ int pendingSignal();
 /// Throws BreakRequest when an ending signal came since the last call; stops the process
 /// when Ctrl-Z did, and brings the terminal back when the process was continued.
 void checkBreak();
-/// For tests: raise (SIGINT) or clear the flag as the signal handler would.
-void setBreakPending(bool pending);
 /// As the handler of that signal would: for a Ctrl-C that reached only the archiver.
 void noteSignal(int signal);
+/// The terminal was resized (SIGWINCH) since the last call.
+bool takeResizeSignal();
 /// A signal has ended, or is ending, the run: the last writes to the terminal get a deadline.
 bool runEnding();
 
@@ -56,6 +61,12 @@ class Suspendable {
 };
 /// The one that checkBreak() puts away and brings back; null for none.
 void setSuspendable(Suspendable* suspendable);
+
+class Terminal;
+/// The terminal abandonProcess() leaves as it was found: set by the console before the
+/// terminal is changed in any way, null again when the console lets go of it.
+void setAbandonTerminal(Terminal* terminal);
+Terminal* abandonTerminal();
 /// Ctrl-C typed while the keys come without the terminal's own signals: the break, as
 /// SIGINT raises it.
 void requestBreak();

@@ -1,4 +1,4 @@
-#include "platform/break_signal.h"
+#include "platform/signal_state.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,6 +13,7 @@ namespace {
 volatile std::sig_atomic_t breakFlag = 0;
 volatile std::sig_atomic_t stopFlag = 0;
 volatile std::sig_atomic_t continuedFlag = 0;
+volatile std::sig_atomic_t resizedFlag = 0;
 
 // Every handler writes a byte here, so that a wait polling it beside what it waits for wakes
 // for a signal that came after its flags were looked at: poll() alone would sleep on.
@@ -26,6 +27,7 @@ volatile std::sig_atomic_t wakes = 0;
 std::sig_atomic_t wakesDrained = 0;
 
 Suspendable* suspendable = nullptr;
+Terminal* abandoned = nullptr;
 bool ending = false;
 int masking = 0;
 
@@ -77,6 +79,8 @@ void onContinue(int) {
   wake();
 }
 void onChild(int) { wake(); }
+// Only noted: the frame is sent again by the console's next present.
+void onResize(int) { resizedFlag = 1; }
 
 void openWakePipe() {
   if (wakeRead >= 0) return;
@@ -130,6 +134,11 @@ void installBreakHandler() {
   sigemptyset(&child.sa_mask);
   child.sa_flags = SA_RESTART;
   sigaction(SIGCHLD, &child, nullptr);
+  struct sigaction resize {};
+  resize.sa_handler = onResize;
+  sigemptyset(&resize.sa_mask);
+  resize.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &resize, nullptr);
   // A closed pipe on the list or the console is a failed write, not a silent death; so is
   // a write past the file size limit.
   std::signal(SIGPIPE, SIG_IGN);
@@ -192,10 +201,19 @@ void checkBreak() {
   }
 }
 
-void setBreakPending(bool pending) {
-  breakFlag = pending ? SIGINT : 0;
-  if (pending) wake();
-  if (!pending) ending = false;
+void resetSignalState() {
+  breakFlag = 0;
+  stopFlag = 0;
+  continuedFlag = 0;
+  resizedFlag = 0;
+  ending = false;
+  drainSignalWakes();
+}
+
+bool takeResizeSignal() {
+  if (resizedFlag == 0) return false;
+  resizedFlag = 0;
+  return true;
 }
 
 void noteSignal(int signal) { onEndingSignal(signal); }
@@ -216,6 +234,9 @@ void stopForChild() {
 }
 
 void setSuspendable(Suspendable* target) { suspendable = target; }
+
+void setAbandonTerminal(Terminal* terminal) { abandoned = terminal; }
+Terminal* abandonTerminal() { return abandoned; }
 
 void raiseAgainIfDumpingCore(int exitCode) {
   if (exitCode != 128 + SIGQUIT) return;
