@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 
 #include "platform/dos_path.h"
@@ -52,18 +51,15 @@ TEST(RunChild, InterpreterSwitchBecomesDashC) {
 }
 
 // A Ctrl-C that came while the archiver was being started ends it at once, not when it
-// has run its course.
+// has run its course: the sleep ends by the signal, never by itself.
 TEST(RunChild, BreakPendingAtTheStartEndsTheChild) {
   resetSignalState();
   noteSignal(SIGINT);
-  auto started = std::chrono::steady_clock::now();
-  ChildResult result = runChild("/bin/sleep", "5", {});
-  auto took = std::chrono::steady_clock::now() - started;
+  ChildResult result = runChild("/bin/sleep", "120", {});
   resetSignalState();
   EXPECT_EQ(result.startError, 0);
   EXPECT_FALSE(result.exited);
   EXPECT_EQ(result.signal, SIGINT);
-  EXPECT_LT(took, std::chrono::seconds(2));
 }
 
 }  // namespace

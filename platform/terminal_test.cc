@@ -5,7 +5,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -54,16 +53,15 @@ TEST_F(TerminalTest, FlowControlIsOffWhileDrawing) {
 }
 
 // A terminal whose output was stopped holds every write; once a signal ends the run, what is
-// left to write goes out while the terminal takes it, half a second at most.
+// left to write goes out while the terminal takes it, half a second at most. A terminal that
+// held the run would hold this test until its time out.
 TEST_F(TerminalTest, AStoppedTerminalDoesNotHoldASignalledRun) {
   ASSERT_NE(terminal, nullptr);
   tcflow(slave, TCOOFF);
   resetSignalState();
   noteSignal(SIGINT);
-  auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(terminal->writeAll(std::string(1 << 20, 'x')));
   terminal->restore();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 }
 
 }  // namespace

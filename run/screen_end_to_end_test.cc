@@ -337,7 +337,7 @@ TEST(Screens, CtrlCLeavesNoEchoOnThePicture) {
 TEST(Screens, StopAndContinueDuringTheStatusScreen) {
   Board board;
   writeBoard(board);
-  board.config({"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "", "", "C:\\BBS\\AREAS.DAT", "sleep 0.5; true",
+  board.config({"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "", "", "C:\\BBS\\AREAS.DAT", "sleep 2; true",
                 "X.ZIP", ""});
   TerminalOptions options;
   options.underJobControl = true;
