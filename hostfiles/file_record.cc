@@ -60,12 +60,10 @@ std::size_t extendedRecordSize(ExtendedForm form) {
   return form == ExtendedForm::nineLines ? kExtendedNineLineSize : kExtendedFourLineSize;
 }
 
-std::size_t extendedLineCount(ExtendedForm form) { return form == ExtendedForm::nineLines ? 9 : 4; }
-
 ExtendedDescriptionRecord decodeExtendedRecord(std::span<const std::uint8_t> bytes,
                                                ExtendedForm form) {
   ExtendedDescriptionRecord record;
-  record.lineCount = extendedLineCount(form);
+  record.lineCount = form == ExtendedForm::nineLines ? 9 : 4;
   for (std::size_t k = 0; k < record.lineCount; ++k) {
     record.lines[k] = readCounted<50>(bytes, kExtendedLineSize * k);
   }

@@ -42,7 +42,6 @@ constexpr std::size_t kExtendedFourLineSize = 204;
 constexpr std::size_t kMaxExtendedLines = 9;
 
 std::size_t extendedRecordSize(ExtendedForm form);
-std::size_t extendedLineCount(ExtendedForm form);
 
 struct ExtendedDescriptionRecord {
   std::array<CountedString<50>, kMaxExtendedLines> lines;

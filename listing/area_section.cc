@@ -52,45 +52,7 @@ bool isNew(const run::RunSettings& settings, const hostfiles::FileRecord& record
   return static_cast<std::int32_t>(record.UploadDay) >= settings.newFileThreshold;
 }
 
-}  // namespace
-
-void writeAreaHeading(AreaContext& context, const hostfiles::AreaEntry& area) {
-  const run::SubheaderChars& box = context.settings.subheaderChars;
-  platform::TextWriter& list = context.list;
-  list.writeLine("");
-  list.writeLine(boxLine(box.topLeft, box.top, box.topRight));
-  Text flags = joinText({"Flags: ", area.NoRatio ? "[NR]" : "    ", " / ",
-                         area.Requestable ? "[FQ]" : "    ", " ", charText(box.side)});
-  list.writeLine(
-      joinText({charText(box.side), "[", rightAlign(groupThousands(context.totals.areaNumber), 5),
-                "] ", padText(area.AreaName, ' ', 35, Side::left), rightAlign(flags, 34)}));
-  list.writeLine(boxLine(box.bottomLeft, box.bottom, box.bottomRight));
-  list.writeLine("[ filename ] [size ] [ date ]  [ description...                               ]");
-  list.writeLine(joinText({repeated(kBoxHorizontal, 12), " ", repeated(kBoxHorizontal, 7), " ",
-                           repeated(kBoxHorizontal, 8), "  ", repeated(kBoxHorizontal, 48)}));
-  context.events.areaBegins(area, context.totals.areaNumber);
-}
-
-void listAreaFiles(AreaContext& context, const hostfiles::AreaEntry& area,
-                   hostfiles::RecordFile& dir) {
-  context.totals.areaFiles = 0;
-  context.totals.areaKilobytes = 0;
-  std::int32_t read = 0;
-  // The bar's whole is the .DIR as it stood when its listing began: asked once per area,
-  // not once per record.
-  std::int32_t records = dir.count();
-  DownloadDirectory downloads(area.DownloadPath);
-  context.progress.areaBegins(area.DirName, records);
-  std::array<std::uint8_t, hostfiles::kFileRecordSize> bytes{};
-  while (!dir.atEnd()) {
-    platform::checkBreak();
-    dir.readNext(bytes);
-    hostfiles::FileRecord record = hostfiles::decodeFileRecord(bytes);
-    context.progress.recordRead(++read);
-    writeFileEntry(context, downloads, record);
-  }
-}
-
+// The entry of one record; downloads is its area's download directory.
 void writeFileEntry(AreaContext& context, const DownloadDirectory& downloads,
                     const hostfiles::FileRecord& record) {
   const run::RunSettings& settings = context.settings;
@@ -135,6 +97,45 @@ void writeFileEntry(AreaContext& context, const DownloadDirectory& downloads,
   if (settings.showUploader) writeInfoLine(list, "[INFO] - Uploaded by : ", record.Uploader);
   if (settings.showCost) {
     writeInfoLine(list, "[INFO] - Cost: ", std::to_string(record.Cost), " Credits.");
+  }
+}
+
+}  // namespace
+
+void writeAreaHeading(AreaContext& context, const hostfiles::AreaEntry& area) {
+  const run::SubheaderChars& box = context.settings.subheaderChars;
+  platform::TextWriter& list = context.list;
+  list.writeLine("");
+  list.writeLine(boxLine(box.topLeft, box.top, box.topRight));
+  Text flags = joinText({"Flags: ", area.NoRatio ? "[NR]" : "    ", " / ",
+                         area.Requestable ? "[FQ]" : "    ", " ", charText(box.side)});
+  list.writeLine(
+      joinText({charText(box.side), "[", rightAlign(groupThousands(context.totals.areaNumber), 5),
+                "] ", padText(area.AreaName, ' ', 35, Side::left), rightAlign(flags, 34)}));
+  list.writeLine(boxLine(box.bottomLeft, box.bottom, box.bottomRight));
+  list.writeLine("[ filename ] [size ] [ date ]  [ description...                               ]");
+  list.writeLine(joinText({repeated(kBoxHorizontal, 12), " ", repeated(kBoxHorizontal, 7), " ",
+                           repeated(kBoxHorizontal, 8), "  ", repeated(kBoxHorizontal, 48)}));
+  context.events.areaBegins(area, context.totals.areaNumber);
+}
+
+void listAreaFiles(AreaContext& context, const hostfiles::AreaEntry& area,
+                   hostfiles::RecordFile& dir) {
+  context.totals.areaFiles = 0;
+  context.totals.areaKilobytes = 0;
+  std::int32_t read = 0;
+  // The bar's whole is the .DIR as it stood when its listing began: asked once per area,
+  // not once per record.
+  std::int32_t records = dir.count();
+  DownloadDirectory downloads(area.DownloadPath);
+  context.progress.areaBegins(area.DirName, records);
+  std::array<std::uint8_t, hostfiles::kFileRecordSize> bytes{};
+  while (!dir.atEnd()) {
+    platform::checkBreak();
+    dir.readNext(bytes);
+    hostfiles::FileRecord record = hostfiles::decodeFileRecord(bytes);
+    context.progress.recordRead(++read);
+    writeFileEntry(context, downloads, record);
   }
 }
 

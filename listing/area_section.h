@@ -39,9 +39,6 @@ void writeAreaHeading(AreaContext& context, const hostfiles::AreaEntry& area);
 /// Lists every record of the open .DIR; sets areaFiles and areaKilobytes.
 void listAreaFiles(AreaContext& context, const hostfiles::AreaEntry& area,
                    hostfiles::RecordFile& dir);
-/// The entry of one record; downloads is its area's download directory.
-void writeFileEntry(AreaContext& context, const DownloadDirectory& downloads,
-                    const hostfiles::FileRecord& record);
 void writeTotals(AreaContext& context, std::int64_t files, std::int64_t kilobytes,
                  std::string_view label, bool grand);
 

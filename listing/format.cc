@@ -58,8 +58,6 @@ Text megabyteText(std::int64_t kilobytes) {
   return Text(text);
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 Text stripColourCodes(std::string_view text) {
   Text out;
   splitColourCodes(

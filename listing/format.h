@@ -35,7 +35,6 @@ class SizeColumn {
 };
 /// Kilobytes as megabytes of 1000 kilobytes, with three decimals.
 Text megabyteText(std::int64_t kilobytes);
-bool isDigit(char c);
 /// Removes "|" with two digits and "^" with one digit.
 Text stripColourCodes(std::string_view text);
 

@@ -189,27 +189,11 @@ th[data-sort]{cursor:pointer}th[aria-sort=ascending]::after{content:" \25B2"}th[
 .pages{margin:.6rem 0}.pages a{margin-right:1rem}
 )";
 
-}  // namespace
-
-std::string downloadUrl(std::string_view pattern, std::int32_t area, std::string_view dir,
-                        std::string_view file) {
-  std::string out;
-  for (std::size_t at = 0; at < pattern.size();) {
-    auto take = [&](std::string_view name, std::string_view value) {
-      if (pattern.substr(at, name.size()) != name) return false;
-      appendPercentEncoded(out, value);
-      at += name.size();
-      return true;
-    };
-    if (take("{area}", std::to_string(area)) || take("{dir}", dir) || take("{file}", file)) {
-      continue;
-    }
-    out += pattern[at++];
-  }
-  return out;
-}
-
-void appendScriptText(std::string& out, std::string_view text, bool fileName) {
+// A text of the board's users as a JavaScript string literal's contents: the glyphs code
+// page 437 shows, colour codes left out, every character that could end the literal or the
+// script ("\"", "\\", "<", ">", "&", line ends) escaped. A file name, NAME    .EXT, is put
+// as NAME.EXT.
+void appendScriptText(std::string& out, std::string_view text, bool fileName = false) {
   static const char kHex[] = "0123456789abcdef";
   auto plain = [&](std::string_view run) {
     auto asItIs = [](unsigned char byte) {
@@ -241,6 +225,26 @@ void appendScriptText(std::string& out, std::string_view text, bool fileName) {
   ShownFileName shown = shownFileName(text);
   plain(shown.base);
   plain(shown.extension);
+}
+
+}  // namespace
+
+std::string downloadUrl(std::string_view pattern, std::int32_t area, std::string_view dir,
+                        std::string_view file) {
+  std::string out;
+  for (std::size_t at = 0; at < pattern.size();) {
+    auto take = [&](std::string_view name, std::string_view value) {
+      if (pattern.substr(at, name.size()) != name) return false;
+      appendPercentEncoded(out, value);
+      at += name.size();
+      return true;
+    };
+    if (take("{area}", std::to_string(area)) || take("{dir}", dir) || take("{file}", file)) {
+      continue;
+    }
+    out += pattern[at++];
+  }
+  return out;
 }
 
 int WebSite::create(std::string_view path) {

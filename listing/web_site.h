@@ -99,10 +99,4 @@ class WebSite : public ListEvents {
 std::string downloadUrl(std::string_view pattern, std::int32_t area, std::string_view dir,
                         std::string_view file);
 
-/// A text of the board's users as a JavaScript string literal's contents: the glyphs code
-/// page 437 shows, colour codes left out, every character that could end the literal or the
-/// script ("\"", "\\", "<", ">", "&", line ends) escaped. A file name, NAME    .EXT, is put
-/// as NAME.EXT.
-void appendScriptText(std::string& out, std::string_view text, bool fileName = false);
-
 }  // namespace listing

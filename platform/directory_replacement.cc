@@ -38,6 +38,18 @@ bool replaceableDirectory(const std::string& target) {
   return ours || empty;
 }
 
+// Removes the directory and everything below it; links are removed, never followed.
+void removeTree(const std::string& directory) {
+  nftw(
+      directory.c_str(),
+      [](const char* path, const struct stat*, int type, struct FTW*) {
+        ::remove(path);  // a link is removed itself, FTW_PHYS never follows one
+        (void)type;
+        return 0;
+      },
+      16, FTW_DEPTH | FTW_PHYS);
+}
+
 void removeStaleDirectories(const std::string& directory, const std::string& base) {
   for (const std::string& name : namesLeftByGoneRuns(directory, base)) {
     removeTree(directory + "/" + name);
@@ -50,17 +62,6 @@ bool replaceableSite(const std::string& path) {
   struct stat st {};
   if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
   return S_ISDIR(st.st_mode) && replaceableDirectory(path);
-}
-
-void removeTree(const std::string& directory) {
-  nftw(
-      directory.c_str(),
-      [](const char* path, const struct stat*, int type, struct FTW*) {
-        ::remove(path);  // a link is removed itself, FTW_PHYS never follows one
-        (void)type;
-        return 0;
-      },
-      16, FTW_DEPTH | FTW_PHYS);
 }
 
 int DirectoryReplacement::begin(const std::string& target) {

@@ -42,7 +42,4 @@ class DirectoryReplacement {
 /// DirectoryReplacement may replace.
 bool replaceableSite(const std::string& path);
 
-/// Removes the directory and everything below it; links are removed, never followed.
-void removeTree(const std::string& directory);
-
 }  // namespace platform

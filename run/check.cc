@@ -217,8 +217,6 @@ void checkOutputs(Check& check, const Board& board) {
   }
 }
 
-}  // namespace
-
 int checkBoard(console::Console& console, const Parameters& parameters,
                const ListCopyNames& copies) {
   Check check(console);
@@ -263,6 +261,8 @@ int checkBoard(console::Console& console, const Parameters& parameters,
   console.errorLines(false);
   return check.problems() == 0 ? 0 : 1;
 }
+
+}  // namespace
 
 int checkMain(console::Console& console, const Parameters& parameters,
               const ListCopyNames& copies) {

@@ -8,12 +8,9 @@
 
 namespace run {
 
-/// One line per problem on the console's error lines, then a summary; 0 when a run would
-/// succeed, 1 otherwise. /M is refused: the tagger writes the areas file.
-int checkBoard(console::Console& console, const Parameters& parameters,
-               const ListCopyNames& copies = {});
-
-/// checkBoard as the whole process: Ctrl-C ends it as it ends a run, the console finished.
+/// The board checked as a run would use it: one line per problem on the console's error
+/// lines, then a summary; 0 when a run would succeed, 1 otherwise. /M is refused: the tagger
+/// writes the areas file. Ctrl-C ends it as it ends a run, the console finished.
 int checkMain(console::Console& console, const Parameters& parameters,
               const ListCopyNames& copies = {});
 
