@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/ascii.h"
@@ -126,65 +128,81 @@ std::string findEntry(const std::string& dir, std::string_view name,
 using base::splitLast;
 using base::SplitPath;
 
-DirectoryLookup walkDirectory(std::string_view dirText, KnownDirectories& known) {
+// A walk along a host directory text: the Linux directory reached, and where in the text the
+// walk goes on from there.
+struct Walk {
   std::string current = ".";
-  std::string_view rest = dirText;
-  std::size_t offset = 0;  // of rest in dirText
-  bool driveChecked = true;
-  if (startsWithDrive(rest)) {
-    std::optional<std::string> root = driveRoot(rest[0]);
-    if (!root) return {"", 3, "", ""};
-    current = *root;
-    rest.remove_prefix(2);
-    offset = 2;
-    driveChecked = false;
-  } else if (!rest.empty() && isDirectorySeparator(rest[0])) {
-    // The root of the current drive: on Linux there is one root.
-    current = "/";
+  std::size_t at = 0;
+  bool checked = true;  // current is known to be a directory
+  bool walked = false;  // a component was found, or a part resolved before was taken
+};
+
+// A drive's root, the one root or the current directory: where the text begins. None for a
+// drive that is not mapped.
+std::optional<Walk> walkStart(std::string_view dirText) {
+  Walk walk;
+  if (startsWithDrive(dirText)) {
+    std::optional<std::string> root = driveRoot(dirText[0]);
+    if (!root) return std::nullopt;
+    walk.current = *root;
+    walk.at = 2;
+    walk.checked = false;
+  } else if (!dirText.empty() && isDirectorySeparator(dirText[0])) {
+    walk.current = "/";  // the root of the current drive: on Linux there is one root
   }
-  // The walk goes on from the longest part of the path resolved before: the areas of a
-  // board mostly share their parents (C:\FILES\...), each of which is then asked once.
-  std::size_t start = 0;
-  for (std::size_t cut = rest.size(); cut > 0; --cut) {
-    if (!isDirectorySeparator(rest[cut - 1])) continue;
-    auto found = known.find(std::string(dirText.substr(0, offset + cut)));
+  return walk;
+}
+
+// The walk goes on from the longest part of the text resolved before: the areas of a board
+// mostly share their parents (C:\FILES\...), each of which is then asked once.
+void takeKnownPart(std::string_view dirText, const KnownDirectories& known, Walk& walk) {
+  for (std::size_t cut = dirText.size(); cut > walk.at; --cut) {
+    if (!isDirectorySeparator(dirText[cut - 1])) continue;
+    auto found = known.find(std::string(dirText.substr(0, cut)));
     if (found != known.end() && found->second.error == 0) {
-      current = found->second.path;
-      start = cut;
-      driveChecked = true;
-      break;
+      walk = Walk{found->second.path, cut, true, true};
+      return;
     }
   }
-  if (!driveChecked && !isDirectory(current)) {
-    std::string reached = current + "/" + std::string(rest);
-    for (char& c : reached) c = c == '\\' ? '/' : c;
-    return {"", 3, reached, current};
+}
+
+// A walk that came to a directory that is not there: the path as far as it was found and
+// the rest as given, for telling the sysop.
+DirectoryLookup notFound(std::string missing, std::string reached) {
+  for (char& c : reached) c = c == '\\' ? '/' : c;
+  return {"", 3, std::move(reached), std::move(missing)};
+}
+
+DirectoryLookup walkDirectory(std::string_view dirText, KnownDirectories& known) {
+  std::optional<Walk> start = walkStart(dirText);
+  if (!start) return {"", 3, "", ""};
+  Walk walk = *start;
+  takeKnownPart(dirText, known, walk);
+  if (!walk.checked && !isDirectory(walk.current)) {
+    return notFound(walk.current, walk.current + "/" + std::string(dirText.substr(walk.at)));
   }
-  bool walked = start > 0;
-  while (start < rest.size()) {
-    std::size_t end = start;
-    while (end < rest.size() && !isDirectorySeparator(rest[end])) ++end;
-    std::string_view component = rest.substr(start, end - start);
-    start = end + 1;
+  while (walk.at < dirText.size()) {
+    std::size_t end = dirText.find_first_of("\\/", walk.at);
+    if (end == std::string_view::npos) end = dirText.size();
+    std::string_view component = dirText.substr(walk.at, end - walk.at);
+    walk.at = end + 1;
     if (component.empty()) continue;
     bool isDirectoryEntry = false;
-    std::string entry = findEntry(current, component, &isDirectoryEntry);
+    std::string entry = findEntry(walk.current, component, &isDirectoryEntry);
     if (entry.empty() || !isDirectoryEntry) {
-      std::string missing = joinLinux(current, entry.empty() ? component : entry);
-      std::string reached = missing;
-      if (start < rest.size()) reached += "/" + std::string(rest.substr(start));
-      for (char& c : reached) c = c == '\\' ? '/' : c;
-      return {"", 3, reached, missing};
+      std::string missing = joinLinux(walk.current, entry.empty() ? component : entry);
+      std::string rest = walk.at < dirText.size() ? "/" + std::string(dirText.substr(walk.at)) : "";
+      return notFound(missing, missing + rest);
     }
-    current = joinLinux(current, entry);
-    walked = true;
-    if (end < rest.size()) {
-      known.try_emplace(std::string(dirText.substr(0, offset + end + 1)),
-                        DirectoryLookup{current, 0, "", ""});
+    walk.current = joinLinux(walk.current, entry);
+    walk.walked = true;
+    if (end < dirText.size()) {
+      known.try_emplace(std::string(dirText.substr(0, end + 1)),
+                        DirectoryLookup{walk.current, 0, "", ""});
     }
   }
-  if (!walked && !isDirectory(current)) return {"", 3, current, current};
-  return {current, 0, "", ""};
+  if (!walk.walked && !isDirectory(walk.current)) return {"", 3, walk.current, walk.current};
+  return {walk.current, 0, "", ""};
 }
 
 const DirectoryLookup& lookUpDirectory(std::string_view dirText) {
