@@ -54,6 +54,7 @@ class TextWriter {
    public:
     void put(std::string_view text) {
       std::size_t take = text.size() < room() ? text.size() : room();
+      if (take == 0) return;  // an empty view may hold no pointer at all, which memcpy forbids
       std::memcpy(at_, text.data(), take);
       at_ += take;
     }
