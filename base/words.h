@@ -1,5 +1,6 @@
 // Eight bytes at a step, for the scans made once per file of a board: a word loaded from
-// any place, its first bytes kept, and the bytes of it that equal a given one flagged.
+// any place, its first bytes kept, the bytes of it that equal a given one flagged, and the
+// one walk of words over a text that the scans share.
 #pragma once
 
 #include <bit>
@@ -35,6 +36,26 @@ constexpr std::uint64_t bytesEqualTo(std::uint64_t word, char c) {
   // A byte's high bit in low: its low seven bits are not all zero.
   std::uint64_t low = (x & ~kHighBits) + ~kHighBits;
   return ~(low | x | ~kHighBits);
+}
+
+/// The words that cover count bytes (8 or more), eight at a step: step(at, fresh) for each
+/// whole word from the start, then, when count is no multiple of eight, for the word that
+/// ends where the bytes end, which overlaps the one before it. fresh has the high bit of each
+/// byte of the word that no word before covered. Stops when step says so: false then. No
+/// word reaches past the count.
+template <typename Step>
+bool forEachWordOf(std::size_t count, Step step) {
+  std::size_t at = 0;
+  for (; at + 8 <= count; at += 8) {
+    if (!step(at, kHighBits)) return false;
+  }
+  if (at == count) return true;
+  std::size_t last = count - 8;
+  if constexpr (std::endian::native == std::endian::little) {
+    return step(last, kHighBits & (~std::uint64_t{0} << (8 * (at - last))));
+  } else {
+    return step(last, kHighBits & (~std::uint64_t{0} >> (8 * (at - last))));
+  }
 }
 
 }  // namespace base

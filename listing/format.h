@@ -2,6 +2,7 @@
 // characters of the list and the console. Results are texts of at most 255 characters.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -41,25 +42,19 @@ Text stripColourCodes(std::string_view text);
 /// Where the first "|" or "^" of text lies from position from on (text.size() when there is
 /// none): eight bytes at a step, since every description of the board is scanned for them.
 inline std::size_t nextColourMark(std::string_view text, std::size_t from) {
-  std::size_t at = from;
-  if constexpr (std::endian::native == std::endian::little) {
-    auto marks = [&](std::size_t start) {
-      std::uint64_t word = base::loadWord(text.data() + start);
-      return base::bytesEqualTo(word, '|') | base::bytesEqualTo(word, '^');
-    };
-    auto place = [](std::size_t start, std::uint64_t found) {
-      return start + static_cast<std::size_t>(std::countr_zero(found) / 8);
-    };
-    for (; at + 8 <= text.size(); at += 8) {
-      if (std::uint64_t found = marks(at); found != 0) return place(at, found);
-    }
-    // The rest in one word ending where the text ends, the bytes before at left out.
-    if (at < text.size() && text.size() >= 8) {
-      std::size_t start = text.size() - 8;
-      std::uint64_t found = marks(start) & (~std::uint64_t{0} << (8 * (at - start)));
-      return found != 0 ? place(start, found) : text.size();
-    }
+  std::string_view rest = text.substr(std::min(from, text.size()));
+  if (std::endian::native == std::endian::little && rest.size() >= 8) {
+    std::size_t mark = text.size();
+    base::forEachWordOf(rest.size(), [&](std::size_t at, std::uint64_t fresh) {
+      std::uint64_t word = base::loadWord(rest.data() + at);
+      std::uint64_t found = (base::bytesEqualTo(word, '|') | base::bytesEqualTo(word, '^')) & fresh;
+      if (found == 0) return true;
+      mark = from + at + static_cast<std::size_t>(std::countr_zero(found) / 8);
+      return false;
+    });
+    return mark;
   }
+  std::size_t at = from;
   while (at < text.size() && text[at] != '|' && text[at] != '^') ++at;
   return at;
 }

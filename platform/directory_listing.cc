@@ -80,10 +80,9 @@ bool forEachWordPair(const char* a, const char* b, std::size_t size, Each each) 
   if (size < 8)
     return each(base::firstBytes(base::loadWord(a), size),
                 base::firstBytes(base::loadWord(b), size));
-  for (std::size_t at = 0; at + 8 < size; at += 8) {
-    if (!each(base::loadWord(a + at), base::loadWord(b + at))) return false;
-  }
-  return each(base::loadWord(a + size - 8), base::loadWord(b + size - 8));
+  return base::forEachWordOf(size, [&](std::size_t at, std::uint64_t) {
+    return each(base::loadWord(a + at), base::loadWord(b + at));
+  });
 }
 
 // A hash of the name with ASCII letters folded: names that fold alike share a probe chain.
