@@ -130,8 +130,9 @@ DirectoryListing::Likeness DirectoryListing::likeness(std::uint32_t offset,
 
 void DirectoryListing::index(std::size_t count) {
   std::size_t end = names_.size();
-  // A slot keeps the offset in 31 bits: a block of names that large cannot be indexed.
-  if (end >= kAlikeFlag) ioFailure(dosErrorOf(ENOMEM));
+  // A slot keeps the offset plus one in 32 bits: a block of names that large cannot be
+  // indexed.
+  if (end >= 0xFFFFFFFFu) ioFailure(dosErrorOf(ENOMEM));
   names_.append(kPadding, '\0');
   // At most half the slots taken: a probe rarely passes more than one other name.
   std::size_t size = 8;
@@ -143,17 +144,8 @@ void DirectoryListing::index(std::size_t count) {
        offset += 1 + static_cast<unsigned char>(names_[offset])) {
     Wanted name(nameAt(static_cast<std::uint32_t>(offset)));
     std::size_t slot = name.hash & mask;
-    std::uint32_t alike = 0;
-    for (; slots_[slot] != 0; slot = (slot + 1) & mask) {
-      // Names that fold alike are marked as such, so that a lookup that meets a name with
-      // no such sibling may stop there.
-      if (tags_[slot] == tagOf(name.hash) &&
-          likeness((slots_[slot] & ~kAlikeFlag) - 1, name) != Likeness::unlike) {
-        slots_[slot] |= kAlikeFlag;
-        alike = kAlikeFlag;
-      }
-    }
-    slots_[slot] = static_cast<std::uint32_t>(offset + 1) | alike;
+    while (slots_[slot] != 0) slot = (slot + 1) & mask;
+    slots_[slot] = static_cast<std::uint32_t>(offset + 1);
     tags_[slot] = tagOf(name.hash);
   }
 }
@@ -170,18 +162,16 @@ void DirectoryListing::forEachFoldedMatch(std::string_view name, Visit visit) co
   std::uint8_t tag = tagOf(wanted.hash);
   for (std::size_t slot = wanted.hash & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
     if (tags_[slot] != tag) continue;
-    std::uint32_t offset = (slots_[slot] & ~kAlikeFlag) - 1;
+    std::uint32_t offset = slots_[slot] - 1;
     Likeness alike = likeness(offset, wanted);
     if (alike == Likeness::unlike) continue;
-    if (!visit(nameAt(offset), alike == Likeness::exact) || (slots_[slot] & kAlikeFlag) == 0) {
-      return;
-    }
+    if (!visit(nameAt(offset), alike == Likeness::exact)) return;
   }
 }
 
 void DirectoryListing::forEachName(const std::function<void(std::string_view)>& visit) const {
   for (std::uint32_t slot : slots_) {
-    if (slot != 0) visit(nameAt((slot & ~kAlikeFlag) - 1));
+    if (slot != 0) visit(nameAt(slot - 1));
   }
 }
 

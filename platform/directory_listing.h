@@ -37,16 +37,15 @@ class DirectoryListing {
   Likeness likeness(std::uint32_t offset, const Wanted& wanted) const;
   void index(std::size_t count);
   /// Calls visit(name, exact) for each entry whose name folds as wanted does (exact: it is
-  /// wanted as it stands), until visit says stop or no other entry can fold alike.
+  /// wanted as it stands), until visit says stop or the probe chain ends.
   template <typename Visit>
   void forEachFoldedMatch(std::string_view wanted, Visit visit) const;
 
   std::string path_;
   bool readable_ = false;
   std::string names_;  // each name after its length byte, then a few zero bytes
-  // Per slot: offset + 1 into names_ (0 for a free slot), with kAlikeFlag when another name
-  // of the directory folds alike; and eight bits of the name's hash, to pass others by.
-  static constexpr std::uint32_t kAlikeFlag = 0x80000000u;
+  // Per slot: offset + 1 into names_ (0 for a free slot), and eight bits of the name's hash,
+  // to pass others by.
   static std::uint8_t tagOf(std::uint32_t hash) { return static_cast<std::uint8_t>(hash >> 24); }
   std::vector<std::uint32_t> slots_;
   std::vector<std::uint8_t> tags_;
