@@ -235,19 +235,32 @@ bool matchesPattern(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
-bool existsIn(std::string_view hostPath, bool patterns) {
-  if (hostPath.find('\0') != std::string_view::npos) return false;
+// A host path's directory looked up, and its last part: where every resolution begins.
+// Error 3 for a text holding a NUL, which no Linux path may.
+struct DirectoryAndName {
+  const DirectoryLookup* directory = nullptr;
+  std::string_view name;
+  int error = 0;
+};
+
+DirectoryAndName directoryAndName(std::string_view hostPath) {
+  if (hostPath.find('\0') != std::string_view::npos) return {nullptr, {}, 3};
   SplitPath split = splitLast(hostPath);
-  if (split.last.empty()) return false;
   const DirectoryLookup& dir = lookUpDirectory(split.directory);
-  if (dir.error != 0) return false;
-  if (patterns && hasPattern(split.last)) {
+  return {&dir, split.last, dir.error};
+}
+
+bool existsIn(std::string_view hostPath, bool patterns) {
+  DirectoryAndName parts = directoryAndName(hostPath);
+  if (parts.error != 0 || parts.name.empty()) return false;
+  const std::string& dir = parts.directory->path;
+  if (patterns && hasPattern(parts.name)) {
     bool matched = false;
-    listingOf(dir.path)->forEachName(
-        [&](std::string_view name) { matched = matched || matchesPattern(split.last, name); });
+    listingOf(dir)->forEachName(
+        [&](std::string_view name) { matched = matched || matchesPattern(parts.name, name); });
     return matched;
   }
-  return !findEntry(dir.path, split.last).empty();
+  return !findEntry(dir, parts.name).empty();
 }
 
 }  // namespace
@@ -296,37 +309,27 @@ std::shared_ptr<const DirectoryListing> listDirectory(std::string_view hostDirec
 
 HostPath resolveAsGiven(std::string_view hostPath) {
   HostPath result;
-  if (hostPath.find('\0') != std::string_view::npos) {
-    result.error = 3;
-    return result;
+  DirectoryAndName parts = directoryAndName(hostPath);
+  result.error = parts.error;
+  if (parts.error == 0 && !parts.name.empty()) {
+    result.path = joinLinux(parts.directory->path, parts.name);
   }
-  SplitPath split = splitLast(hostPath);
-  const DirectoryLookup& dir = lookUpDirectory(split.directory);
-  result.error = dir.error;
-  if (dir.error == 0 && !split.last.empty()) result.path = joinLinux(dir.path, split.last);
   return result;
 }
 
 HostPath resolveHostPath(std::string_view hostPath) {
   HostPath result;
-  if (hostPath.find('\0') != std::string_view::npos) {
-    result.error = 3;
+  DirectoryAndName parts = directoryAndName(hostPath);
+  result.error = parts.error;
+  if (parts.error != 0) return result;
+  const std::string& dir = parts.directory->path;
+  if (parts.name.empty()) {
+    result.path = dir;
     return result;
   }
-  SplitPath split = splitLast(hostPath);
-  const DirectoryLookup& dir = lookUpDirectory(split.directory);
-  if (dir.error != 0) {
-    result.error = dir.error;
-    return result;
-  }
-  if (split.last.empty()) {
-    result.path = dir.path;
-    result.exists = false;
-    return result;
-  }
-  std::string entry = findEntry(dir.path, split.last);
+  std::string entry = findEntry(dir, parts.name);
   result.exists = !entry.empty();
-  result.path = joinLinux(dir.path, result.exists ? std::string_view(entry) : split.last);
+  result.path = joinLinux(dir, result.exists ? std::string_view(entry) : parts.name);
   return result;
 }
 

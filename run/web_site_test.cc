@@ -76,6 +76,20 @@ std::vector<std::string> rowNames(const std::string& page) {
   return names;
 }
 
+bool haveFeedparser() {
+  return std::system("/usr/bin/python3 -c 'import feedparser' 2>/dev/null") == 0;
+}
+
+// What a feed reader (Debian's python3-feedparser) prints of the site's feed, parsed as f by
+// the Python statements given (which hold no single quote); "<failed>" when it failed.
+std::string feedRead(const Board& board, const std::string& statements) {
+  std::string probe =
+      "/usr/bin/python3 -c 'import feedparser,sys; f=feedparser.parse(sys.argv[1]); " + statements +
+      "' " + board.dir / "www/feed.xml" + " >" + board.dir / "feed.txt";
+  if (std::system(probe.c_str()) != 0) return "<failed>";
+  return fixture::readFile(board.dir / "feed.txt");
+}
+
 std::vector<std::string> siteFiles(const Board& board) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(board.dir / "www")) {
@@ -145,15 +159,12 @@ TEST(WebSite, TheSiteHoldsTheList) {
     EXPECT_EQ(text.find("]]>"), std::string::npos) << name;
   }
   EXPECT_EQ(shard.find("</script"), std::string::npos);
-  if (std::system("/usr/bin/python3 -c 'import feedparser' 2>/dev/null") != 0) {
+  if (!haveFeedparser()) {
     GTEST_SKIP() << "python3-feedparser is not installed: the feed was not parsed";
   }
-  std::string probe =
-      "/usr/bin/python3 -c 'import feedparser,sys; f=feedparser.parse(sys.argv[1]); "
-      "print(f.bozo, len(f.entries), f.entries[0].title, f.entries[0].id, f.feed.updated)' " +
-      board.dir / "www/feed.xml" + " >" + board.dir / "feed.txt";
-  ASSERT_EQ(std::system(probe.c_str()), 0);
-  EXPECT_EQ(fixture::readFile(board.dir / "feed.txt"),
+  EXPECT_EQ(feedRead(board,
+                     "print(f.bozo, len(f.entries), f.entries[0].title, f.entries[0].id, "
+                     "f.feed.updated)"),
             "False 4 LABYRNTH.ZIP urn:vorn:file:The%20Lighthouse:2:LABYRNTH.ZIP:4447 "
             "1997-03-07T00:00:00Z\n");
 }
@@ -401,16 +412,12 @@ TEST(WebSite, HostileTextsAreInertInABrowser) {
   };
   EXPECT_EQ(found, expected) << site(board, "index.html");
 
-  if (std::system("/usr/bin/python3 -c 'import feedparser' 2>/dev/null") != 0) {
+  if (!haveFeedparser()) {
     GTEST_SKIP() << "python3-feedparser is not installed: the feed was not parsed";
   }
-  std::string probe =
-      "/usr/bin/python3 -c 'import feedparser,sys; f=feedparser.parse(sys.argv[1]); "
-      "print(f.bozo, f.feed.title, f.feed.author); "
-      "[print(e.title, repr(e.summary)) for e in f.entries]' " +
-      board.dir / "www/feed.xml" + " >" + board.dir / "feed.txt";
-  ASSERT_EQ(std::system(probe.c_str()), 0);
-  EXPECT_EQ(fixture::readFile(board.dir / "feed.txt"),
+  EXPECT_EQ(feedRead(board,
+                     "print(f.bozo, f.feed.title, f.feed.author); "
+                     "[print(e.title, repr(e.summary)) for e in f.entries]"),
             "False New files of <b class=pwned>B</b> <i class=pwned>S</i>\n"
             "A&B'0.ZIP '</script><script>pwned=1</script>'\n"
             "A&B'1.ZIP '<img src=x onerror=pwned=1>'\n"
