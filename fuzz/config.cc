@@ -5,17 +5,17 @@
 #include <cstdint>
 
 #include "fuzz/scratch.h"
-#include "platform/dos_path.h"
+#include "platform/disk_files.h"
 #include "platform/process.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string path = fuzz::scratchDirectory() + "/VORN.CFG";
   fuzz::writeScratch(path, data, size);
-  platform::forgetDirectoryCache();
+  platform::DiskFiles files;
   run::RunSettings settings;
   settings.configFileName = Text(path);
   try {
-    run::readConfig(settings);
+    run::readConfig(files, settings);
   } catch (const platform::FatalError&) {
   }
   return 0;

@@ -18,14 +18,16 @@
 #include "hostfiles/host_main_record.h"
 #include "listing/utf8_copy.h"
 #include "listing/web_page.h"
+#include "platform/disk_files.h"
 #include "platform/files.h"
 
 namespace {
 
 std::string readBack(const std::string& path) {
   std::string bytes;
+  platform::DiskFiles files;
   platform::File file;
-  if (platform::File::open(path, platform::Access::read, file) != 0) std::abort();
+  if (files.open(path, platform::Access::read, file) != 0) std::abort();
   char buffer[65536];
   for (std::int64_t at = 0;;) {
     long got = file.readAt(at, buffer, sizeof buffer);
@@ -83,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   listing::WebPage web(settings);
   listing::Utf8Copy copy;
-  if (web.create(page) != 0 || copy.create(copyPath) != 0) std::abort();
+  platform::DiskFiles files;
+  if (web.create(files, page) != 0 || copy.create(files, copyPath) != 0) std::abort();
   std::string list;  // what the list would hold, handed to the copy in pieces
   auto listPiece = [&](const std::string& piece) {
     list += piece;

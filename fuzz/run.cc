@@ -15,7 +15,7 @@
 
 #include "console/console.h"
 #include "fuzz/scratch.h"
-#include "platform/dos_path.h"
+#include "platform/disk_files.h"
 #include "tools/board_fixture.h"
 #include "tools/console_fixture.h"
 
@@ -91,9 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     parameters.push_back(word.substr(0, 255));
   }
 
-  platform::forgetDirectoryCache();
+  platform::DiskFiles files;
   console::Console console;
   console.startPlain(std::make_unique<fixture::DiscardSink>());
-  run::mainProgram(console, parameters);
+  run::mainProgram(console, files, parameters);
   return 0;
 }

@@ -3,15 +3,15 @@
 #include <cstdint>
 
 #include "fuzz/scratch.h"
-#include "platform/dos_path.h"
+#include "platform/disk_files.h"
 #include "platform/text_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string path = fuzz::scratchDirectory() + "/TEXT.TXT";
   fuzz::writeScratch(path, data, size);
-  platform::forgetDirectoryCache();
+  platform::DiskFiles files;
   platform::TextReader reader;
-  if (platform::TextReader::open(path, reader) != 0) __builtin_trap();
+  if (platform::TextReader::open(files, path, reader) != 0) __builtin_trap();
   std::size_t lines = 0;
   while (!reader.atEnd()) {
     Text line = reader.readLine();

@@ -15,7 +15,9 @@ constexpr std::size_t kReadAhead = 65536;
 
 }  // namespace
 
-void RecordFile::startAnew(std::string_view path, std::size_t recordSize) {
+void RecordFile::startAnew(platform::HostFiles& files, std::string_view path,
+                           std::size_t recordSize) {
+  files_ = &files;
   path_ = path;
   recordSize_ = recordSize;
   position_ = 0;
@@ -23,31 +25,33 @@ void RecordFile::startAnew(std::string_view path, std::size_t recordSize) {
   aheadFilled_ = 0;
 }
 
-int RecordFile::open(std::string_view path, std::size_t recordSize, std::uint8_t shareCode) {
-  startAnew(path, recordSize);
-  int error = platform::File::open(path, accessOf(shareCode), file_);
+int RecordFile::open(platform::HostFiles& files, std::string_view path, std::size_t recordSize,
+                     std::uint8_t shareCode) {
+  startAnew(files, path, recordSize);
+  int error = files.open(path, accessOf(shareCode), file_);
   if (error == 0) knownLength_ = file_.lengthAtOpen();
   return error;
 }
 
-int RecordFile::create(std::string_view path, std::size_t recordSize) {
-  startAnew(path, recordSize);
-  return platform::File::create(path, file_);
+int RecordFile::create(platform::HostFiles& files, std::string_view path, std::size_t recordSize) {
+  startAnew(files, path, recordSize);
+  return files.create(path, file_, platform::kSharedFile);
 }
 
-int RecordFile::createReplacement(std::string_view path, std::size_t recordSize) {
-  startAnew(path, recordSize);
-  return replacement_.begin(path, file_);
+int RecordFile::createReplacement(platform::HostFiles& files, std::string_view path,
+                                  std::size_t recordSize) {
+  startAnew(files, path, recordSize);
+  return replacement_.begin(files, path, file_);
 }
 
-int RecordFile::createReplacementAt(std::string_view newPath, std::string_view path,
-                                    std::size_t recordSize) {
-  startAnew(path, recordSize);
-  return replacement_.beginAt(newPath, path, file_);
+int RecordFile::createReplacementAt(platform::HostFiles& files, std::string_view newPath,
+                                    std::string_view path, std::size_t recordSize) {
+  startAnew(files, path, recordSize);
+  return replacement_.beginAt(files, newPath, path, file_);
 }
 
 void RecordFile::fail(int code, const char* doing, int systemError) const {
-  platform::ioFailure(code, platform::failedWhile(doing, path_, code, systemError));
+  platform::ioFailure(code, platform::failedWhile(files_, doing, path_, code, systemError));
 }
 
 void RecordFile::commit() {
@@ -83,8 +87,8 @@ void RecordFile::readAtOffset(std::int64_t offset, MutableBytes record) {
     aheadFilled_ = static_cast<std::size_t>(got);
     aheadAt_ = offset;
     if (aheadFilled_ < record.size()) {
-      platform::ioFailure(
-          100, "reading " + platform::namedPath(path_) + ": the file ends inside a record");
+      platform::ioFailure(100, "reading " + platform::namedPath(*files_, path_) +
+                                   ": the file ends inside a record");
     }
   }
   std::memcpy(record.data(), ahead_.get() + (offset - aheadAt_), record.size());
@@ -133,9 +137,9 @@ Text hostFilePath(std::string_view directory, std::string_view name) {
   return joinText({joinDirectory(directory), name});
 }
 
-int openHostFile(RecordFile& file, std::string_view directory, std::string_view name,
-                 std::size_t recordSize, std::uint8_t shareCode) {
-  return file.open(hostFilePath(directory, name), recordSize, shareCode);
+int openHostFile(platform::HostFiles& files, RecordFile& file, std::string_view directory,
+                 std::string_view name, std::size_t recordSize, std::uint8_t shareCode) {
+  return file.open(files, hostFilePath(directory, name), recordSize, shareCode);
 }
 
 }  // namespace hostfiles

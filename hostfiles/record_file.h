@@ -10,6 +10,7 @@
 
 #include "hostfiles/bytes.h"
 #include "platform/files.h"
+#include "platform/host_files.h"
 #include "platform/replacement.h"
 
 namespace hostfiles {
@@ -17,14 +18,16 @@ namespace hostfiles {
 class RecordFile {
  public:
   /// Opens with the access of the share code.
-  int open(std::string_view path, std::size_t recordSize, std::uint8_t shareCode);
+  int open(platform::HostFiles& files, std::string_view path, std::size_t recordSize,
+           std::uint8_t shareCode);
   /// Creates the file, or empties it; open for reading and writing.
-  int create(std::string_view path, std::size_t recordSize);
+  int create(platform::HostFiles& files, std::string_view path, std::size_t recordSize);
   /// A new file that replaces the one at path only at commit(), when it is whole; until
   /// then, and when the run ends before, the old file stays as it was.
-  int createReplacement(std::string_view path, std::size_t recordSize);
+  int createReplacement(platform::HostFiles& files, std::string_view path, std::size_t recordSize);
   /// As createReplacement, under a name of the board's (platform::Replacement::beginAt).
-  int createReplacementAt(std::string_view newPath, std::string_view path, std::size_t recordSize);
+  int createReplacementAt(platform::HostFiles& files, std::string_view newPath,
+                          std::string_view path, std::size_t recordSize);
   /// The replacement takes the old file's place; a failure ends the run as a run-time
   /// input/output error, with the old file still in place.
   void commit();
@@ -62,10 +65,11 @@ class RecordFile {
 
   platform::File file_;
   platform::Replacement replacement_;
+  platform::HostFiles* files_ = nullptr;  // the one that opened it
 
   std::string path_;  // as the board names it, for the error lines
 
-  void startAnew(std::string_view path, std::size_t recordSize);
+  void startAnew(platform::HostFiles& files, std::string_view path, std::size_t recordSize);
   [[noreturn]] void fail(int code, const char* doing, int systemError = 0) const;
   std::size_t recordSize_ = 1;
   std::int64_t position_ = 0;
@@ -86,7 +90,7 @@ Text hostFilePath(std::string_view directory, std::string_view name);
 
 /// The opener of a host record file: joinDirectory(directory) + name, opened with the share
 /// code. Returns the DOS error number.
-int openHostFile(RecordFile& file, std::string_view directory, std::string_view name,
-                 std::size_t recordSize, std::uint8_t shareCode);
+int openHostFile(platform::HostFiles& files, RecordFile& file, std::string_view directory,
+                 std::string_view name, std::size_t recordSize, std::uint8_t shareCode);
 
 }  // namespace hostfiles

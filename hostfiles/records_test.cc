@@ -10,6 +10,7 @@
 #include "hostfiles/host_main_record.h"
 #include "hostfiles/record_file.h"
 #include "hostfiles/share_mode.h"
+#include "platform/disk_files.h"
 #include "platform/dos_path.h"
 #include "platform/process.h"
 #include "tools/board_fixture.h"
@@ -138,11 +139,11 @@ int ioErrorOf(const std::function<void()>& action) {
 }
 
 TEST(RecordFiles, CountsPartialRecordsAndOpeners) {
+  platform::DiskFiles files;
   fixture::TempDir dir;
-  platform::forgetDirectoryCache();
   fixture::writeFile(dir / "TWO.DIR", std::string(146 * 2 + 50, 'x'));
   RecordFile file;
-  ASSERT_EQ(openHostFile(file, dir.path(), "two.dir", kFileRecordSize, kShareReading), 0);
+  ASSERT_EQ(openHostFile(files, file, dir.path(), "two.dir", kFileRecordSize, kShareReading), 0);
   EXPECT_EQ(file.count(), 2);
   std::array<std::uint8_t, kFileRecordSize> record{};
   file.readNext(record);
@@ -152,11 +153,13 @@ TEST(RecordFiles, CountsPartialRecordsAndOpeners) {
   EXPECT_EQ(ioErrorOf([&] { file.readAt(7, record); }), 100);
 
   RecordFile missing;
-  EXPECT_EQ(openHostFile(missing, dir.path(), "NONE.DIR", kFileRecordSize, kShareReading), 2);
-  EXPECT_EQ(openHostFile(missing, dir / "nodir", "NONE.DIR", kFileRecordSize, kShareReading), 3);
+  EXPECT_EQ(openHostFile(files, missing, dir.path(), "NONE.DIR", kFileRecordSize, kShareReading),
+            2);
+  EXPECT_EQ(openHostFile(files, missing, dir / "nodir", "NONE.DIR", kFileRecordSize, kShareReading),
+            3);
 
   RecordFile bkp;
-  ASSERT_EQ(bkp.create(dir / "TWO.BKP", kFileRecordSize), 0);
+  ASSERT_EQ(bkp.create(files, dir / "TWO.BKP", kFileRecordSize), 0);
   bkp.writeAt(1, record);
   EXPECT_EQ(bkp.count(), 2);
   bkp.close();
@@ -166,8 +169,8 @@ TEST(RecordFiles, CountsPartialRecordsAndOpeners) {
 // records the board appends while the file is read are read too, whether they came before
 // the first read or between two. The file is taken as open() found it for its count.
 TEST(RecordFiles, ReadToTheEndTheFileHasWhenRead) {
+  platform::DiskFiles files;
   fixture::TempDir dir;
-  platform::forgetDirectoryCache();
   struct Case {
     const char* name;
     int atOpen;
@@ -185,7 +188,7 @@ TEST(RecordFiles, ReadToTheEndTheFileHasWhenRead) {
     std::string path = dir / (std::string(c.name) + ".DIR");
     fixture::writeFile(path, std::string(146 * static_cast<std::size_t>(c.atOpen), 'x'));
     RecordFile file;
-    ASSERT_EQ(file.open(path, kFileRecordSize, kShareReading), 0) << c.name;
+    ASSERT_EQ(file.open(files, path, kFileRecordSize, kShareReading), 0) << c.name;
     EXPECT_EQ(file.count(), c.atOpen) << c.name;
     auto append = [&](int records) {
       fixture::writeFile(path, fixture::readFile(path) + std::string(146 * records, 'y'));

@@ -43,6 +43,4 @@ Text joinDirectory(std::string_view directory) {
   return joined;
 }
 
-bool fileExists(std::string_view path) { return platform::fileExists(path); }
-
 }  // namespace hostfiles

@@ -26,7 +26,4 @@ platform::Access accessOf(std::uint8_t shareCode);
 /// The directory with "\" appended unless it already ends in one; "" gives "\".
 Text joinDirectory(std::string_view directory);
 
-/// True for an existing file or directory; "?" and "*" in the last component are patterns.
-bool fileExists(std::string_view path);
-
 }  // namespace hostfiles

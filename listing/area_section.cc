@@ -127,7 +127,7 @@ void listAreaFiles(AreaContext& context, const hostfiles::AreaEntry& area,
   // The bar's whole is the .DIR as it stood when its listing began: asked once per area,
   // not once per record.
   std::int32_t records = dir.count();
-  DownloadDirectory downloads(area.DownloadPath);
+  DownloadDirectory downloads(context.files, area.DownloadPath);
   context.progress.areaBegins(area.DirName, records);
   std::array<std::uint8_t, hostfiles::kFileRecordSize> bytes{};
   while (!dir.atEnd()) {

@@ -27,6 +27,7 @@ struct ExtendedFile {
 };
 
 struct AreaContext {
+  platform::HostFiles& files;
   platform::TextWriter& list;
   const run::RunSettings& settings;
   run::RunTotals& totals;

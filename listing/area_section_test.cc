@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "hostfiles/share_mode.h"
+#include "platform/disk_files.h"
 #include "platform/dos_path.h"
 #include "tools/board_fixture.h"
 #include "tools/temp_dir.h"
@@ -17,10 +18,10 @@ class SectionTest : public ::testing::Test {
  protected:
   std::vector<std::string> written(const std::function<void(AreaContext&)>& write) {
     platform::TextWriter list;
-    EXPECT_EQ(list.create(dir / "list.txt"), 0);
+    EXPECT_EQ(list.create(files, dir / "list.txt"), 0);
     ExtendedFile extended;
     NoListEvents events;
-    AreaContext context{list, settings, totals, extended, *progress, events};
+    AreaContext context{files, list, settings, totals, extended, *progress, events};
     write(context);
     list.close();
     std::string bytes = fixture::readFile(dir / "list.txt");
@@ -33,6 +34,7 @@ class SectionTest : public ::testing::Test {
     return lines;
   }
   fixture::TempDir dir;
+  platform::DiskFiles files;
   run::RunSettings settings;
   run::RunTotals totals;
   NoProgress noProgress;
@@ -62,12 +64,12 @@ TEST_F(SectionTest, EveryRecordReadIsReportedAfterItsArea) {
   ProgressRecorder recorder;
   progress = &recorder;
   written([&](AreaContext& c) {
-    ASSERT_EQ(hostfiles::openHostFile(c.extended.file, dir.path(), "EXTENDED.DAT", 459,
+    ASSERT_EQ(hostfiles::openHostFile(files, c.extended.file, dir.path(), "EXTENDED.DAT", 459,
                                       hostfiles::kShareReading),
               0);
     hostfiles::RecordFile records;
-    ASSERT_EQ(hostfiles::openHostFile(records, dir.path(), "UTILS.DIR", hostfiles::kFileRecordSize,
-                                      hostfiles::kShareReading),
+    ASSERT_EQ(hostfiles::openHostFile(files, records, dir.path(), "UTILS.DIR",
+                                      hostfiles::kFileRecordSize, hostfiles::kShareReading),
               0);
     listAreaFiles(c, area, records);
   });

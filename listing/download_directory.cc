@@ -4,17 +4,17 @@
 
 #include "base/file_name.h"
 #include "listing/format.h"
-#include "platform/dos_path.h"
 
 namespace listing {
 
-DownloadDirectory::DownloadDirectory(std::string_view downloadPath) : downloadPath_(downloadPath) {
+DownloadDirectory::DownloadDirectory(platform::HostFiles& files, std::string_view downloadPath)
+    : files_(&files), downloadPath_(downloadPath) {
   // Where the name is cut from the directory in downloadPath + name: a name holds no
   // separator and no drive, so the cut lies in the path.
   base::SplitPath split = base::splitLast(downloadPath);
   namePrefix_ = split.last;
   usable_ = downloadPath.find('\0') == std::string_view::npos;
-  if (usable_) listing_ = platform::listDirectory(split.directory);
+  if (usable_) listing_ = files.listDirectory(split.directory);
 }
 
 bool DownloadDirectory::holds(std::string_view paddedFileName) const {
@@ -33,15 +33,16 @@ bool DownloadDirectory::holds(std::string_view paddedFileName) const {
     return false;
   }
   // A directory that may be searched but not read: the exact name is tried alone.
-  if (!listing_->readable()) return platform::plainFileExists(joinText({downloadPath_, name}));
+  if (!listing_->readable()) return files_->plainExists(joinText({downloadPath_, name}));
   if (namePrefix_.empty()) return !listing_->find(name).empty();
   std::string joined = namePrefix_ + std::string(name);
   if (joined == "." || joined == "..") return true;  // the directory itself, or its parent
   return !listing_->find(joined).empty();
 }
 
-bool isOnline(std::string_view downloadPath, std::string_view fileName) {
-  return DownloadDirectory(downloadPath).holds(fileName);
+bool isOnline(platform::HostFiles& files, std::string_view downloadPath,
+              std::string_view fileName) {
+  return DownloadDirectory(files, downloadPath).holds(fileName);
 }
 
 }  // namespace listing

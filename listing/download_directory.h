@@ -8,6 +8,7 @@
 
 #include "base/counted_string.h"
 #include "platform/directory_listing.h"
+#include "platform/host_files.h"
 
 namespace listing {
 
@@ -15,12 +16,13 @@ namespace listing {
 /// truth of which files are on line.
 class DownloadDirectory {
  public:
-  explicit DownloadDirectory(std::string_view downloadPath);
+  DownloadDirectory(platform::HostFiles& files, std::string_view downloadPath);
   /// The file a record names is present. The name comes from the caller who uploaded it:
   /// only a plain name is looked up.
   bool holds(std::string_view paddedFileName) const;
 
  private:
+  platform::HostFiles* files_;
   Text downloadPath_;
   // A download path without a final separator runs into the names put after it: its last
   // part then begins every name looked up.
@@ -31,6 +33,6 @@ class DownloadDirectory {
 
 /// Whether the file a record names is present in the area's download directory. The name
 /// comes from the caller who uploaded it: only a plain name is looked up.
-bool isOnline(std::string_view downloadPath, std::string_view fileName);
+bool isOnline(platform::HostFiles& files, std::string_view downloadPath, std::string_view fileName);
 
 }  // namespace listing

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/disk_files.h"
 #include "platform/dos_path.h"
 #include "tools/board_fixture.h"
 #include "tools/temp_dir.h"
@@ -17,8 +18,8 @@ TEST(DownloadDirectory, OnlinePlainNamesOnly) {
   fixture::writeFile(dir / "files/tools.zip", std::string("x"));
   fixture::writeFile(dir / "files/to.zip", std::string("x"));
   fixture::writeFile(dir / "secret.txt", std::string("x"));
-  platform::forgetDirectoryCache();
-  std::string files = dir / "files/";
+  platform::DiskFiles files;
+  std::string downloads = dir / "files/";
   const std::pair<std::string, bool> cases[] = {
       {"TOOLS   .ZIP", true},
       {"tools.zip", true},
@@ -33,25 +34,27 @@ TEST(DownloadDirectory, OnlinePlainNamesOnly) {
       {"ABCDEFGHI/JK", false},  // a separator only in the last, overlapping word
       {"TOOLS.ZI:", false},
   };
-  for (const auto& [name, online] : cases) EXPECT_EQ(isOnline(files, name), online) << name;
+  for (const auto& [name, online] : cases)
+    EXPECT_EQ(isOnline(files, downloads, name), online) << name;
   // No separator is put between the two: the download path should end in one.
-  EXPECT_FALSE(isOnline(dir / "files", "TOOLS   .ZIP"));
+  EXPECT_FALSE(isOnline(files, dir / "files", "TOOLS   .ZIP"));
 }
 
 // Which files are on line is what the download directory held when the area began.
 TEST(DownloadDirectory, TheListingReadWhenTheAreaStartsIsTheTruth) {
   fixture::TempDir dir;
   fixture::writeFile(dir / "files/tools.zip", std::string("x"));
-  platform::forgetDirectoryCache();
-  DownloadDirectory downloads(dir / "files/");
+  platform::DiskFiles files;
+  DownloadDirectory downloads(files, dir / "files/");
   fixture::writeFile(dir / "files/late.zip", std::string("x"));
   EXPECT_TRUE(downloads.holds("TOOLS   .ZIP"));
   EXPECT_FALSE(downloads.holds("LATE    .ZIP"));  // uploaded while the area was listed
-  platform::forgetDirectoryCache();
-  EXPECT_TRUE(DownloadDirectory(dir / "files/").holds("LATE    .ZIP"));
+  // A later run, with a disk of its own, sees it.
+  platform::DiskFiles later;
+  EXPECT_TRUE(DownloadDirectory(later, dir / "files/").holds("LATE    .ZIP"));
   // Without its final separator the path's last part begins the name.
-  EXPECT_TRUE(DownloadDirectory(dir / "files/to").holds("OLS     .ZIP"));
-  EXPECT_FALSE(DownloadDirectory(dir / "nowhere/").holds("TOOLS   .ZIP"));
+  EXPECT_TRUE(DownloadDirectory(later, dir / "files/to").holds("OLS     .ZIP"));
+  EXPECT_FALSE(DownloadDirectory(later, dir / "nowhere/").holds("TOOLS   .ZIP"));
 }
 
 }  // namespace

@@ -16,13 +16,13 @@ Text boxLine(std::uint8_t left, std::uint8_t edge, std::uint8_t right) {
   return joinText({charText(left), repeated(edge, 77), charText(right)});
 }
 
-void copyTextFile(platform::TextWriter& list, std::string_view name,
+void copyTextFile(platform::HostFiles& files, platform::TextWriter& list, std::string_view name,
                   const std::function<void(const Text&)>& eachLine) {
   platform::TextReader source;
-  int error = platform::TextReader::open(name, source);
+  int error = platform::TextReader::open(files, name, source);
   if (error != 0) {
-    platform::ioFailure(error,
-                        "opening " + platform::fileProblem(name, platform::FileUse::read, error));
+    platform::ioFailure(
+        error, "opening " + platform::fileProblem(files, name, platform::FileUse::read, error));
   }
   while (!source.atEnd()) {
     Text line = source.readLine();

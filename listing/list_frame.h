@@ -19,9 +19,9 @@ constexpr std::uint8_t kBoxBottomRight = 217;  // ┘
 constexpr std::uint8_t kBoxHorizontal = 196;   // ─
 constexpr std::uint8_t kBoxVertical = 179;     // │
 
-/// Copies the text file into the list line by line, each line cut to 255 characters.
-/// Copies the text file into the list line by line; eachLine, when given, is told each one.
-void copyTextFile(platform::TextWriter& list, std::string_view name,
+/// Copies the text file into the list line by line, each line cut to 255 characters;
+/// eachLine, when given, is told each one.
+void copyTextFile(platform::HostFiles& files, platform::TextWriter& list, std::string_view name,
                   const std::function<void(const Text&)>& eachLine = {});
 void writeDefaultHeader(platform::TextWriter& list, const hostfiles::HostMainRecord& host);
 void writeLegend(platform::TextWriter& list, const run::RunSettings& settings);

@@ -12,7 +12,9 @@ namespace listing {
 class Utf8Copy {
  public:
   /// Written under a new name beside the target, which it replaces only at install().
-  int create(std::string_view path) { return out_.createOutput(path); }
+  int create(platform::HostFiles& files, std::string_view path) {
+    return out_.createOutput(files, path);
+  }
   /// The next piece of the code page 437 list, as it is written.
   void take(std::string_view cp437);
   /// Written whole and forced to the disk, the old file still in place.

@@ -51,7 +51,9 @@ main section{content-visibility:auto;contain-intrinsic-size:auto 30rem}#found{ma
 
 }  // namespace
 
-int WebPage::create(std::string_view path) { return page_.createOutput(path); }
+int WebPage::create(platform::HostFiles& files, std::string_view path) {
+  return page_.createOutput(files, path);
+}
 
 // The head goes out before the first area: by then the board's record and its header are
 // known.

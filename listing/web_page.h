@@ -23,7 +23,7 @@ class WebPage : public ListEvents {
  public:
   explicit WebPage(const run::RunSettings& settings) : settings_(settings) {}
   /// 0, or the DOS error number of creating the page.
-  int create(std::string_view path);
+  int create(platform::HostFiles& files, std::string_view path);
   /// The page put together and forced to the disk, the old one still in place.
   void finish();
   /// The page in place of the old one: 0 or the DOS error number.

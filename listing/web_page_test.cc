@@ -6,6 +6,7 @@
 
 #include "listing/utf8_copy.h"
 #include "listing/web_markup.h"
+#include "platform/disk_files.h"
 #include "tools/board_fixture.h"
 #include "tools/temp_dir.h"
 
@@ -33,13 +34,14 @@ TEST(WebPage, HostTextsAreEscapedAndColoured) {
 // The copy is the same whichever way the list was cut into pieces for writing: a CR LF
 // split between two pieces is one LF still, a lone CR or LF its glyph.
 TEST(Utf8Copy, PiecesMakeTheSameCopyAsTheWhole) {
+  platform::DiskFiles files;
   std::string list = "\xDA\xC4\xBF\r\nA\rB\nC\r\n\r\nend\r";
   std::string whole = utf8Copy(list);
   EXPECT_EQ(whole, "\u250C\u2500\u2510\nA\u266AB\u25D9C\n\nend\u266A");
   fixture::TempDir dir;
   for (std::size_t cut = 0; cut <= list.size(); ++cut) {
     Utf8Copy copy;
-    ASSERT_EQ(copy.create(dir / "copy.txt"), 0);
+    ASSERT_EQ(copy.create(files, dir / "copy.txt"), 0);
     copy.take(std::string_view(list).substr(0, cut));
     copy.take(std::string_view(list).substr(cut));
     copy.finish();

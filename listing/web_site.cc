@@ -247,12 +247,13 @@ std::string downloadUrl(std::string_view pattern, std::int32_t area, std::string
   return out;
 }
 
-int WebSite::create(std::string_view path) {
-  platform::HostPath resolved = platform::resolveHostPath(path);
+int WebSite::create(platform::HostFiles& files, std::string_view path) {
+  files_ = &files;
+  platform::HostPath resolved = files.resolve(path);
   if (resolved.error != 0) return resolved.error;
-  if (int error = directory_.begin(resolved.path); error != 0) return error;
+  if (int error = directory_.begin(files, resolved.path); error != 0) return error;
   for (const char* sub : {"/area", "/search"}) {
-    if (mkdir((directory_.path() + sub).c_str(), 0755) != 0) return platform::dosErrorOf(errno);
+    if (int error = files.makeDirectory(directory_.path() + sub); error != 0) return error;
   }
   std::uint16_t today = todayDayNumber();
   std::uint16_t back = settings_.markNewFiles ? settings_.newFileDays : kNewDaysByDefault;
@@ -267,11 +268,13 @@ int WebSite::create(std::string_view path) {
 // this run alone writes.
 void WebSite::write(const std::string& relative, const std::string& bytes) {
   std::string path = directory_.path() + "/" + relative;
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  bool whole = fd >= 0 && platform::writeAllTo(fd, bytes);
+  platform::File file;
+  errno = 0;
+  bool whole = files_->createNew(path, file, 0644) == 0 &&
+               file.write(bytes.data(), bytes.size()) == bytes.size();
   int error = errno;
-  if (fd >= 0) whole = ::close(fd) == 0 && whole;
-  if (!whole) platform::ioFailure(101, platform::failedWhile("writing", path, 101, error));
+  whole = file.close() && whole;
+  if (!whole) platform::ioFailure(101, platform::failedWhile(nullptr, "writing", path, 101, error));
 }
 
 std::string WebSite::pageHead(const std::string& title, const std::string& root) const {

@@ -25,7 +25,7 @@ class WebSite : public ListEvents {
   explicit WebSite(const run::RunSettings& settings) : settings_(settings) {}
   /// The new site's directory made beside the one at path; 0, or the DOS error number (5
   /// for a path that holds something else than a site of vorn's).
-  int create(std::string_view path);
+  int create(platform::HostFiles& files, std::string_view path);
   /// Every page written; failures are run-time error 101. The old site is still in place.
   void finish();
   /// The new site in place of the old one: 0 or the DOS error number.
@@ -75,6 +75,7 @@ class WebSite : public ListEvents {
   void writeSearchIndex();
 
   const run::RunSettings& settings_;
+  platform::HostFiles* files_ = nullptr;  // the one create() was given
   platform::DirectoryReplacement directory_;
   hostfiles::HostMainRecord host_;
   bool defaultHeader_ = false;

@@ -18,6 +18,7 @@
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/files.h"
+#include "platform/host_files.h"
 #include "platform/process.h"
 #include "platform/signal_state.h"
 
@@ -234,10 +235,10 @@ int waitForChild(pid_t child, int terminal, KeptOutput& kept) {
 
 }  // namespace
 
-std::string shellPath(std::string_view hostPath) {
+std::string shellPath(HostFiles& files, std::string_view hostPath) {
   std::string path(hostPath);
   if (startsWithDrive(hostPath) || hostPath.find('\\') != std::string_view::npos) {
-    path = resolveHostPath(hostPath).path;
+    path = files.resolve(hostPath).path;
     if (path.empty()) path = hostPath;  // a drive not mapped: as it stands
   }
   // A name is one word to the shell, whatever it holds: never a command of its own.
@@ -247,17 +248,9 @@ std::string shellPath(std::string_view hostPath) {
   return quoted + "'";
 }
 
-ChildResult runChild(std::string_view program, std::string_view tail, const ChildOutput& output) {
+ChildResult runProgram(const std::string& program, std::string_view tail,
+                       const ChildOutput& output) {
   ChildResult result;
-  if (program.empty()) {
-    result.startError = 2;
-    return result;
-  }
-  HostPath resolved = resolveHostPath(program);
-  if (resolved.error != 0) {
-    result.startError = resolved.error;
-    return result;
-  }
 
   // The shell's orphans become this process's children rather than init's, so that they
   // can be waited for and ended with the shell's group.
@@ -275,7 +268,7 @@ ChildResult runChild(std::string_view program, std::string_view tail, const Chil
     fcntl(kept.fd, F_SETFL, O_NONBLOCK);
   }
   int error = 0;
-  pid_t child = startChild(resolved.path, commandWords(resolved.path, tail), outFd, errFd, error);
+  pid_t child = startChild(program, commandWords(program, tail), outFd, errFd, error);
   if (ends[1] >= 0) close(ends[1]);  // the child's end: the pipe ends when the child's does
   if (child == 0) {
     if (kept.fd >= 0) close(kept.fd);
@@ -287,8 +280,6 @@ ChildResult runChild(std::string_view program, std::string_view tail, const Chil
   kept.take();
   if (kept.fd >= 0) close(kept.fd);
   result.output = std::move(kept.bytes);
-  // The child may have made, changed or removed files anywhere.
-  forgetDirectoryCache();
   result.exited = WIFEXITED(status);
   result.exitCode = result.exited ? WEXITSTATUS(status) : 0;
   result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;

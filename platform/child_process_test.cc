@@ -5,6 +5,7 @@
 
 #include <csignal>
 
+#include "platform/disk_files.h"
 #include "platform/dos_path.h"
 #include "platform/process.h"
 #include "platform/signal_state.h"
@@ -20,7 +21,7 @@ TEST(ShellPath, BoardPathsBecomeLinuxPathsOnTheCommandLine) {
   fixture::writeFile(dir / "e/BBS/list.txt", std::string("x"));
   setenv("VORN_DRIVE_C", (dir / "c d").c_str(), 1);
   setenv("VORN_DRIVE_E", (dir / "e").c_str(), 1);
-  forgetDirectoryCache();
+  DiskFiles files;
   const std::pair<std::string, std::string> cases[] = {
       {"ALLFILES.ZIP", "ALLFILES.ZIP"},  // plain names as they stand
       {"/srv/bbs/list.zip", "/srv/bbs/list.zip"},
@@ -34,7 +35,7 @@ TEST(ShellPath, BoardPathsBecomeLinuxPathsOnTheCommandLine) {
       {"$(touch owned).zip", "'$(touch owned).zip'"},
       {"it's.zip", "'it'\\''s.zip'"},
   };
-  for (const auto& [given, word] : cases) EXPECT_EQ(shellPath(given), word) << given;
+  for (const auto& [given, word] : cases) EXPECT_EQ(shellPath(files, given), word) << given;
   unsetenv("VORN_DRIVE_C");
   unsetenv("VORN_DRIVE_E");
 }
@@ -43,7 +44,7 @@ TEST(RunChild, InterpreterSwitchBecomesDashC) {
   fixture::TempDir dir;
   std::string out = dir / "out.txt";
   std::string tail = "/C echo one two > '" + out + "'";
-  ChildResult result = runChild("/bin/sh", tail, {});
+  ChildResult result = runProgram("/bin/sh", tail, {});
   EXPECT_EQ(result.startError, 0);
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.exitCode, 0);
@@ -55,7 +56,7 @@ TEST(RunChild, InterpreterSwitchBecomesDashC) {
 TEST(RunChild, BreakPendingAtTheStartEndsTheChild) {
   resetSignalState();
   noteSignal(SIGINT);
-  ChildResult result = runChild("/bin/sleep", "120", {});
+  ChildResult result = runProgram("/bin/sleep", "120", {});
   resetSignalState();
   EXPECT_EQ(result.startError, 0);
   EXPECT_FALSE(result.exited);

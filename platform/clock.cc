@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/signal_state.h"
-
 namespace platform {
 
 Date today() {
@@ -23,7 +21,5 @@ Date today() {
   }
   return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday};
 }
-
-void sleepFor(int milliseconds) { waitForSignalOr(-1, milliseconds); }
 
 }  // namespace platform

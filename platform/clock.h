@@ -12,7 +12,4 @@ struct Date {
 /// a list can be made again byte for byte.
 Date today();
 
-/// Waits the time, or less when a signal comes: the caller looks at it then.
-void sleepFor(int milliseconds);
-
 }  // namespace platform

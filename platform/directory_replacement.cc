@@ -1,28 +1,16 @@
 #include "platform/directory_replacement.h"
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <ftw.h>
-#include <linux/fs.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
-#include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "platform/host_files.h"
 #include "platform/replacement.h"
 
 namespace platform {
 namespace {
-
-int exchangeEntries(const std::string& from, const std::string& to) {
-  return static_cast<int>(
-      syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE));
-}
 
 bool replaceableDirectory(const std::string& target) {
   DIR* d = opendir(target.c_str());
@@ -38,21 +26,10 @@ bool replaceableDirectory(const std::string& target) {
   return ours || empty;
 }
 
-// Removes the directory and everything below it; links are removed, never followed.
-void removeTree(const std::string& directory) {
-  nftw(
-      directory.c_str(),
-      [](const char* path, const struct stat*, int type, struct FTW*) {
-        ::remove(path);  // a link is removed itself, FTW_PHYS never follows one
-        (void)type;
-        return 0;
-      },
-      16, FTW_DEPTH | FTW_PHYS);
-}
-
-void removeStaleDirectories(const std::string& directory, const std::string& base) {
+void removeStaleDirectories(HostFiles& files, const std::string& directory,
+                            const std::string& base) {
   for (const std::string& name : namesLeftByGoneRuns(directory, base)) {
-    removeTree(directory + "/" + name);
+    files.removeTree(directory + "/" + name);
   }
 }
 
@@ -64,21 +41,21 @@ bool replaceableSite(const std::string& path) {
   return S_ISDIR(st.st_mode) && replaceableDirectory(path);
 }
 
-int DirectoryReplacement::begin(const std::string& target) {
+int DirectoryReplacement::begin(HostFiles& files, const std::string& target) {
   abandon();
   if (!replaceableSite(target)) return 5;
   std::string base = target.substr(target.rfind('/') + 1);
   std::string directory = linuxDirectoryOf(target);
-  removeStaleDirectories(directory, base);
+  removeStaleDirectories(files, directory, base);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = temporaryName(directory, base, attempt);
-    if (mkdir(name.c_str(), 0755) == 0) {
-      temporary_ = name;
-      target_ = target;
-      forgetDirectoryCache();
-      return 0;
-    }
-    if (errno != EEXIST) return dosErrorOf(errno);
+    int error = files.makeDirectory(name);
+    if (error == kNameTaken) continue;
+    if (error != 0) return error;
+    files_ = &files;
+    temporary_ = name;
+    target_ = target;
+    return 0;
   }
   return 5;
 }
@@ -86,48 +63,37 @@ int DirectoryReplacement::begin(const std::string& target) {
 int DirectoryReplacement::install() {
   if (!pending()) return 5;
   // The whole new directory on the disk in one call, whatever the number of its files.
-  int fd = ::open(temporary_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return dosErrorOf(errno);
-  bool synced = syncfs(fd) == 0;
-  ::close(fd);
-  if (!synced) return 101;
+  if (int error = files_->syncFileSystem(temporary_); error != 0) return error;
   struct stat st {};
   bool replacing = lstat(target_.c_str(), &st) == 0;
   if (replacing && !replaceableSite(target_)) return 5;
-  int renamed = replacing ? exchangeEntries(temporary_, target_)
-                          : ::rename(temporary_.c_str(), target_.c_str());
-  if (renamed != 0 && replacing && (errno == EINVAL || errno == ENOSYS)) {
+  int error =
+      replacing ? files_->exchange(temporary_, target_) : files_->rename(temporary_, target_);
+  if (error == kCannotExchange) {
     // No exchange on this file system: the old one aside, the new one in, for a moment no
     // site at all rather than half of one.
     std::string aside = temporary_ + "-old";
-    if (::rename(target_.c_str(), aside.c_str()) != 0) return dosErrorOf(errno);
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-      int error = dosErrorOf(errno);
-      ::rename(aside.c_str(), target_.c_str());
-      return error;
+    if (int moved = files_->rename(target_, aside); moved != 0) return moved;
+    if (int placed = files_->rename(temporary_, target_); placed != 0) {
+      files_->rename(aside, target_);
+      return placed;
     }
-    removeTree(aside);
-    renamed = 0;
+    files_->removeTree(aside);
+    error = 0;
     replacing = false;
   }
-  if (renamed != 0) return dosErrorOf(errno);
+  if (error != 0) return error;
   // After an exchange the old directory is at the temporary name.
-  if (replacing) removeTree(temporary_);
+  if (replacing) files_->removeTree(temporary_);
   temporary_.clear();
-  forgetDirectoryCache();
-  fd = ::open(linuxDirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    fsync(fd);
-    ::close(fd);
-  }
+  files_->syncDirectory(linuxDirectoryOf(target_));
   return 0;
 }
 
 void DirectoryReplacement::abandon() {
   if (temporary_.empty()) return;
-  removeTree(temporary_);
+  files_->removeTree(temporary_);
   temporary_.clear();
-  forgetDirectoryCache();
 }
 
 }  // namespace platform

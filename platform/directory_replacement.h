@@ -7,6 +7,8 @@
 
 namespace platform {
 
+class HostFiles;
+
 /// The file that marks a directory as one this program made, and so may replace.
 inline constexpr const char* kSiteMarker = ".vorn-site";
 
@@ -21,7 +23,7 @@ class DirectoryReplacement {
   /// outright left there before. 0, or the DOS error number; 5 when the target exists but
   /// is no directory, or one that holds files and no kSiteMarker: only a directory this
   /// program made, or an empty one, is ever replaced.
-  int begin(const std::string& target);
+  int begin(HostFiles& files, const std::string& target);
   /// Where the new directory's files go, while it is pending.
   const std::string& path() const { return temporary_; }
   /// Every file of the new directory to the disk, then the new directory in the target's
@@ -34,6 +36,7 @@ class DirectoryReplacement {
   bool pending() const { return !temporary_.empty(); }
 
  private:
+  HostFiles* files_ = nullptr;  // the one begin() was given
   std::string temporary_;
   std::string target_;
 };

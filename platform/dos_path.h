@@ -3,20 +3,14 @@
 // "\" and "/" both separate directories. A drive letter "X:" at the start maps to the
 // directory named by the environment variable VORN_DRIVE_X; an unmapped drive does not
 // exist. Every component is matched without regard to case: the exact name first, else the
-// entry that equals it with ASCII letters folded. The listings of the last directories
-// used are kept, so that testing thousands of files in one directory reads it once.
+// entry that equals it with ASCII letters folded (platform::PathCache does the resolving).
 #pragma once
 
-#include <cstdint>
-#include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "base/file_name.h"
-#include "platform/directory_listing.h"
 
 namespace platform {
 
@@ -32,13 +26,6 @@ struct HostPath {
   bool exists = false;
 };
 
-HostPath resolveHostPath(std::string_view hostPath);
-/// The directory part resolved as resolveHostPath() does, the last component joined to it as
-/// given, without a look at it: for trying the name as written first, which most are, and
-/// resolving it whole only when it is not there. exists is always false; path is empty when
-/// the text names no entry (it ends at a separator or a bare drive).
-HostPath resolveAsGiven(std::string_view hostPath);
-
 /// What a host path came to, for telling the sysop why it could not be used.
 struct PathReport {
   /// The Linux path: as far as it exists as found, the rest as given; empty for a drive
@@ -49,7 +36,9 @@ struct PathReport {
   /// The drive letter, upper case, when the path's drive is not mapped; else 0.
   char unmappedDrive = 0;
 };
-PathReport reportHostPath(std::string_view hostPath);
+
+/// The Linux path of name in dir.
+std::string joinLinux(const std::string& dir, std::string_view name);
 
 /// The directory part of a Linux path: "." for a bare name, "/" for one in the root.
 std::string linuxDirectoryOf(const std::string& path);
@@ -61,20 +50,5 @@ std::string driveVariable(char letter);
 /// The Linux directory a drive letter stands for, without trailing "/"; none when the
 /// drive is not mapped.
 std::optional<std::string> driveRoot(char letter);
-
-/// True for an existing file or directory; "?" and "*" in the last component act as
-/// patterns. False on any failure.
-bool fileExists(std::string_view hostPath);
-
-/// As fileExists, but the last component is taken literally: no patterns.
-bool plainFileExists(std::string_view hostPath);
-
-/// The listing of the directory that a host directory text names (the part of a path up to
-/// its last separator), or null when there is no such directory.
-std::shared_ptr<const DirectoryListing> listDirectory(std::string_view hostDirectory);
-
-/// Drops the listings read so far. Called whenever this process or a child it ran may
-/// have changed a directory.
-void forgetDirectoryCache();
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/dos_path.h"
+#include "platform/host_files.h"
 
 namespace platform {
 namespace {
@@ -67,26 +68,27 @@ std::string dosErrorText(int dosError) {
   }
 }
 
-std::string namedPath(std::string_view hostPath) {
+std::string namedPath(HostFiles& files, std::string_view hostPath) {
   std::string line(hostPath);
-  std::string linuxPath = reportHostPath(hostPath).linuxPath;
+  std::string linuxPath = files.report(hostPath).linuxPath;
   if (!linuxPath.empty() && linuxPath != hostPath) line += " (" + linuxPath + ")";
   return line;
 }
 
-std::string failedWhile(std::string_view doing, std::string_view hostPath, int dosError,
-                        int systemError) {
-  return std::string(doing) + " " + namedPath(hostPath) + ": " +
+std::string failedWhile(HostFiles* files, std::string_view doing, std::string_view hostPath,
+                        int dosError, int systemError) {
+  std::string name = files != nullptr ? namedPath(*files, hostPath) : std::string(hostPath);
+  return std::string(doing) + " " + name + ": " +
          (systemError != 0 ? std::strerror(systemError) : dosErrorText(dosError));
 }
 
 namespace {
 
 // The line, with the errno that says why; 0 for none found, which leaves the DOS error's.
-std::string describe(std::string_view hostPath, FileUse use, int dosError, int systemError,
-                     bool& found) {
+std::string describe(HostFiles& files, std::string_view hostPath, FileUse use, int dosError,
+                     int systemError, bool& found) {
   std::string line(hostPath);
-  PathReport report = reportHostPath(hostPath);
+  PathReport report = files.report(hostPath);
   found = true;
   if (report.unmappedDrive != 0) {
     return line + ": drive " + report.unmappedDrive + ": is not mapped; set " +
@@ -114,14 +116,15 @@ std::string describe(std::string_view hostPath, FileUse use, int dosError, int s
 
 }  // namespace
 
-std::string fileProblem(std::string_view hostPath, FileUse use, int dosError, int systemError) {
+std::string fileProblem(HostFiles& files, std::string_view hostPath, FileUse use, int dosError,
+                        int systemError) {
   bool found = false;
-  return describe(hostPath, use, dosError, systemError, found);
+  return describe(files, hostPath, use, dosError, systemError, found);
 }
 
-std::optional<std::string> fileUnusable(std::string_view hostPath, FileUse use) {
+std::optional<std::string> fileUnusable(HostFiles& files, std::string_view hostPath, FileUse use) {
   bool found = false;
-  std::string line = describe(hostPath, use, 0, 0, found);
+  std::string line = describe(files, hostPath, use, 0, 0, found);
   if (!found) return std::nullopt;
   return line;
 }

@@ -1,6 +1,6 @@
-// Opening, reading and writing files by host path, with failures given as the DOS error
-// numbers the rest of the system speaks: 2 file not found, 3 path not found, 4 too many
-// open files, 5 access denied.
+// Open files, read and written with failures given as the DOS error numbers the rest of
+// the system speaks: 2 file not found, 3 path not found, 4 too many open files, 5 access
+// denied. HostFiles opens them.
 #pragma once
 
 #include <sys/stat.h>
@@ -35,8 +35,21 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 
-/// An open file. Nothing is locked unless asked for: other processes (the board itself) may
-/// go on reading and writing the same file.
+/// The kinds of operation a test may make fail.
+enum class FileOperation { open, read, write, rename, sync };
+
+/// Asked by an open file before each read, write and sync: the errno to fail it with, or
+/// 0. Only a test's stand-in for the disk sets one.
+class FileFaults {
+ public:
+  virtual int failure(FileOperation operation) = 0;
+
+ protected:
+  ~FileFaults() = default;
+};
+
+/// An open file, opened through HostFiles. Nothing is locked unless asked for: other processes (the
+/// board itself) may go on reading and writing the same file.
 class File {
  public:
   File() = default;
@@ -46,17 +59,14 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
-  /// Opens an existing regular file; a directory, FIFO or device is refused with 5, as DOS
-  /// refused a directory.
-  static int open(std::string_view hostPath, Access access, File& out);
-  /// Creates the file anew, open for reading and writing: a file or link that stood at the
-  /// name before is removed (a link's target is left alone), and the new file is made
-  /// exclusively with the mode given. A directory, FIFO or device at the name is refused (5).
-  static int create(std::string_view hostPath, File& out, unsigned mode = kSharedFile);
   /// The process's standard output, which close() leaves open.
   static File standardOutput();
 
+  /// The file as opened at the descriptor, which it closes.
+  static File adopt(int fd, std::int64_t lengthAtOpen = -1);
   bool isOpen() const { return fd_ >= 0; }
+  /// Each read, write and sync asks faults first; for a test's stand-in for the disk.
+  void failWith(FileFaults* faults) { faults_ = faults; }
 
   /// Bytes read, fewer at the end of the file; -1 on failure. A read that comes short at
   /// knownEnd (the length last learnt, -1 for none) is taken as the end without asking the
@@ -70,13 +80,13 @@ class File {
   std::size_t writeUnlessInterrupted(const void* buffer, std::size_t count);
   /// Length in bytes, -1 on failure.
   std::int64_t length();
-  /// The length open() found, told by the look that checked the file's type; -1 for a file
-  /// that create() made or that was not opened by name.
+  /// The length found when the file was opened by name, told by the look that checked its
+  /// type; -1 for a file that was created or not opened by name.
   std::int64_t lengthAtOpen() const { return lengthAtOpen_; }
   /// Forces the written data to the disk.
   bool sync();
   /// Takes the advisory lock that runs updating this file hold, without waiting: false
-  /// while another process holds it. Closing the file lets it go.
+  /// while another process holds it. Closing the file lets it go. (HostFiles::lockFile.)
   bool tryLockExclusive();
   /// The state of the open file; size -1 on failure.
   FileStamp stamp() const;
@@ -86,16 +96,17 @@ class File {
   int descriptor() const { return fd_; }
 
  private:
-  friend class Replacement;
-  friend class TextWriter;
   explicit File(int fd, bool owned) : fd_(fd), owned_(owned) {}
+  // The errno of an injected failure of the operation, else 0.
+  int injected(FileOperation operation) const {
+    return faults_ != nullptr ? faults_->failure(operation) : 0;
+  }
   int fd_ = -1;
   bool owned_ = true;
   std::int64_t lengthAtOpen_ = -1;
+  FileFaults* faults_ = nullptr;
 };
 
-/// The state of the file the name leads to now; size -1 when there is none.
-FileStamp stampOf(std::string_view hostPath);
 /// Where a path lies and what it leads to, for telling whether two paths name one file: its
 /// directory's device and inode with the entry's name, and the device and inode of the file
 /// it leads to (links followed) where there is one.
@@ -118,23 +129,14 @@ struct PathIdentity {
 /// one directory (a board's .DIR files) then cost one look at it.
 using DirectoryIdentities =
     std::unordered_map<std::string, std::pair<std::uint64_t, std::uint64_t>>;
-/// None when not even the directory is there.
-std::optional<PathIdentity> identityOf(std::string_view hostPath, DirectoryIdentities& known);
-/// The host path leads to a character device or a FIFO, which an output is written
-/// straight through to.
-bool isStreamTarget(std::string_view hostPath);
 /// A regular file is at this Linux path, exactly as written: no drive, no folding of case.
 bool isRegularFile(const std::string& linuxPath);
-/// The sysop let this file be written: this user may, and it has a write permission bit
-/// (the superuser may write anything, but a file made read-only is not to be replaced).
-bool writableFile(std::string_view hostPath);
+/// The stamp of what the stat looked at.
+FileStamp stampFrom(const struct stat& st);
 
 /// Every byte to the descriptor, written on after a signal interrupted it; false when the
 /// descriptor takes no more. For the console and the terminal, which no break may cut short.
 bool writeAllTo(int fd, std::string_view bytes);
-
-/// 0, or the DOS error number of the failure.
-int deleteFile(std::string_view hostPath);
 
 /// Gives the file the owner and permission bits of the stat, as far as allowed.
 void copyPermissions(int fd, const struct stat& from);

@@ -13,27 +13,17 @@
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
-#include "platform/fault_injection.h"
-#include "platform/retrying.h"
+#include "platform/host_files.h"
 
 namespace platform {
 
 namespace {
 
-// The rename that put a file in place reaches the disk: 0, or the DOS error number. A file
-// system that cannot sync a directory at all (EINVAL) has nothing more to do.
-int syncDirectory(const std::string& directory) {
-  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return dosErrorOf(errno);
-  int error = fsync(fd) == 0 || errno == EINVAL ? 0 : dosErrorOf(errno);
-  ::close(fd);
-  return error;
-}
-
 // A file of that form stands whole for nothing: a killed run's work.
-void removeStaleTemporaries(const std::string& directory, const std::string& base) {
+void removeStaleTemporaries(HostFiles& files, const std::string& directory,
+                            const std::string& base) {
   for (const std::string& name : namesLeftByGoneRuns(directory, base)) {
-    ::unlink((directory + "/" + name).c_str());
+    files.removeLinux(directory + "/" + name);
   }
 }
 
@@ -71,9 +61,9 @@ std::vector<std::string> namesLeftByGoneRuns(const std::string& directory,
   return left;
 }
 
-int Replacement::begin(std::string_view hostPath, File& out, unsigned mode) {
+int Replacement::begin(HostFiles& files, std::string_view hostPath, File& out, unsigned mode) {
   abandon();
-  HostPath resolved = resolveHostPath(hostPath);
+  HostPath resolved = files.resolve(hostPath);
   if (resolved.error != 0) return resolved.error;
   std::string target = resolved.path;
   struct stat old {};
@@ -103,35 +93,32 @@ int Replacement::begin(std::string_view hostPath, File& out, unsigned mode) {
   }
   std::string base = target.substr(target.rfind('/') + 1);
   std::string directory = linuxDirectoryOf(target);
-  removeStaleTemporaries(directory, base);
+  removeStaleTemporaries(files, directory, base);
   // A fresh name each time, created exclusively: nothing planted at it is ever followed.
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = temporaryName(directory, base, attempt);
-    int fd = retrying([&] {
-      return ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    static_cast<mode_t>(mode));
-    });
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) return dosErrorOf(errno);
-    if (replacing) copyPermissions(fd, old);
+    int error = files.createNew(name, out, mode);
+    if (error == kNameTaken) continue;
+    if (error != 0) return error;
+    if (replacing) copyPermissions(out.descriptor(), old);
+    files_ = &files;
     temporary_ = name;
     target_ = target;
-    forgetDirectoryCache();
-    out = File(fd, true);
     return 0;
   }
   return 5;
 }
 
-int Replacement::beginAt(std::string_view newHostPath, std::string_view hostPath, File& out,
-                         unsigned mode) {
+int Replacement::beginAt(HostFiles& files, std::string_view newHostPath, std::string_view hostPath,
+                         File& out, unsigned mode) {
   abandon();
-  HostPath target = resolveHostPath(hostPath);
+  HostPath target = files.resolve(hostPath);
   if (target.error != 0) return target.error;
-  if (int error = File::create(newHostPath, out, mode); error != 0) return error;
+  if (int error = files.create(newHostPath, out, mode); error != 0) return error;
   struct stat old {};
   if (stat(target.path.c_str(), &old) == 0) copyPermissions(out.descriptor(), old);
-  temporary_ = resolveHostPath(newHostPath).path;
+  files_ = &files;
+  temporary_ = files.resolve(newHostPath).path;
   target_ = target.path;
   return 0;
 }
@@ -155,25 +142,20 @@ int Replacement::finish(File& file) {
 
 int Replacement::install() {
   if (!pending() || !finished_) return 5;
-  int renamed = faultHere(FileOperation::rename) ? (errno = EACCES, -1)
-                                                 : ::rename(temporary_.c_str(), target_.c_str());
-  if (renamed != 0) {
-    int error = dosErrorOf(errno);
+  if (int error = files_->rename(temporary_, target_); error != 0) {
     abandon();
     return error;
   }
   temporary_.clear();
   finished_ = false;
-  forgetDirectoryCache();
-  return syncDirectory(linuxDirectoryOf(target_));
+  return files_->syncDirectory(linuxDirectoryOf(target_));
 }
 
 void Replacement::abandon() {
   if (temporary_.empty()) return;
-  ::unlink(temporary_.c_str());
+  files_->removeLinux(temporary_);
   temporary_.clear();
   finished_ = false;
-  forgetDirectoryCache();
 }
 
 }  // namespace platform

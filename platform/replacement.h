@@ -9,6 +9,8 @@
 
 namespace platform {
 
+class HostFiles;
+
 /// The fresh name, beside a target named base, under which this run writes its successor:
 /// ".base.vorn-PID-N", N counting the tries at a name that is free.
 std::string temporaryName(const std::string& directory, const std::string& base, int attempt);
@@ -32,12 +34,12 @@ class Replacement {
   /// or the DOS error number. A target that is a symbolic link stays one: the file it
   /// leads to is the one replaced. The new file takes the old one's permission bits and,
   /// where allowed, its owner; a new target gets mode as the umask allows.
-  int begin(std::string_view hostPath, File& out, unsigned mode = kSharedFile);
+  int begin(HostFiles& files, std::string_view hostPath, File& out, unsigned mode = kSharedFile);
   /// As begin, but the new file has a name of the board's beside the target (a .BKP beside
   /// its .DIR), for a caller that holds the target's lock: a file or link an earlier run
   /// left at that name is removed (a link, never its target), then the file is created
   /// exclusively. The target's name is what the rename replaces, a link included.
-  int beginAt(std::string_view newHostPath, std::string_view hostPath, File& out,
+  int beginAt(HostFiles& files, std::string_view newHostPath, std::string_view hostPath, File& out,
               unsigned mode = kSharedFile);
   /// Forces the file to the disk, closes it and renames it over the target; 0 or the DOS
   /// error number, in which case the new file is removed and the target is as it was.
@@ -53,6 +55,7 @@ class Replacement {
   bool pending() const { return !temporary_.empty(); }
 
  private:
+  HostFiles* files_ = nullptr;  // the one begin() was given
   std::string temporary_;
   std::string target_;
   bool finished_ = false;

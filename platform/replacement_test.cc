@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "platform/disk_files.h"
 #include "tools/board_fixture.h"
 #include "tools/temp_dir.h"
 
@@ -24,6 +25,7 @@ int entries(const std::string& directory) {
 void put(File& file, const std::string& text) { file.writeAt(0, text.data(), text.size()); }
 
 TEST(Replacement, TheOldFileStaysUntilTheNewOneIsWhole) {
+  DiskFiles files;
   fixture::TempDir dir;
   std::string target = dir / "AREAS.DAT";
   fixture::writeFile(target, std::string("old"));
@@ -31,7 +33,7 @@ TEST(Replacement, TheOldFileStaysUntilTheNewOneIsWhole) {
   {
     Replacement replacement;
     File file;
-    ASSERT_EQ(replacement.begin(target, file), 0);
+    ASSERT_EQ(replacement.begin(files, target, file), 0);
     put(file, "new, not yet whole");
     EXPECT_EQ(fixture::readFile(target), "old");
     EXPECT_EQ(entries(dir.path()), 2);
@@ -41,7 +43,7 @@ TEST(Replacement, TheOldFileStaysUntilTheNewOneIsWhole) {
 
   Replacement replacement;
   File file;
-  ASSERT_EQ(replacement.begin(target, file), 0);
+  ASSERT_EQ(replacement.begin(files, target, file), 0);
   put(file, "new");
   ASSERT_EQ(replacement.commit(file), 0);
   EXPECT_EQ(fixture::readFile(target), "new");
@@ -52,13 +54,14 @@ TEST(Replacement, TheOldFileStaysUntilTheNewOneIsWhole) {
 }
 
 TEST(Replacement, ALinkStaysALinkAndItsTargetIsReplaced) {
+  DiskFiles files;
   fixture::TempDir dir;
   mkdir((dir / "real").c_str(), 0755);
   fixture::writeFile(dir / "real/AREAS.DAT", std::string("old"));
   ASSERT_EQ(symlink((dir / "real/AREAS.DAT").c_str(), (dir / "AREAS.DAT").c_str()), 0);
   Replacement replacement;
   File file;
-  ASSERT_EQ(replacement.begin(dir / "AREAS.DAT", file), 0);
+  ASSERT_EQ(replacement.begin(files, dir / "AREAS.DAT", file), 0);
   put(file, "new");
   ASSERT_EQ(replacement.commit(file), 0);
   struct stat st {};
@@ -68,13 +71,14 @@ TEST(Replacement, ALinkStaysALinkAndItsTargetIsReplaced) {
   EXPECT_EQ(entries(dir / "real"), 1);
 
   mkdir((dir / "ADIR").c_str(), 0755);
-  EXPECT_EQ(replacement.begin(dir / "ADIR", file), 5);  // only a file is replaced
-  EXPECT_EQ(replacement.begin(dir / "nowhere/X", file), 3);
+  EXPECT_EQ(replacement.begin(files, dir / "ADIR", file), 5);  // only a file is replaced
+  EXPECT_EQ(replacement.begin(files, dir / "nowhere/X", file), 3);
 }
 
 // A run killed outright leaves its temporary behind; the next run that replaces the same
 // file removes those whose process is gone, and nothing else.
 TEST(Replacement, TemporariesOfEndedRunsAreRemoved) {
+  DiskFiles files;
   fixture::TempDir dir;
   fixture::writeFile(dir / "LIST.TXT", std::string("old"));
   // A process number above the system's highest is one no process has, now or later; one
@@ -89,7 +93,7 @@ TEST(Replacement, TemporariesOfEndedRunsAreRemoved) {
   }
   Replacement replacement;
   File file;
-  ASSERT_EQ(replacement.begin(dir / "LIST.TXT", file), 0);
+  ASSERT_EQ(replacement.begin(files, dir / "LIST.TXT", file), 0);
   replacement.abandon();
   std::vector<std::string> kept{".LIST.TXT.vorn-" + alive + "-0", ".LIST.TXT.vorn-" + dead,
                                 ".LIST.TXT.vorn-" + dead + "-x", ".OTHER.TXT.vorn-" + dead + "-0"};

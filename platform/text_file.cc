@@ -21,11 +21,12 @@ constexpr int kEndOfFile = 26;
 
 }  // namespace
 
-int TextReader::open(std::string_view hostPath, TextReader& out) {
+int TextReader::open(HostFiles& files, std::string_view hostPath, TextReader& out) {
   out.position_ = out.filled_ = 0;
   out.offset_ = 0;
+  out.files_ = &files;
   out.path_ = hostPath;
-  return File::open(hostPath, Access::read, out.file_);
+  return files.open(hostPath, Access::read, out.file_);
 }
 
 int TextReader::peek() {
@@ -33,7 +34,7 @@ int TextReader::peek() {
     offset_ += static_cast<std::int64_t>(filled_);
     errno = 0;
     long got = file_.readAt(offset_, buffer_.data(), buffer_.size());
-    if (got < 0) ioFailure(100, failedWhile("reading", path_, 100, errno));
+    if (got < 0) ioFailure(100, failedWhile(files_, "reading", path_, 100, errno));
     filled_ = static_cast<std::size_t>(got);
     position_ = 0;
     if (filled_ == 0) return -1;
@@ -73,50 +74,42 @@ TextWriter::~TextWriter() {
 
 void TextWriter::fail(int code, int systemError) {
   failed_ = true;
-  ioFailure(code, failedWhile("writing", path_, code, systemError));
+  ioFailure(code, failedWhile(files_, "writing", path_, code, systemError));
 }
 
-int TextWriter::create(std::string_view hostPath) {
+void TextWriter::startAnew(HostFiles* files, std::string_view path) {
+  files_ = files;
   used_ = 0;
   flushed_ = 0;
   failed_ = false;
-  path_ = hostPath;
-  return File::create(hostPath, file_);
+  path_ = path;
 }
 
-int TextWriter::createReplacement(std::string_view hostPath) {
-  used_ = 0;
-  flushed_ = 0;
-  failed_ = false;
-  path_ = hostPath;
-  return replacement_.begin(hostPath, file_);
+int TextWriter::create(HostFiles& files, std::string_view hostPath) {
+  startAnew(&files, hostPath);
+  return files.create(hostPath, file_, kSharedFile);
 }
 
-int TextWriter::createOutput(std::string_view hostPath) {
+int TextWriter::createReplacement(HostFiles& files, std::string_view hostPath) {
+  startAnew(&files, hostPath);
+  return replacement_.begin(files, hostPath, file_);
+}
+
+int TextWriter::createOutput(HostFiles& files, std::string_view hostPath) {
   if (hostPath == "-") {
     toStandardOutput();
     return 0;
   }
-  if (isStreamTarget(hostPath)) {
-    used_ = 0;
-    flushed_ = 0;
-    failed_ = false;
-    path_ = hostPath;
-    // Opened as it is: neither created nor cut, and no terminal of it made ours.
-    int fd = ::open(resolveHostPath(hostPath).path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return dosErrorOf(errno);
-    file_ = File(fd, true);
-    return 0;
+  if (files.isStreamTarget(hostPath)) {
+    startAnew(&files, hostPath);
+    return files.openStream(hostPath, file_);
   }
-  return createReplacement(hostPath);
+  return createReplacement(files, hostPath);
 }
 
 void TextWriter::toStandardOutput() {
-  used_ = 0;
-  flushed_ = 0;
-  failed_ = false;
+  startAnew(nullptr, "standard output");
   file_ = File::standardOutput();
-  path_ = "standard output";
 }
 
 void TextWriter::write(std::string_view text) {

@@ -14,6 +14,7 @@
 
 #include "base/counted_string.h"
 #include "platform/files.h"
+#include "platform/host_files.h"
 #include "platform/replacement.h"
 
 namespace platform {
@@ -21,7 +22,7 @@ namespace platform {
 class TextReader {
  public:
   /// 0, or the DOS error number of the failed open.
-  static int open(std::string_view hostPath, TextReader& out);
+  static int open(HostFiles& files, std::string_view hostPath, TextReader& out);
 
   /// At the end of the file or at a character 26. A failed read is run-time error 100.
   bool atEnd();
@@ -34,7 +35,8 @@ class TextReader {
   void take() { ++position_; }
 
   File file_;
-  std::string path_;  // as the board names it, for the error lines
+  HostFiles* files_ = nullptr;  // the one that opened it
+  std::string path_;            // as the board names it, for the error lines
   std::array<unsigned char, 16384> buffer_{};
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
@@ -76,16 +78,16 @@ class TextWriter {
   TextWriter& operator=(const TextWriter&) = delete;
 
   /// Creates the file (an existing one is replaced); 0 or the DOS error number.
-  int create(std::string_view hostPath);
+  int create(HostFiles& files, std::string_view hostPath);
   /// A new file that takes the place of the one at hostPath when close() finds it whole; a
   /// run that ends before leaves the old file as it was. The target must be a regular file
   /// or not exist yet; a link stays a link, its target replaced.
-  int createReplacement(std::string_view hostPath);
+  int createReplacement(HostFiles& files, std::string_view hostPath);
   void toStandardOutput();
   /// Where a copy of the list goes: "-" is standard output; a character device or a FIFO
   /// (/dev/null, /dev/stdout, a pipe a reader waits on) is written straight through, with no
   /// temporary and no rename; anything else is a replacement as above. 0 or the DOS error.
-  int createOutput(std::string_view hostPath);
+  int createOutput(HostFiles& files, std::string_view hostPath);
 
   /// A write that does not reach the file is run-time error 101.
   void write(std::string_view text);
@@ -113,10 +115,12 @@ class TextWriter {
  private:
   void flush();
 
+  void startAnew(HostFiles* files, std::string_view path);
   [[noreturn]] void fail(int code, int systemError);
 
   File file_;
-  std::string path_;  // as the board names it; "standard output"
+  HostFiles* files_ = nullptr;  // the one that made it; none for standard output
+  std::string path_;            // as the board names it; "standard output"
   Replacement replacement_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;  // of buffer_, below kWriteBuffer between calls

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <vector>
 
+#include "platform/disk_files.h"
 #include "platform/dos_path.h"
 #include "platform/process.h"
 #include "tools/board_fixture.h"
@@ -15,8 +16,9 @@ namespace platform {
 namespace {
 
 std::vector<std::string> linesOf(const std::string& path) {
+  DiskFiles files;
   TextReader reader;
-  EXPECT_EQ(TextReader::open(path, reader), 0);
+  EXPECT_EQ(TextReader::open(files, path, reader), 0);
   std::vector<std::string> lines;
   while (!reader.atEnd()) lines.push_back(reader.readLine().str());
   return lines;
@@ -58,19 +60,20 @@ TEST(TextReader, LongLinesAreCutAndTheRestSkipped) {
 }
 
 TEST(TextReader, OpenFailures) {
+  DiskFiles files;
   fixture::TempDir dir;
-  forgetDirectoryCache();
   TextReader reader;
-  EXPECT_EQ(TextReader::open(dir / "missing.txt", reader), 2);
-  EXPECT_EQ(TextReader::open(dir / "no/such/dir.txt", reader), 3);
-  EXPECT_EQ(TextReader::open(dir.path(), reader), 5);  // a directory, as DOS refuses it
+  EXPECT_EQ(TextReader::open(files, dir / "missing.txt", reader), 2);
+  EXPECT_EQ(TextReader::open(files, dir / "no/such/dir.txt", reader), 3);
+  EXPECT_EQ(TextReader::open(files, dir.path(), reader), 5);  // a directory, as DOS refuses it
 }
 
 TEST(TextWriter, CrLfLinesAndAFullDisk) {
+  DiskFiles files;
   fixture::TempDir dir;
   {
     TextWriter writer;
-    ASSERT_EQ(writer.create(dir / "out.txt"), 0);
+    ASSERT_EQ(writer.create(files, dir / "out.txt"), 0);
     writer.writeLine("one");
     writer.write("two");
     writer.writeLine("");
@@ -83,7 +86,7 @@ TEST(TextWriter, CrLfLinesAndAFullDisk) {
   std::string expected, copied;
   {
     TextWriter writer;
-    ASSERT_EQ(writer.create(dir / "lines.txt"), 0);
+    ASSERT_EQ(writer.create(files, dir / "lines.txt"), 0);
     writer.copyTo([&](std::string_view piece) { copied.append(piece); });
     for (int i = 0; i < 2000; ++i) {
       std::string a(static_cast<std::size_t>(i % 300), static_cast<char>('a' + i % 26));
@@ -114,7 +117,7 @@ TEST(TextWriter, CrLfLinesAndAFullDisk) {
   small.rlim_cur = 4096;
   setrlimit(RLIMIT_FSIZE, &small);
   TextWriter full;
-  ASSERT_EQ(full.create(dir / "full.txt"), 0);
+  ASSERT_EQ(full.create(files, dir / "full.txt"), 0);
   int code = 0;
   try {
     full.writeLine(std::string(200000, 'x'));

@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/file_problem.h"
 #include "platform/files.h"
+#include "platform/host_files.h"
 #include "platform/process.h"
 #include "platform/replacement.h"
 #include "platform/signal_state.h"
@@ -25,38 +26,41 @@ namespace {
 constexpr std::chrono::milliseconds kLockWait{5000};
 constexpr int kCopyAttempts = 3;
 
-std::int32_t archiveSize(std::string_view archiveName) {
+std::int32_t archiveSize(platform::HostFiles& files, std::string_view archiveName) {
   platform::File archive;
-  if (int error =
-          platform::File::open(archiveName, hostfiles::accessOf(hostfiles::kShareNormal), archive);
+  if (int error = files.open(archiveName, hostfiles::accessOf(hostfiles::kShareNormal), archive);
       error != 0) {
-    platform::ioFailure(
-        error, "opening " + platform::fileProblem(archiveName, platform::FileUse::write, error));
+    platform::ioFailure(error, "opening " + platform::fileProblem(files, archiveName,
+                                                                  platform::FileUse::write, error));
   }
   std::int64_t length = archive.length();
-  if (length < 0)
-    platform::ioFailure(100, platform::failedWhile("reading", archiveName, 100, errno));
+  if (length < 0) {
+    platform::ioFailure(100, platform::failedWhile(&files, "reading", archiveName, 100, errno));
+  }
   archive.close();
   return static_cast<std::int32_t>(length);
 }
 
-void openDir(hostfiles::RecordFile& dir, const DirFiles& names) {
-  if (int error = hostfiles::openHostFile(dir, names.workingDirectory, names.dirName,
+void openDir(platform::HostFiles& files, hostfiles::RecordFile& dir, const DirFiles& names) {
+  if (int error = hostfiles::openHostFile(files, dir, names.workingDirectory, names.dirName,
                                           hostfiles::kFileRecordSize, hostfiles::kShareReading);
       error != 0) {
-    platform::fatalError(joinText({"An error occurred reading ", names.dirName, " ."}),
-                         platform::fileProblem(names.dirPath, platform::FileUse::read, error));
+    platform::fatalError(
+        joinText({"An error occurred reading ", names.dirName, " ."}),
+        platform::fileProblem(files, names.dirPath, platform::FileUse::read, error));
   }
 }
 
 // The .BKP is the .DIR's replacement: whatever ends the update before it takes the .DIR's
 // place removes it, so nothing half-written is left beside the board's .DIR.
-void createBackup(hostfiles::RecordFile& backup, const DirFiles& names) {
-  if (int error =
-          backup.createReplacementAt(names.backupPath, names.dirPath, hostfiles::kFileRecordSize);
+void createBackup(platform::HostFiles& files, hostfiles::RecordFile& backup,
+                  const DirFiles& names) {
+  if (int error = backup.createReplacementAt(files, names.backupPath, names.dirPath,
+                                             hostfiles::kFileRecordSize);
       error != 0) {
-    platform::fatalError(joinText({"An error occurred writing ", names.backupName, " ."}),
-                         platform::fileProblem(names.backupPath, platform::FileUse::create, error));
+    platform::fatalError(
+        joinText({"An error occurred writing ", names.backupName, " ."}),
+        platform::fileProblem(files, names.backupPath, platform::FileUse::create, error));
   }
 }
 
@@ -64,19 +68,19 @@ void createBackup(hostfiles::RecordFile& backup, const DirFiles& names) {
 // until the .BKP has taken the .DIR's place. By the time a waiting run gets the lock, the
 // run before it may have put a new .DIR in place: the lock that counts is the one on the
 // file the name leads to now.
-void lockDir(hostfiles::RecordFile& dir, const DirFiles& names) {
-  auto deadline = std::chrono::steady_clock::now() + kLockWait;
+void lockDir(platform::HostFiles& files, hostfiles::RecordFile& dir, const DirFiles& names) {
+  auto deadline = files.now() + kLockWait;
   for (;;) {
-    if (dir.file().tryLockExclusive()) {
-      if (dir.file().stamp().sameFile(platform::stampOf(names.dirPath))) return;
+    if (files.lockFile(dir.file())) {
+      if (dir.file().stamp().sameFile(files.stampOf(names.dirPath))) return;
       dir.close();
-      openDir(dir, names);
+      openDir(files, dir, names);
       continue;
     }
-    if (std::chrono::steady_clock::now() >= deadline) {
+    if (files.now() >= deadline) {
       platform::fatalError(joinText({names.dirName, " is being updated by another run."}));
     }
-    platform::sleepFor(50);
+    files.sleepFor(50);
     platform::checkBreak();
   }
 }
@@ -89,9 +93,9 @@ struct Entry {
   std::uint16_t day = 0;
 };
 
-Entry entryFor(std::string_view entryFileName) {
+Entry entryFor(platform::HostFiles& files, std::string_view entryFileName) {
   Entry entry;
-  entry.size = archiveSize(entryFileName);
+  entry.size = archiveSize(files, entryFileName);
   base::FileNameParts archive = base::splitFileName(entryFileName);
   std::string name(archive.base.view());
   name.resize(8, ' ');  // the name part is at most 8 characters: filled to exactly 8
@@ -105,15 +109,15 @@ Entry entryFor(std::string_view entryFileName) {
 }
 
 // The .DIR open and locked for this run's update.
-void openForUpdate(hostfiles::RecordFile& dir, const DirFiles& names) {
-  openDir(dir, names);
+void openForUpdate(platform::HostFiles& files, hostfiles::RecordFile& dir, const DirFiles& names) {
+  openDir(files, dir, names);
   // A rename needs only the directory's permission; a .DIR the sysop made read-only is
   // respected all the same.
-  if (!platform::writableFile(names.dirPath)) {
+  if (!files.writable(names.dirPath)) {
     platform::fatalError(joinText({"An error occurred writing ", names.dirName, " ."}),
-                         platform::fileProblem(names.dirPath, platform::FileUse::write, 5));
+                         platform::fileProblem(files, names.dirPath, platform::FileUse::write, 5));
   }
-  lockDir(dir, names);
+  lockDir(files, dir, names);
 }
 
 struct Copy {
@@ -156,24 +160,25 @@ Copy copyRefreshing(hostfiles::RecordFile& dir, hostfiles::RecordFile& backup,
 // The board takes no lock: a record it appends while the .DIR is copied would be lost by
 // the rename. The .DIR is copied again when, just before the rename, it is no longer the
 // one that was copied.
-Copy copyUntilSettled(hostfiles::RecordFile& dir, hostfiles::RecordFile& backup,
-                      const DirFiles& names, const run::RunSettings& settings, const Entry& entry) {
+Copy copyUntilSettled(platform::HostFiles& files, hostfiles::RecordFile& dir,
+                      hostfiles::RecordFile& backup, const DirFiles& names,
+                      const run::RunSettings& settings, const Entry& entry) {
   for (int attempt = 1;; ++attempt) {
     platform::FileStamp copied = dir.file().stamp();
     Copy copy = copyRefreshing(dir, backup, settings, entry);
     // On the disk before the .DIR is looked at again: the time from that look to the
     // rename is the time a record the board appends could be lost in, so it is kept short.
     backup.sync();
-    platform::FileStamp now = platform::stampOf(names.dirPath);
+    platform::FileStamp now = files.stampOf(names.dirPath);
     if (now == copied && dir.file().stamp() == copied) return copy;
     if (attempt == kCopyAttempts) {
       platform::fatalError(joinText({names.dirName, " kept changing while it was copied."}));
     }
-    createBackup(backup, names);
+    createBackup(files, backup, names);
     if (!now.sameFile(copied)) {
       // The board put a new .DIR in place: that one is copied, under the lock again.
       dir.close();
-      openForUpdate(dir, names);
+      openForUpdate(files, dir, names);
     }
     dir.rewind();
   }
@@ -202,18 +207,20 @@ DirFiles dirFilesOf(const run::RunSettings& settings, const hostfiles::HostMainR
   return names;
 }
 
-bool updateDue(const run::RunSettings& settings, const hostfiles::HostMainRecord& host) {
+bool updateDue(platform::HostFiles& files, const run::RunSettings& settings,
+               const hostfiles::HostMainRecord& host) {
   return !settings.updateDirName.empty() &&
-         hostfiles::fileExists(joinText({host.DataPath, settings.updateDirName}));
+         files.exists(joinText({host.DataPath, settings.updateDirName}));
 }
 
-void updateDirEntry(console::Console& console, const run::RunSettings& settings,
-                    const hostfiles::HostMainRecord& host, std::string_view entryFileName) {
+void updateDirEntry(console::Console& console, platform::HostFiles& files,
+                    const run::RunSettings& settings, const hostfiles::HostMainRecord& host,
+                    std::string_view entryFileName) {
   DirFiles names = dirFilesOf(settings, host);
   hostfiles::RecordFile dir;
-  openForUpdate(dir, names);
+  openForUpdate(files, dir, names);
   hostfiles::RecordFile backup;
-  createBackup(backup, names);
+  createBackup(files, backup, names);
 
   console.pipeWrite("|12\xFE |10Updating ");
   console.writeHostText(names.dirName);
@@ -221,8 +228,8 @@ void updateDirEntry(console::Console& console, const run::RunSettings& settings,
   console.pipeWrite("  |11Searching for ");
   console.writeHostText(entryFileName);
   console.writeString(": ");
-  Entry entry = entryFor(entryFileName);
-  reportCopy(console, copyUntilSettled(dir, backup, names, settings, entry));
+  Entry entry = entryFor(files, entryFileName);
+  reportCopy(console, copyUntilSettled(files, dir, backup, names, settings, entry));
 
   // The .BKP reaches the disk before it takes the .DIR's place in one rename, so that the
   // .DIR is at every moment either the old one or the whole new one. The lock goes with

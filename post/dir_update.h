@@ -7,6 +7,7 @@
 #include "base/run_settings.h"
 #include "console/console.h"
 #include "hostfiles/host_main_record.h"
+#include "platform/host_files.h"
 
 namespace post {
 
@@ -22,12 +23,14 @@ struct DirFiles {
 DirFiles dirFilesOf(const run::RunSettings& settings, const hostfiles::HostMainRecord& host);
 
 /// Line 8 names a .DIR that exists in the board's data directory.
-bool updateDue(const run::RunSettings& settings, const hostfiles::HostMainRecord& host);
+bool updateDue(platform::HostFiles& files, const run::RunSettings& settings,
+               const hostfiles::HostMainRecord& host);
 
 /// Adds an entry for entryFileName (the archive, or the list itself) to the .DIR named by
 /// updateDirName, or refreshes the entries that already name it, by copying the .DIR into a
 /// .BKP file that then replaces it.
-void updateDirEntry(console::Console& console, const run::RunSettings& settings,
-                    const hostfiles::HostMainRecord& host, std::string_view entryFileName);
+void updateDirEntry(console::Console& console, platform::HostFiles& files,
+                    const run::RunSettings& settings, const hostfiles::HostMainRecord& host,
+                    std::string_view entryFileName);
 
 }  // namespace post

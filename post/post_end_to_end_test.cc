@@ -15,6 +15,7 @@
 #include <set>
 #include <thread>
 
+#include "tools/faulty_files.h"
 #include "tools/test_board.h"
 
 namespace {
@@ -539,36 +540,31 @@ TEST(Packing, PlantedLinksAreNeverWrittenThrough) {
   EXPECT_FALSE(exists(board.c("BBS/DATA/NEWFILES.BKP")));
 }
 
-// A second run updating the same .DIR waits for the first one's lock; one that does not get
-// it in time changes nothing.
+// A second run updating the same .DIR waits for the first one's lock, trying again every
+// 50 ms; one that does not get it within 5 s changes nothing. The first run is a disk on
+// which the .DIR's lock is held for so many tries, and the wait is on that disk's clock.
 TEST(Packing, RunsUpdatingOneDirTakeTurns) {
-  for (bool released : {true, false}) {
+  using std::chrono::milliseconds;
+  const struct {
+    int heldTries;  // -1: held all along
+    int code;
+    milliseconds waited;
+  } cases[] = {{3, 0, milliseconds(150)}, {-1, 1, milliseconds(5000)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.heldTries);
     Board board;
     makePackingBoard(board, "", "", {});
     std::string before = storedEntry("B.ZIP", "b");
     writeDir(board, before);
-    int held = open(board.c("BBS/DATA/NEWFILES.DIR").c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_EQ(flock(held, LOCK_EX), 0);
-    // The other run lets go once this one, the .DIR open, waits between tries at the
-    // lock, or only after this one has given up.
-    std::string dirPath = board.c("BBS/DATA/NEWFILES.DIR");
-    std::thread other([&] {
-      if (!released) return;
-      EXPECT_TRUE(fixture::waitUntil([&] {
-        pid_t run = fixture::processWith(dirPath);
-        return run != 0 && fixture::sleepingIn(run, "poll");
-      }));
-      close(held);
-    });
-    fixture::RunResult result = board.runWithConfig({});
-    other.join();
-    if (!released) close(held);
-    if (released) {
-      EXPECT_EQ(result.code, 0) << result.out;
+    fixture::FaultyFiles files;
+    files.holdFileLocks(c.heldTries);
+    fixture::RunResult result = board.runInProcess(files, {"/CC:\\BBS\\VORN.CFG"});
+    EXPECT_EQ(result.code, c.code) << result.out << result.err;
+    EXPECT_EQ(files.waited(), c.waited);
+    if (c.code == 0) {
       EXPECT_EQ(dirBytes(board).size(), 2 * kRecord);
       EXPECT_EQ(record(dirBytes(board), 0), before);
     } else {
-      EXPECT_EQ(result.code, 1) << result.out;
       EXPECT_TRUE(says(result, "NEWFILES.DIR is being updated by another run.")) << result.out;
       EXPECT_EQ(dirBytes(board), before);
     }

@@ -8,6 +8,7 @@
 
 #include "platform/child_process.h"
 #include "platform/dos_path.h"
+#include "platform/host_files.h"
 #include "platform/memory_image.h"
 #include "platform/process.h"
 
@@ -33,8 +34,8 @@ constexpr const char* kStatusTexts[9] = {"Success",
 
 }  // namespace
 
-SwapServices SwapServices::system(const platform::ChildOutput& output) {
-  return SwapServices{&platform::systemExpandedMemory(), platform::freeDiskSpace, output};
+SwapServices SwapServices::system(platform::HostFiles& files, const platform::ChildOutput& output) {
+  return SwapServices{&files, &platform::systemExpandedMemory(), platform::freeDiskSpace, output};
 }
 
 bool Swap::prepareSwap(const platform::MemoryImage& image, std::string_view swapFileName) {
@@ -62,7 +63,7 @@ bool Swap::prepareSwap(const platform::MemoryImage& image, std::string_view swap
   s.swapFileName = std::string(swapFileName.substr(0, 79));
   std::int64_t free = services_.freeDiskSpace(s.swapFileName);
   if (free > s.swapSize &&
-      platform::File::create(s.swapFileName, s.swapHandle, platform::kPrivateFile) == 0) {
+      services_.files->create(s.swapFileName, s.swapHandle, platform::kPrivateFile) == 0) {
     s.inSwapFile = true;
   }
   return s.inSwapFile;
@@ -142,7 +143,8 @@ std::uint16_t Swap::runSwapped(std::string_view programPath, std::string_view co
 
   // Shrinking the program's memory block and growing it back after the child have no
   // counterpart here: the child has its own process.
-  platform::ChildResult child = platform::runChild(programPath, commandTail, services_.childOutput);
+  platform::ChildResult child =
+      services_.files->runChild(programPath, commandTail, services_.childOutput);
   s.childOutput = std::move(child.output);
 
   if (usedExpandedMemory) {
@@ -167,7 +169,8 @@ void Swap::releaseSwap() {
     // its own swap file at the name since.
     platform::FileStamp ours = s.swapHandle.stamp();
     s.swapHandle.close();
-    if (platform::stampOf(s.swapFileName).sameFile(ours)) platform::deleteFile(s.swapFileName);
+    platform::HostFiles& files = *services_.files;
+    if (files.stampOf(s.swapFileName).sameFile(ours)) files.remove(s.swapFileName);
     s.inSwapFile = false;
   }
 }

@@ -43,15 +43,16 @@ struct SwapState {
   std::string childOutput;      // what the child wrote, where it was kept
 };
 
-/// Where the facility gets expanded memory and free disk space from, and where the child's
-/// output goes; tests put doubles here.
+/// Where the facility gets the disk, expanded memory and free disk space from, and where the
+/// child's output goes; tests put doubles here.
 struct SwapServices {
+  platform::HostFiles* files;
   platform::ExpandedMemory* expandedMemory;
   std::function<std::int64_t(std::string_view)> freeDiskSpace;
   platform::ChildOutput childOutput;
 
   /// The system's own, the child writing where output says.
-  static SwapServices system(const platform::ChildOutput& output);
+  static SwapServices system(platform::HostFiles& files, const platform::ChildOutput& output);
 };
 
 class Swap {

@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/disk_files.h"
 #include "platform/dos_path.h"
 #include "platform/process.h"
 #include "tools/board_fixture.h"
@@ -59,7 +60,6 @@ class SwapTest : public ::testing::Test {
  public:
   void SetUp() override {
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    platform::forgetDirectoryCache();
     bytes.resize(40000);
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
     // The image in two pieces, as a process's mappings are.
@@ -69,7 +69,7 @@ class SwapTest : public ::testing::Test {
   }
   // A facility with nothing reserved, on the test's services.
   void newSwap() {
-    swap = std::make_unique<Swap>(SwapServices{&ems,
+    swap = std::make_unique<Swap>(SwapServices{&files, &ems,
                                                [this](std::string_view name) {
                                                  askedFreeSpaceFor = std::string(name);
                                                  return freeSpace;
@@ -86,6 +86,7 @@ class SwapTest : public ::testing::Test {
   }
 
   fixture::TempDir dir;
+  platform::DiskFiles files;
   FakeExpandedMemory ems;
   std::int64_t freeSpace = 1 << 30;
   std::string askedFreeSpaceFor;

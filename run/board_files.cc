@@ -10,31 +10,34 @@
 namespace run {
 namespace {
 
-[[noreturn]] void unreadable(std::string_view message, std::string_view directory,
-                             std::string_view name, int error) {
-  platform::fatalError(message, platform::fileProblem(hostfiles::hostFilePath(directory, name),
-                                                      platform::FileUse::read, error));
+[[noreturn]] void unreadable(platform::HostFiles& files, std::string_view message,
+                             std::string_view directory, std::string_view name, int error) {
+  platform::fatalError(message,
+                       platform::fileProblem(files, hostfiles::hostFilePath(directory, name),
+                                             platform::FileUse::read, error));
 }
 
 }  // namespace
 
-void loadSettings(const Parameters& parameters, RunSettings& settings) {
+void loadSettings(platform::HostFiles& files, const Parameters& parameters, RunSettings& settings) {
   applySwitches(parameters, settings);
-  if (!completeConfigName(settings)) {
+  if (!completeConfigName(files, settings)) {
     platform::fatalError(
         "Config file not found.",
         hasSwitch(parameters, 'C')
-            ? platform::fileProblem(settings.configFileName, platform::FileUse::read, 2)
+            ? platform::fileProblem(files, settings.configFileName, platform::FileUse::read, 2)
             : "no /C switch names the configuration file");
   }
-  readConfig(settings);
+  readConfig(files, settings);
 }
 
-hostfiles::HostMainRecord readHostMain(const RunSettings& settings, hostfiles::RecordFile& file) {
-  if (int error = hostfiles::openHostFile(file, settings.hostPath, "QUENDRAL.DAT",
+hostfiles::HostMainRecord readHostMain(platform::HostFiles& files, const RunSettings& settings,
+                                       hostfiles::RecordFile& file) {
+  if (int error = hostfiles::openHostFile(files, file, settings.hostPath, "QUENDRAL.DAT",
                                           hostfiles::kHostMainRecordSize, hostfiles::kShareReading);
       error != 0) {
-    unreadable("An error occurred reading QUENDRAL.DAT.", settings.hostPath, "QUENDRAL.DAT", error);
+    unreadable(files, "An error occurred reading QUENDRAL.DAT.", settings.hostPath, "QUENDRAL.DAT",
+               error);
   }
   std::array<std::uint8_t, hostfiles::kHostMainRecordSize> bytes{};
   file.readAt(0, bytes);
@@ -46,27 +49,28 @@ hostfiles::ExtendedForm extendedFormOf(const RunSettings& settings) {
                                       : hostfiles::ExtendedForm::fourLines;
 }
 
-void openExtended(const hostfiles::HostMainRecord& host, hostfiles::ExtendedForm form,
-                  hostfiles::RecordFile& file) {
+void openExtended(platform::HostFiles& files, const hostfiles::HostMainRecord& host,
+                  hostfiles::ExtendedForm form, hostfiles::RecordFile& file) {
   if (int error =
-          hostfiles::openHostFile(file, host.DataPath, "EXTENDED.DAT",
+          hostfiles::openHostFile(files, file, host.DataPath, "EXTENDED.DAT",
                                   hostfiles::extendedRecordSize(form), hostfiles::kShareReading);
       error != 0) {
-    unreadable("An error occurred reading EXTENDED.DAT.", host.DataPath, "EXTENDED.DAT", error);
+    unreadable(files, "An error occurred reading EXTENDED.DAT.", host.DataPath, "EXTENDED.DAT",
+               error);
   }
 }
 
-void openAreaDir(const hostfiles::AreaEntry& area, const hostfiles::HostMainRecord& host,
-                 hostfiles::RecordFile& dir) {
+void openAreaDir(platform::HostFiles& files, const hostfiles::AreaEntry& area,
+                 const hostfiles::HostMainRecord& host, hostfiles::RecordFile& dir) {
   hostfiles::requireSafeDirName(area.AreaName, area.DirName);
   Text dirName = joinText({area.DirName, ".DIR"});
   std::string_view directory =
       area.DirInDownloadPath ? area.DownloadPath.view() : host.DataPath.view();
-  if (int error = hostfiles::openHostFile(dir, directory, dirName, hostfiles::kFileRecordSize,
-                                          hostfiles::kShareReading);
+  if (int error = hostfiles::openHostFile(files, dir, directory, dirName,
+                                          hostfiles::kFileRecordSize, hostfiles::kShareReading);
       error != 0) {
-    unreadable(joinText({"An error occurred reading ", area.DirName, ".DIR."}).view(), directory,
-               dirName.view(), error);
+    unreadable(files, joinText({"An error occurred reading ", area.DirName, ".DIR."}).view(),
+               directory, dirName.view(), error);
   }
 }
 

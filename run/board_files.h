@@ -7,24 +7,26 @@
 #include "hostfiles/file_record.h"
 #include "hostfiles/host_main_record.h"
 #include "hostfiles/record_file.h"
+#include "platform/host_files.h"
 #include "run/switches.h"
 
 namespace run {
 
 /// The switches, then the configuration file they name.
-void loadSettings(const Parameters& parameters, RunSettings& settings);
+void loadSettings(platform::HostFiles& files, const Parameters& parameters, RunSettings& settings);
 
 /// QUENDRAL.DAT opened (it stays open for the run) and its record read.
-hostfiles::HostMainRecord readHostMain(const RunSettings& settings, hostfiles::RecordFile& file);
+hostfiles::HostMainRecord readHostMain(platform::HostFiles& files, const RunSettings& settings,
+                                       hostfiles::RecordFile& file);
 
 /// The form of EXTENDED.DAT the switches ask for (/5: four lines).
 hostfiles::ExtendedForm extendedFormOf(const RunSettings& settings);
-void openExtended(const hostfiles::HostMainRecord& host, hostfiles::ExtendedForm form,
-                  hostfiles::RecordFile& file);
+void openExtended(platform::HostFiles& files, const hostfiles::HostMainRecord& host,
+                  hostfiles::ExtendedForm form, hostfiles::RecordFile& file);
 
 /// The area's .DIR, in the data directory or in its download directory; its DirName must
 /// not lead out of it.
-void openAreaDir(const hostfiles::AreaEntry& area, const hostfiles::HostMainRecord& host,
-                 hostfiles::RecordFile& dir);
+void openAreaDir(platform::HostFiles& files, const hostfiles::AreaEntry& area,
+                 const hostfiles::HostMainRecord& host, hostfiles::RecordFile& dir);
 
 }  // namespace run

@@ -32,7 +32,9 @@ namespace {
 
 class Check {
  public:
-  explicit Check(console::Console& console) : console_(console) {}
+  Check(console::Console& console, platform::HostFiles& files) : console_(console), files_(files) {}
+
+  platform::HostFiles& files() { return files_; }
 
   /// Runs one part of the check; the fatal or run-time error that ends it is one problem.
   /// False when there was one.
@@ -62,13 +64,14 @@ class Check {
 
  private:
   console::Console& console_;
+  platform::HostFiles& files_;
   int problems_ = 0;
 };
 
 // A file the run would read, create (its directory there and writable) or update.
 void require(Check& check, std::string_view hostPath, platform::FileUse use,
              std::string_view what) {
-  if (std::optional<std::string> problem = platform::fileUnusable(hostPath, use)) {
+  if (std::optional<std::string> problem = platform::fileUnusable(check.files(), hostPath, use)) {
     check.problem(std::string(what) +
                       (use == platform::FileUse::read ? " cannot be read." : " cannot be written."),
                   *problem);
@@ -116,17 +119,19 @@ struct Board {
 
 void checkAreas(Check& check, Board& board) {
   const RunSettings& settings = board.settings;
-  if (!hostfiles::fileExists(settings.areasFileName)) {
+  platform::HostFiles& files = check.files();
+  if (!files.exists(settings.areasFileName)) {
     check.problem("File listing .DIRs to process does not exist.",
-                  platform::fileProblem(settings.areasFileName, platform::FileUse::read, 2));
+                  platform::fileProblem(files, settings.areasFileName, platform::FileUse::read, 2));
     return;
   }
   hostfiles::RecordFile areas;
-  if (int error =
-          areas.open(settings.areasFileName, hostfiles::kAreaEntrySize, hostfiles::kShareReading);
+  if (int error = areas.open(files, settings.areasFileName, hostfiles::kAreaEntrySize,
+                             hostfiles::kShareReading);
       error != 0) {
-    check.problem("The areas file cannot be read.",
-                  platform::fileProblem(settings.areasFileName, platform::FileUse::read, error));
+    check.problem(
+        "The areas file cannot be read.",
+        platform::fileProblem(files, settings.areasFileName, platform::FileUse::read, error));
     return;
   }
   check.part([&] {
@@ -141,7 +146,7 @@ void checkAreas(Check& check, Board& board) {
       ++board.areas;
       check.part([&] {
         hostfiles::RecordFile dir;
-        openAreaDir(area, board.host, dir);
+        openAreaDir(files, area, board.host, dir);
         board.files += readAll(dir, hostfiles::kFileRecordSize);
       });
     }
@@ -150,16 +155,17 @@ void checkAreas(Check& check, Board& board) {
 
 void checkOutputs(Check& check, const Board& board) {
   const RunSettings& settings = board.settings;
+  platform::HostFiles& files = check.files();
   if (std::optional<std::string> clash =
-          fileClash(runFilesOf(settings, board.host, board.areaEntries))) {
+          fileClash(files, runFilesOf(settings, board.host, board.areaEntries))) {
     check.problem("An output of the run is a file the run uses.", *clash);
   }
   if (!settings.listFileName.empty())
     require(check, settings.listFileName, platform::FileUse::create, "The list");
   // A copy on standard output, a device or a FIFO is written straight through: no file is
   // made for it.
-  auto madeFile = [](const std::string& name) {
-    return !name.empty() && name != "-" && !platform::isStreamTarget(name);
+  auto madeFile = [&files](const std::string& name) {
+    return !name.empty() && name != "-" && !files.isStreamTarget(name);
   };
   if (madeFile(settings.utf8CopyName)) {
     require(check, settings.utf8CopyName, platform::FileUse::create, "The UTF-8 copy");
@@ -169,7 +175,7 @@ void checkOutputs(Check& check, const Board& board) {
   }
   if (!settings.webSiteName.empty()) {
     // Made beside the old site and put in its place: its directory's rules are the list's.
-    platform::HostPath site = platform::resolveHostPath(settings.webSiteName);
+    platform::HostPath site = files.resolve(settings.webSiteName);
     std::string base = site.path.substr(site.path.rfind('/') + 1);
     require(check, platform::linuxDirectoryOf(site.path) + "/." + base + ".vorn-new",
             platform::FileUse::create, "The web site");
@@ -179,7 +185,7 @@ void checkOutputs(Check& check, const Board& board) {
   }
   for (const Text* text : {&settings.headerFileName, &settings.footerFileName}) {
     // A header or footer that is not there is no problem: the run writes its own header.
-    if (hostfiles::fileExists(*text)) {
+    if (files.exists(*text)) {
       require(check, *text, platform::FileUse::read,
               text == &settings.headerFileName ? "The header" : "The footer");
     }
@@ -188,7 +194,7 @@ void checkOutputs(Check& check, const Board& board) {
     // The archiver is started through the command interpreter, as the run starts it.
     const char* comspec = std::getenv("COMSPEC");
     std::string interpreter = comspec != nullptr ? comspec : "/bin/sh";
-    platform::HostPath resolved = platform::resolveHostPath(interpreter);
+    platform::HostPath resolved = files.resolve(interpreter);
     if (resolved.error != 0 || access(resolved.path.c_str(), X_OK) != 0) {
       check.problem("The command interpreter cannot be run: " + interpreter +
                     (comspec != nullptr ? " (COMSPEC)" : "") + ": " +
@@ -207,7 +213,7 @@ void checkOutputs(Check& check, const Board& board) {
     // Its records are copied into the .BKP: a partial one ends the update as it would.
     check.part([&] {
       hostfiles::RecordFile records;
-      if (int error = hostfiles::openHostFile(records, dir.workingDirectory, dir.dirName,
+      if (int error = hostfiles::openHostFile(files, records, dir.workingDirectory, dir.dirName,
                                               hostfiles::kFileRecordSize, hostfiles::kShareReading);
           error == 0) {
         readAll(records, hostfiles::kFileRecordSize);
@@ -217,9 +223,9 @@ void checkOutputs(Check& check, const Board& board) {
   }
 }
 
-int checkBoard(console::Console& console, const Parameters& parameters,
+int checkBoard(console::Console& console, platform::HostFiles& files, const Parameters& parameters,
                const ListCopyNames& copies) {
-  Check check(console);
+  Check check(console, files);
   Board board;
   RunSettings& settings = board.settings;
   if (hasSwitch(parameters, 'M')) {
@@ -228,7 +234,7 @@ int checkBoard(console::Console& console, const Parameters& parameters,
   }
   for (const std::string& line : ignoredWords(parameters)) check.problem(line);
   bool configured = check.part([&] {
-    loadSettings(parameters, settings);
+    loadSettings(files, parameters, settings);
     settings.utf8CopyName = copies.utf8;
     settings.webPageName = copies.html;
     settings.webSiteName = copies.web;
@@ -236,14 +242,14 @@ int checkBoard(console::Console& console, const Parameters& parameters,
   });
   bool hostRead = configured && check.part([&] {
     hostfiles::RecordFile hostMain;
-    board.host = readHostMain(settings, hostMain);
+    board.host = readHostMain(files, settings, hostMain);
   });
   if (hostRead) {
-    settings.updateDir = post::updateDue(settings, board.host);
+    settings.updateDir = post::updateDue(files, settings, board.host);
     checkAreas(check, board);
     check.part([&] {
       hostfiles::RecordFile extended;
-      openExtended(board.host, extendedFormOf(settings), extended);
+      openExtended(files, board.host, extendedFormOf(settings), extended);
     });
     checkOutputs(check, board);
   }
@@ -264,11 +270,11 @@ int checkBoard(console::Console& console, const Parameters& parameters,
 
 }  // namespace
 
-int checkMain(console::Console& console, const Parameters& parameters,
+int checkMain(console::Console& console, platform::HostFiles& files, const Parameters& parameters,
               const ListCopyNames& copies) {
   int code = 1;
   try {
-    code = checkBoard(console, parameters, copies);
+    code = checkBoard(console, files, parameters, copies);
   } catch (const platform::BreakRequest& request) {
     code = request.exitCode();
   } catch (const platform::ProcessEnd& end) {

@@ -5,12 +5,13 @@
 #include "platform/dos_path.h"
 #include "platform/file_problem.h"
 #include "platform/files.h"
+#include "platform/host_files.h"
 #include "platform/process.h"
 #include "platform/text_file.h"
 
 namespace run {
 
-bool completeConfigName(RunSettings& settings) {
+bool completeConfigName(platform::HostFiles& files, RunSettings& settings) {
   std::string_view given = settings.configFileName.view();
   // A Linux path as the shell completed it is looked up by its exact name first: the 8.3
   // name in capitals that DOS makes of it would find VORN.CFG beside vorn.cfg.
@@ -22,14 +23,14 @@ bool completeConfigName(RunSettings& settings) {
   settings.configFileName =
       joinText({parts.directory, parts.base,
                 parts.extension.empty() ? std::string_view(".CFG") : parts.extension.view()});
-  return hostfiles::fileExists(settings.configFileName);
+  return files.exists(settings.configFileName);
 }
 
-void readConfig(RunSettings& settings) {
+void readConfig(platform::HostFiles& files, RunSettings& settings) {
   platform::TextReader config;
-  int error = platform::TextReader::open(settings.configFileName, config);
+  int error = platform::TextReader::open(files, settings.configFileName, config);
   if (error != 0) {
-    platform::ioFailure(error, "opening " + platform::fileProblem(settings.configFileName,
+    platform::ioFailure(error, "opening " + platform::fileProblem(files, settings.configFileName,
                                                                   platform::FileUse::read, error));
   }
 
@@ -44,9 +45,9 @@ void readConfig(RunSettings& settings) {
   settings.updateDirName = nextLine();
 
   Text hostMain = joinText({hostfiles::joinDirectory(settings.hostPath), "QUENDRAL.DAT"});
-  if (!hostfiles::fileExists(hostMain)) {
+  if (!files.exists(hostMain)) {
     platform::fatalError("QUENDRAL.DAT not found in specified path.",
-                         platform::fileProblem(hostMain, platform::FileUse::read, 2));
+                         platform::fileProblem(files, hostMain, platform::FileUse::read, 2));
   }
   settings.compressList = !settings.archiverCommand.empty();
   config.close();

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "base/file_name.h"
+#include "platform/disk_files.h"
 #include "platform/dos_path.h"
 #include "platform/process.h"
 #include "tools/board_fixture.h"
@@ -15,6 +16,7 @@ namespace run {
 namespace {
 
 TEST(Config, CompletesTheName) {
+  platform::DiskFiles files;
   const std::pair<std::string, std::string> cases[] = {
       {"vorn", "VORN.CFG"},
       {"c:\\bbs\\vorn.txt", "C:\\BBS\\VORN.TXT"},
@@ -35,7 +37,7 @@ TEST(Config, CompletesTheName) {
   for (const auto& [given, completed] : cases) {
     RunSettings settings;
     settings.configFileName = given;
-    completeConfigName(settings);
+    completeConfigName(files, settings);
     EXPECT_EQ(settings.configFileName.view(), completed) << given;
   }
   // A Linux path that names a file as it stands is that file, though VORN.CFG lies beside.
@@ -45,7 +47,7 @@ TEST(Config, CompletesTheName) {
        {dir / "vorn.cfg", std::string("vorn.cfg"), std::string("./vorn.cfg")}) {
     RunSettings settings;
     settings.configFileName = given;
-    EXPECT_TRUE(completeConfigName(settings));
+    EXPECT_TRUE(completeConfigName(files, settings));
     EXPECT_EQ(settings.configFileName.view(), given);
   }
   std::filesystem::current_path(kept);
@@ -56,6 +58,7 @@ TEST(Config, CompletesTheName) {
 }
 
 TEST(Config, ReadsEightLinesCutToTheirFields) {
+  platform::DiskFiles files;
   fixture::TempDir dir;
   fixture::writeFile(dir / "QUENDRAL.DAT", fixture::hostMainBytes({}));
   fixture::writeFile(
@@ -63,11 +66,10 @@ TEST(Config, ReadsEightLinesCutToTheirFields) {
       fixture::crlfLines({dir.path(), " list.txt ", "", "", "areas.dat", std::string(60, 'a'),
                           "LIST.ZIP", std::string(20, 'n'), "ninth line"}));
   ASSERT_EQ(chdir(dir.path().c_str()), 0);
-  platform::forgetDirectoryCache();
   RunSettings settings;
   settings.configFileName = "vorn";
-  ASSERT_TRUE(completeConfigName(settings));
-  readConfig(settings);
+  ASSERT_TRUE(completeConfigName(files, settings));
+  readConfig(files, settings);
   EXPECT_EQ(settings.hostPath.view(), dir.path());
   EXPECT_EQ(settings.listFileName.view(), " list.txt ");  // taken unchanged
   EXPECT_EQ(settings.areasFileName.view(), "areas.dat");
@@ -80,8 +82,9 @@ TEST(Config, ReadsEightLinesCutToTheirFields) {
   fixture::writeFile(dir / "SHORT.CFG", fixture::crlfLines({dir.path() + "/", "x"}));
   RunSettings shortOne;
   shortOne.configFileName = "short";
-  ASSERT_TRUE(completeConfigName(shortOne));
-  readConfig(shortOne);
+  platform::DiskFiles shortRun;
+  ASSERT_TRUE(completeConfigName(shortRun, shortOne));
+  readConfig(shortRun, shortOne);
   EXPECT_EQ(shortOne.listFileName.view(), "x");
   EXPECT_TRUE(shortOne.areasFileName.empty());
   EXPECT_FALSE(shortOne.compressList);
@@ -89,8 +92,9 @@ TEST(Config, ReadsEightLinesCutToTheirFields) {
   fixture::writeFile(dir / "NOHOST.CFG", fixture::crlfLines({dir / "elsewhere"}));
   RunSettings noHost;
   noHost.configFileName = "nohost";
-  ASSERT_TRUE(completeConfigName(noHost));
-  EXPECT_THROW(readConfig(noHost), platform::FatalError);
+  platform::DiskFiles noHostRun;
+  ASSERT_TRUE(completeConfigName(noHostRun, noHost));
+  EXPECT_THROW(readConfig(noHostRun, noHost), platform::FatalError);
   ASSERT_EQ(chdir("/"), 0);
 }
 

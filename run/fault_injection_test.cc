@@ -1,20 +1,19 @@
 // Whole runs in this process with one file operation made to fail, each in turn: every run
 // ends with its own answer, and the list and the .DIR are each wholly old or wholly new.
-#include "platform/fault_injection.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
 #include "console/console.h"
-#include "platform/dos_path.h"
 #include "platform/fake_terminal.h"
 #include "platform/files.h"
 #include "run/run.h"
 #include "tools/console_fixture.h"
+#include "tools/faulty_files.h"
 #include "tools/test_board.h"
 
 namespace {
@@ -45,14 +44,11 @@ void writeBoard(Board& board) {
   fixture::writeFile(board.c("BBS/ALLFILES.HTM"), "last night's page");
 }
 
-int runInProcess(const Board& board) {
-  console::Console console;
-  console.startPlain(std::make_unique<fixture::DiscardSink>());
-  setenv("VORN_DRIVE_C", (board.dir / "c").c_str(), 1);
-  setenv("SOURCE_DATE_EPOCH", "857692800", 1);
-  platform::forgetDirectoryCache();
-  return run::mainProgram(console, {"/CC:\\BBS\\VORN.CFG"},
-                          {board.c("BBS/ALLFILES.UTF"), board.c("BBS/ALLFILES.HTM"), "", ""});
+int runInProcess(const Board& board, fixture::FaultyFiles& files) {
+  return board
+      .runInProcess(files, {"/CC:\\BBS\\VORN.CFG", "--utf8=" + board.c("BBS/ALLFILES.UTF"),
+                            "--html=" + board.c("BBS/ALLFILES.HTM")})
+      .code;
 }
 
 // The list and its copies as a run left them.
@@ -70,7 +66,8 @@ TEST(FaultInjection, EveryFailingFileOperationLeavesOldOrNewFiles) {
   std::string oldList = clean.list();
   std::string oldDir = fixture::readFile(clean.c("BBS/DATA/NEWFILES.DIR"));
   Outputs old(clean);
-  ASSERT_EQ(runInProcess(clean), 0);
+  fixture::FaultyFiles cleanFiles;
+  ASSERT_EQ(runInProcess(clean, cleanFiles), 0);
   Outputs fresh(clean);
   std::string newList = clean.list();
   std::string newDir = fixture::readFile(clean.c("BBS/DATA/NEWFILES.DIR"));
@@ -80,19 +77,21 @@ TEST(FaultInjection, EveryFailingFileOperationLeavesOldOrNewFiles) {
   const struct {
     FileOperation operation;
     const char* name;
-  } kinds[] = {{FileOperation::open, "open"},
-               {FileOperation::read, "read"},
-               {FileOperation::write, "write"},
-               {FileOperation::rename, "rename"},
-               {FileOperation::sync, "sync"}};
+    int error;
+  } kinds[] = {{FileOperation::open, "open", EACCES},
+               {FileOperation::read, "read", EIO},
+               {FileOperation::write, "write", ENOSPC},
+               {FileOperation::rename, "rename", EACCES},
+               {FileOperation::sync, "sync", EIO}};
   for (const auto& kind : kinds) {
     int failed = 0;
     for (int nth = 1; nth < 500; ++nth) {
       Board board;
       writeBoard(board);
-      platform::injectFileFailure(kind.operation, nth);
-      int code = runInProcess(board);
-      if (platform::cancelFileFailure(kind.operation)) break;  // the run needs fewer of them
+      fixture::FaultyFiles files;
+      files.failNth(kind.operation, nth, kind.error);
+      int code = runInProcess(board, files);
+      if (files.cancel(kind.operation)) break;  // the run needs fewer of them
       ++failed;
       std::string at = std::string(kind.name) + " #" + std::to_string(nth);
       EXPECT_TRUE(code == 1 || code == 2 || code == 3 || code == 4 || code == 5 || code == 100 ||
@@ -139,15 +138,14 @@ void writeTaggerBoard(Board& board) {
   board.areas({{"Old", "OLD", "C:\\OLD\\", 0, 0, 0}});
 }
 
-int runTaggerInProcess(const Board& board) {
+int runTaggerInProcess(const Board& board, fixture::FaultyFiles& files) {
   auto terminal = std::make_unique<platform::FakeTerminal>();
   terminal->log()->input = {" ", "\r", "Y"};
   console::Console console;
   console.startScreen(std::move(terminal));
   setenv("VORN_DRIVE_C", (board.dir / "c").c_str(), 1);
   setenv("SOURCE_DATE_EPOCH", "857692800", 1);
-  platform::forgetDirectoryCache();
-  return run::mainProgram(console, {"/CC:\\BBS\\VORN.CFG", "/M"});
+  return run::mainProgram(console, files, {"/CC:\\BBS\\VORN.CFG", "/M"});
 }
 
 TEST(FaultInjection, TheTaggerLeavesTheAreasFileOldOrNew) {
@@ -155,7 +153,8 @@ TEST(FaultInjection, TheTaggerLeavesTheAreasFileOldOrNew) {
   writeTaggerBoard(clean);
   std::string oldAreas = fixture::readFile(clean.c("BBS/AREAS.DAT"));
   std::string oldList = clean.list();
-  ASSERT_EQ(runTaggerInProcess(clean), 0);
+  fixture::FaultyFiles cleanFiles;
+  ASSERT_EQ(runTaggerInProcess(clean, cleanFiles), 0);
   std::string newAreas = fixture::readFile(clean.c("BBS/AREAS.DAT"));
   std::string newList = clean.list();
   ASSERT_NE(newAreas, oldAreas);
@@ -166,9 +165,10 @@ TEST(FaultInjection, TheTaggerLeavesTheAreasFileOldOrNew) {
     for (int nth = 1; nth < 500; ++nth) {
       Board board;
       writeTaggerBoard(board);
-      platform::injectFileFailure(operation, nth);
-      int code = runTaggerInProcess(board);
-      if (platform::cancelFileFailure(operation)) break;
+      fixture::FaultyFiles files;
+      files.failNth(operation, nth, operation == FileOperation::open ? EACCES : EIO);
+      int code = runTaggerInProcess(board, files);
+      if (files.cancel(operation)) break;
       ++failed;
       std::string at =
           "operation " + std::to_string(static_cast<int>(operation)) + " #" + std::to_string(nth);

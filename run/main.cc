@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "platform/disk_files.h"
 #include "platform/files.h"
 #include "platform/locale.h"
 #include "platform/process.h"
@@ -42,13 +43,14 @@ int main(int argc, char** argv) {
   // the terminal changes, so that every end of the process leaves it as it was found.
   std::erase_if(parameters, [](const std::string& p) { return run::isLongOption(p); });
   console::Console console;
+  platform::DiskFiles files;
   console.setQuiet(options.quiet);
   console.setEightBit(eightBit);
   if (options.check) {
     // Lines only, even on a terminal: a check draws no screen and reads no key.
     console.startPlain(options.quiet ? console::makeNullSink() : console::makeFdSink(STDOUT_FILENO),
                        console::makeFdSink(STDERR_FILENO));
-    return run::checkMain(console, parameters,
+    return run::checkMain(console, files, parameters,
                           {options.utf8, options.html, options.web, options.downloadUrl});
   }
   // Named even under --quiet, so that cron mails the typo; the run goes on as DOS's did.
@@ -57,7 +59,7 @@ int main(int argc, char** argv) {
     platform::writeAllTo(STDERR_FILENO, "vorn: " + line + "\n");
   }
   console.startOn(STDOUT_FILENO);
-  int code = run::mainProgram(console, parameters,
+  int code = run::mainProgram(console, files, parameters,
                               {options.utf8, options.html, options.web, options.downloadUrl});
   platform::raiseAgainIfDumpingCore(code);
   return code;

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <tuple>
 
-#include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/file_problem.h"
 #include "platform/process.h"
@@ -27,14 +26,15 @@ struct OutputDirectory {
 
 // Each directory once, in one order for every run, so that two runs never each hold one
 // directory the other waits for.
-std::vector<OutputDirectory> outputDirectories(const RunSettings& settings) {
+std::vector<OutputDirectory> outputDirectories(platform::HostFiles& files,
+                                               const RunSettings& settings) {
   std::vector<OutputDirectory> found;
   for (std::string_view name :
        {settings.listFileName.view(), std::string_view(settings.utf8CopyName),
         std::string_view(settings.webPageName), std::string_view(settings.webSiteName),
         settings.compressList ? settings.archiveName.view() : std::string_view()}) {
     if (name.empty()) continue;
-    platform::HostPath resolved = platform::resolveHostPath(name);
+    platform::HostPath resolved = files.resolve(name);
     if (resolved.error != 0) continue;  // creating the file fails with its own reason
     OutputDirectory directory{0, 0, platform::linuxDirectoryOf(resolved.path)};
     if (platform::directoryIdentity(directory.path, directory.device, directory.inode)) {
@@ -50,12 +50,13 @@ std::vector<OutputDirectory> outputDirectories(const RunSettings& settings) {
   return found;
 }
 
-platform::DirectoryLock waitForLock(console::Console& console, const std::string& directory) {
-  auto started = std::chrono::steady_clock::now();
+platform::DirectoryLock waitForLock(console::Console& console, platform::HostFiles& files,
+                                    const std::string& directory) {
+  auto started = files.now();
   bool said = false;
   platform::DirectoryLock lock;
-  while (lock.tryLock(directory) == platform::DirectoryLock::Outcome::busy) {
-    auto waited = std::chrono::steady_clock::now() - started;
+  while (files.lockDirectory(directory, lock) == platform::DirectoryLock::Outcome::busy) {
+    auto waited = files.now() - started;
     if (console.quiet() && waited >= kQuietLockWait) {
       platform::fatalError(
           "Another run is writing its files into the same directory.",
@@ -67,7 +68,7 @@ platform::DirectoryLock waitForLock(console::Console& console, const std::string
       console.flush();
       said = true;
     }
-    platform::sleepFor(50);
+    files.sleepFor(50);
     platform::checkBreak();
   }
   return lock;
@@ -85,15 +86,17 @@ std::string namesOf(const std::vector<FinishedOutput>& outputs, std::size_t from
 }  // namespace
 
 std::vector<platform::DirectoryLock> lockOutputDirectories(console::Console& console,
+                                                           platform::HostFiles& files,
                                                            const RunSettings& settings) {
   std::vector<platform::DirectoryLock> locks;
-  for (const OutputDirectory& directory : outputDirectories(settings)) {
-    locks.push_back(waitForLock(console, directory.path));
+  for (const OutputDirectory& directory : outputDirectories(files, settings)) {
+    locks.push_back(waitForLock(console, files, directory.path));
   }
   return locks;
 }
 
-std::vector<std::string> installOutputs(const std::vector<FinishedOutput>& outputs) {
+std::vector<std::string> installOutputs(platform::HostFiles& files,
+                                        const std::vector<FinishedOutput>& outputs) {
   std::vector<std::string> replaced;
   int error = 0;
   std::size_t failed = outputs.size();
@@ -110,7 +113,7 @@ std::vector<std::string> installOutputs(const std::vector<FinishedOutput>& outpu
   }
   if (error != 0) {
     platform::ioFailure(error,
-                        platform::failedWhile("replacing", outputs[failed].name, error, 0) +
+                        platform::failedWhile(&files, "replacing", outputs[failed].name, error, 0) +
                             "; replaced: " + namesOf(outputs, 0, failed) +
                             "; left as they were: " + namesOf(outputs, failed, outputs.size()));
   }

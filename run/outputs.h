@@ -11,6 +11,7 @@
 #include "base/run_settings.h"
 #include "console/console.h"
 #include "platform/directory_lock.h"
+#include "platform/host_files.h"
 
 namespace run {
 
@@ -19,6 +20,7 @@ namespace run {
 /// the console says so; under --quiet, where nobody would see it, the run ends after
 /// kQuietLockWait as a fatal error instead. Held until the returned locks are dropped.
 std::vector<platform::DirectoryLock> lockOutputDirectories(console::Console& console,
+                                                           platform::HostFiles& files,
                                                            const RunSettings& settings);
 
 /// One output that is whole under its temporary name.
@@ -32,6 +34,7 @@ struct FinishedOutput {
 /// leaves the previous list), with the signals that end a run held off meanwhile, so that a
 /// signal finds all of them replaced or none. Returns the names replaced. A failure ends the
 /// run as a run-time error whose second line says which were replaced and which not.
-std::vector<std::string> installOutputs(const std::vector<FinishedOutput>& outputs);
+std::vector<std::string> installOutputs(platform::HostFiles& files,
+                                        const std::vector<FinishedOutput>& outputs);
 
 }  // namespace run

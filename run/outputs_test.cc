@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "console/glyphs.h"
+#include "platform/disk_files.h"
+#include "tools/faulty_files.h"
 #include "tools/test_board.h"
 
 namespace {
@@ -204,18 +206,21 @@ TEST(Outputs, ARunWaitsForAnotherWritingTheSameFiles) {
     Board board;
     writeBoard(board);
     board.config({"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "", "", "C:\\BBS\\AREAS.DAT", "", "", ""});
-    int held = open(board.c("BBS").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_EQ(flock(held, LOCK_EX), 0);
     std::map<std::string, std::string> before = fixture::treeOf(board.dir.path());
     if (quiet) {
-      fixture::RunResult result = board.run({"/CC:\\BBS\\VORN.CFG", "--quiet"});
-      close(held);
+      // The other run never lets go: on the disk's clock, the run gives up after 10 s.
+      fixture::FaultyFiles files;
+      files.holdDirectoryLocks(-1);
+      fixture::RunResult result = board.runInProcess(files, {"/CC:\\BBS\\VORN.CFG", "--quiet"});
       EXPECT_EQ(result.code, 1);
       EXPECT_TRUE(says(result, "Another run is writing its files into the same directory."))
           << result.err;
+      EXPECT_EQ(files.waited(), std::chrono::seconds(10));
       EXPECT_EQ(fixture::treeOf(board.dir.path()), before);
     } else {
-      // The other run lets go once this one says it waits.
+      // A real run holds the lock, and lets go once this one says it waits.
+      int held = open(board.c("BBS").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      ASSERT_EQ(flock(held, LOCK_EX), 0);
       fixture::TerminalOptions options;
       std::string waiting = "Waiting for another run writing into " + board.c("BBS") + " ...";
       options.onOutput = [&](const fixture::TerminalRun& screen,
@@ -239,6 +244,7 @@ volatile std::sig_atomic_t delivered = 0;
 // A signal that comes while the outputs are put in place, at any step, is delivered only
 // once all of them are: the run then ends by it with every output new.
 TEST(Outputs, ASignalWaitsUntilEveryOutputIsInPlace) {
+  platform::DiskFiles files;
   struct sigaction noting {
   }, kept{};
   noting.sa_handler = [](int) { delivered = 1; };
@@ -255,7 +261,8 @@ TEST(Outputs, ASignalWaitsUntilEveryOutputIsInPlace) {
                            return 0;
                          }});
     }
-    EXPECT_EQ(run::installOutputs(outputs), (std::vector<std::string>{"OUT0", "OUT1", "OUT2"}));
+    EXPECT_EQ(run::installOutputs(files, outputs),
+              (std::vector<std::string>{"OUT0", "OUT1", "OUT2"}));
     EXPECT_EQ(deliveredBefore, (std::vector<bool>{false, false, false})) << "signal at " << at;
     EXPECT_EQ(delivered, 1) << "signal at " << at;
   }

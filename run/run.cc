@@ -50,6 +50,7 @@ namespace {
 
 struct Run {
   console::Console& console;
+  platform::HostFiles& files;
   const Parameters& parameters;
   RunSettings settings;
   RunTotals totals;
@@ -67,25 +68,25 @@ struct ArchiveOutcome {
 // Made in the current directory, as DOS's VORN made it.
 constexpr const char* kSwapFileName = "VORNSWAP.$$$";
 
-ArchiveOutcome archiveList(console::Console& console, const RunSettings& settings,
-                           const platform::ChildOutput& childOutput) {
+ArchiveOutcome archiveList(console::Console& console, platform::HostFiles& files,
+                           const RunSettings& settings, const platform::ChildOutput& childOutput) {
   // Without archiving the .DIR entry names the list file itself.
   if (!settings.compressList) return ArchiveOutcome{settings.listFileName};
   // Not cut to 255 characters as the DOS command line was: the Linux paths of the two names
   // can be longer, and a command cut short would pack the wrong file.
   std::string tail = "/C " + settings.archiverCommand.str() + " " +
-                     platform::shellPath(settings.archiveName) + " " +
-                     platform::shellPath(settings.listFileName);
+                     platform::shellPath(files, settings.archiveName) + " " +
+                     platform::shellPath(files, settings.listFileName);
   console.pipeWrite("|09Attempting to compress filelist...\r\n");
-  post::Swap swap(post::SwapServices::system(childOutput));
+  post::Swap swap(post::SwapServices::system(files, childOutput));
   swap.state().preferExpandedMemory = true;
   if (!swap.prepareSwap(platform::programImage(), kSwapFileName)) {
     console.writeString("Unable to allocate swap space");
     // Which file, and why: a run from / (a unit without a working directory) cannot make it.
     console.writeLineEnd();
     console.errorLines(true);
-    console.writeHostText(platform::fileUnusable(kSwapFileName, platform::FileUse::create)
-                              .value_or(platform::namedPath(kSwapFileName) +
+    console.writeHostText(platform::fileUnusable(files, kSwapFileName, platform::FileUse::create)
+                              .value_or(platform::namedPath(files, kSwapFileName) +
                                         ": not enough free space for " +
                                         std::to_string(swap.state().swapSize) + " bytes"));
     console.errorLines(false);
@@ -125,7 +126,7 @@ ArchiveOutcome archiveList(console::Console& console, const RunSettings& setting
 
 void openExtendedFile(const Run& run, listing::ExtendedFile& extended) {
   extended.form = extendedFormOf(run.settings);
-  openExtended(run.host, extended.form, extended.file);
+  openExtended(run.files, run.host, extended.form, extended.file);
   // Counted once: an index past the records the run began with is a line the board was
   // still writing.
   extended.count = extended.file.count();
@@ -144,9 +145,9 @@ int openList(Run& run, platform::TextWriter& list) {
     list.toStandardOutput();
     return STDERR_FILENO;
   }
-  if (int error = list.createReplacement(run.settings.listFileName); error != 0) {
+  if (int error = list.createReplacement(run.files, run.settings.listFileName); error != 0) {
     platform::ioFailure(error,
-                        "creating " + platform::fileProblem(run.settings.listFileName,
+                        "creating " + platform::fileProblem(run.files, run.settings.listFileName,
                                                             platform::FileUse::create, error));
   }
   return settings.utf8CopyName == "-" || settings.webPageName == "-" ? STDERR_FILENO
@@ -155,8 +156,8 @@ int openList(Run& run, platform::TextWriter& list) {
 
 void writeListHead(const Run& run, platform::TextWriter& list, listing::ListEvents& events) {
   events.board(run.host);
-  if (hostfiles::fileExists(run.settings.headerFileName)) {
-    listing::copyTextFile(list, run.settings.headerFileName,
+  if (run.files.exists(run.settings.headerFileName)) {
+    listing::copyTextFile(run.files, list, run.settings.headerFileName,
                           [&](const Text& line) { events.headerLine(line.view()); });
   } else {
     listing::writeDefaultHeader(list, run.host);
@@ -177,30 +178,31 @@ struct ListCopies {
   listing::ListEventsFanOut listeners;
   listing::ListEvents& events() { return listeners; }
 
-  void open(const RunSettings& settings, platform::TextWriter& list) {
-    auto created = [](int error, const std::string& name) {
+  void open(platform::HostFiles& files, const RunSettings& settings, platform::TextWriter& list) {
+    auto created = [&files](int error, const std::string& name) {
       if (error != 0) {
         platform::ioFailure(
-            error, "creating " + platform::fileProblem(name, platform::FileUse::create, error));
+            error,
+            "creating " + platform::fileProblem(files, name, platform::FileUse::create, error));
       }
     };
     if (!settings.utf8CopyName.empty()) {
       utf8.emplace();
-      created(utf8->create(settings.utf8CopyName), settings.utf8CopyName);
+      created(utf8->create(files, settings.utf8CopyName), settings.utf8CopyName);
       list.copyTo([this](std::string_view piece) { utf8->take(piece); });
     }
     if (!settings.webPageName.empty()) {
-      created(page.create(settings.webPageName), settings.webPageName);
+      created(page.create(files, settings.webPageName), settings.webPageName);
       pageWanted = true;
       listeners.add(page);
     }
     if (!settings.webSiteName.empty()) {
-      platform::HostPath path = platform::resolveHostPath(settings.webSiteName);
+      platform::HostPath path = files.resolve(settings.webSiteName);
       if (path.error == 0 && !platform::replaceableSite(path.path)) {
         platform::fatalError("The web site's directory holds files vorn did not make.",
-                             platform::namedPath(settings.webSiteName));
+                             platform::namedPath(files, settings.webSiteName));
       }
-      created(site.create(settings.webSiteName), settings.webSiteName);
+      created(site.create(files, settings.webSiteName), settings.webSiteName);
       siteWanted = true;
       listeners.add(site);
     }
@@ -238,7 +240,7 @@ void listArea(Run& run, listing::AreaContext& context, const hostfiles::AreaEntr
   listing::writeAreaHeading(context, area);
 
   hostfiles::RecordFile dir;
-  openAreaDir(area, run.host, dir);
+  openAreaDir(run.files, area, run.host, dir);
   if (dir.count() > 0) {
     listing::listAreaFiles(context, area, dir);
   } else {
@@ -256,24 +258,26 @@ void writeListTail(Run& run, listing::AreaContext& context) {
   listing::writeTotals(context, run.totals.totalFiles, run.totals.totalKilobytes, "Total Files",
                        true);
   listing::writeTrailer(context.list);
-  if (hostfiles::fileExists(run.settings.footerFileName)) {
-    listing::copyTextFile(context.list, run.settings.footerFileName,
+  if (run.files.exists(run.settings.footerFileName)) {
+    listing::copyTextFile(run.files, context.list, run.settings.footerFileName,
                           [&](const Text& line) { context.events.footerLine(line.view()); });
   }
 }
 
 // The areas file's entries, read before anything is written so that every file the run
 // will read is known.
-std::vector<hostfiles::AreaEntry> readAreas(const RunSettings& settings) {
-  if (!hostfiles::fileExists(settings.areasFileName)) {
-    platform::fatalError("File listing .DIRs to process does not exist.",
-                         platform::fileProblem(settings.areasFileName, platform::FileUse::read, 2));
+std::vector<hostfiles::AreaEntry> readAreas(platform::HostFiles& files,
+                                            const RunSettings& settings) {
+  if (!files.exists(settings.areasFileName)) {
+    platform::fatalError(
+        "File listing .DIRs to process does not exist.",
+        platform::fileProblem(files, settings.areasFileName, platform::FileUse::read, 2));
   }
   hostfiles::RecordFile file;
-  if (int error =
-          file.open(settings.areasFileName, hostfiles::kAreaEntrySize, hostfiles::kShareReading);
+  if (int error = file.open(files, settings.areasFileName, hostfiles::kAreaEntrySize,
+                            hostfiles::kShareReading);
       error != 0) {
-    platform::ioFailure(error, "opening " + platform::fileProblem(settings.areasFileName,
+    platform::ioFailure(error, "opening " + platform::fileProblem(files, settings.areasFileName,
                                                                   platform::FileUse::read, error));
   }
   if (file.count() == 0) platform::fatalError("No areas specified.  Use /M option!");
@@ -288,7 +292,8 @@ std::vector<hostfiles::AreaEntry> readAreas(const RunSettings& settings) {
 }
 
 void requireFilesApart(const Run& run, const std::vector<hostfiles::AreaEntry>& areas) {
-  if (std::optional<std::string> clash = fileClash(runFilesOf(run.settings, run.host, areas))) {
+  if (std::optional<std::string> clash =
+          fileClash(run.files, runFilesOf(run.settings, run.host, areas))) {
     platform::fatalError("An output of the run is a file the run uses.", *clash);
   }
 }
@@ -302,7 +307,7 @@ int compileList(Run& run, hostfiles::RecordFile& hostMain,
   platform::TextWriter list;
   int childOutputFd = openList(run, list);
   ListCopies copies(settings);
-  copies.open(settings, list);
+  copies.open(run.files, settings, list);
   writeListHead(run, list, copies.events());
 
   listing::StatusScreen status(run.console);
@@ -312,7 +317,8 @@ int compileList(Run& run, hostfiles::RecordFile& hostMain,
   listing::Progress& progress =
       run.console.screensDrawn() ? static_cast<listing::Progress&>(status) : noProgress;
 
-  listing::AreaContext context{list, settings, run.totals, extended, progress, copies.events()};
+  listing::AreaContext context{run.files, list,     settings,       run.totals,
+                               extended,  progress, copies.events()};
   for (const hostfiles::AreaEntry& area : areas) listArea(run, context, area);
   writeListTail(run, context);
 
@@ -324,7 +330,7 @@ int compileList(Run& run, hostfiles::RecordFile& hostMain,
     outputs.push_back(
         {"the list", settings.listFileName.str(), [&list] { return list.install(); }});
   }
-  run.replaced = installOutputs(outputs);
+  run.replaced = installOutputs(run.files, outputs);
   run.listBytes = list.bytesWritten();
   hostMain.close();
   extended.file.close();
@@ -336,7 +342,7 @@ bool updateDir(const Run& run, const ArchiveOutcome& archive) {
   const RunSettings& settings = run.settings;
   if (!settings.updateDir) return false;
   if (archive.swapStatus == post::kSwapSuccess && !settings.listFileName.empty()) {
-    post::updateDirEntry(run.console, settings, run.host, archive.entryFileName);
+    post::updateDirEntry(run.console, run.files, settings, run.host, archive.entryFileName);
     return true;
   }
   run.console.errorLines(true);
@@ -398,7 +404,7 @@ std::vector<std::string> wrappedAtWords(std::string_view text, std::size_t width
 
 // Returns the exit code of a run that came to its end: 0, or 6 when the list was written
 // but packing it failed.
-int runSequence(console::Console& console, const Parameters& parameters,
+int runSequence(console::Console& console, platform::HostFiles& files, const Parameters& parameters,
                 const ListCopyNames& copies) {
   console.clearScreen();
   if (parameters.empty() || hasSwitch(parameters, '?') || onlyIgnoredWords(parameters)) {
@@ -406,27 +412,28 @@ int runSequence(console::Console& console, const Parameters& parameters,
   }
 
   auto started = std::chrono::steady_clock::now();
-  Run run{console, parameters, {}, {}, {}, 0, {}};
+  Run run{console, files, parameters, {}, {}, {}, 0, {}};
   RunSettings& settings = run.settings;
-  loadSettings(parameters, settings);
+  loadSettings(files, parameters, settings);
   settings.utf8CopyName = copies.utf8;
   settings.webPageName = copies.html;
   settings.webSiteName = copies.web;
   settings.downloadUrl = copies.downloadUrl;
 
   hostfiles::RecordFile hostMain;
-  run.host = readHostMain(settings, hostMain);
-  settings.updateDir = post::updateDue(settings, run.host);
+  run.host = readHostMain(files, settings, hostMain);
+  settings.updateDir = post::updateDue(files, settings, run.host);
 
   console.setCursorVisible(false);
   std::vector<std::string> leftOut;
-  if (hasSwitch(parameters, 'M')) leftOut = tagger::runAreaTagger(console, settings, run.host);
+  if (hasSwitch(parameters, 'M'))
+    leftOut = tagger::runAreaTagger(console, files, settings, run.host);
 
-  std::vector<hostfiles::AreaEntry> areas = readAreas(settings);
+  std::vector<hostfiles::AreaEntry> areas = readAreas(files, settings);
   requireFilesApart(run, areas);
   // Held until the list's own entry is in the .DIR: a second run's list, copies and archive
   // never mix with this one's.
-  std::vector<platform::DirectoryLock> locks = lockOutputDirectories(console, settings);
+  std::vector<platform::DirectoryLock> locks = lockOutputDirectories(console, files, settings);
   int childOutputFd = compileList(run, hostMain, areas);
   // The archiver's standard output where the run's own lines go, its standard error to the
   // run's; under --quiet both are kept, and shown only if it fails.
@@ -440,7 +447,7 @@ int runSequence(console::Console& console, const Parameters& parameters,
     console.writeHostText(line);
     console.writeLineEnd();
   }
-  ArchiveOutcome archive = archiveList(console, settings, childOutput);
+  ArchiveOutcome archive = archiveList(console, files, settings, childOutput);
   bool dirUpdated = updateDir(run, archive);
   console.setForeground(7);
   console.setBackground(0);
@@ -503,12 +510,12 @@ void printUsage(bool eightBit) {
   console.finish();
 }
 
-int mainProgram(console::Console& console, const Parameters& parameters,
+int mainProgram(console::Console& console, platform::HostFiles& files, const Parameters& parameters,
                 const ListCopyNames& copies) {
   int code = 0;
   try {
     try {
-      code = runSequence(console, parameters, copies);
+      code = runSequence(console, files, parameters, copies);
     } catch (const platform::BreakRequest& request) {
       platform::BreakChecksMasked lastWords;
       code = request.exitCode();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "platform/host_files.h"
 #include "run/switches.h"
 
 namespace run {
@@ -19,7 +20,7 @@ struct ListCopyNames {
 /// Runs the program on the console and returns its exit code. Every orderly end (normal,
 /// fatal error, help, run-time error, Ctrl-C) comes back here, the files closed on the way.
 /// copies: the other forms of the list to write too (--utf8, --html).
-int mainProgram(console::Console& console, const Parameters& parameters,
+int mainProgram(console::Console& console, platform::HostFiles& files, const Parameters& parameters,
                 const ListCopyNames& copies = {});
 
 /// The list was written but packing it failed (the .DIR then not updated).

@@ -3,6 +3,7 @@
 #include "hostfiles/record_file.h"
 #include "platform/file_problem.h"
 #include "platform/files.h"
+#include "platform/host_files.h"
 #include "post/dir_update.h"
 
 namespace run {
@@ -13,14 +14,14 @@ struct Identified {
   platform::PathIdentity identity;
 };
 
-std::vector<Identified> identify(const std::vector<RunFile>& files,
+std::vector<Identified> identify(platform::HostFiles& disk, const std::vector<RunFile>& files,
                                  platform::DirectoryIdentities& directories) {
   std::vector<Identified> found;
   for (const RunFile& file : files) {
     if (file.hostPath == "-") continue;  // standard output: see fileClash
     // A path whose directory is not there clashes with nothing: using it fails on its own.
     if (std::optional<platform::PathIdentity> identity =
-            platform::identityOf(file.hostPath, directories)) {
+            disk.identityOf(file.hostPath, directories)) {
       found.push_back({&file, *identity});
     }
   }
@@ -32,9 +33,10 @@ bool clash(const Identified& a, const Identified& b) {
          (a.file->followsLinks && b.file->followsLinks && a.identity.sameFile(b.identity));
 }
 
-std::string clashLine(const RunFile& output, const RunFile& other) {
-  return platform::namedPath(output.hostPath) + " (" + output.role + ") is the same file as " +
-         platform::namedPath(other.hostPath) + " (" + other.role + ")";
+std::string clashLine(platform::HostFiles& disk, const RunFile& output, const RunFile& other) {
+  return platform::namedPath(disk, output.hostPath) + " (" + output.role +
+         ") is the same file as " + platform::namedPath(disk, other.hostPath) + " (" + other.role +
+         ")";
 }
 
 }  // namespace
@@ -79,7 +81,7 @@ RunFiles runFilesOf(const RunSettings& settings, const hostfiles::HostMainRecord
   return files;
 }
 
-std::optional<std::string> fileClash(const RunFiles& files) {
+std::optional<std::string> fileClash(platform::HostFiles& disk, const RunFiles& files) {
   const RunFile* onStandardOutput = nullptr;
   for (const RunFile& output : files.outputs) {
     if (output.hostPath != "-") continue;
@@ -89,15 +91,15 @@ std::optional<std::string> fileClash(const RunFiles& files) {
     onStandardOutput = &output;
   }
   platform::DirectoryIdentities directories;
-  std::vector<Identified> inputs = identify(files.inputs, directories);
-  std::vector<Identified> outputs = identify(files.outputs, directories);
+  std::vector<Identified> inputs = identify(disk, files.inputs, directories);
+  std::vector<Identified> outputs = identify(disk, files.outputs, directories);
   for (std::size_t o = 0; o < outputs.size(); ++o) {
     for (const Identified& in : inputs) {
-      if (clash(in, outputs[o])) return clashLine(*outputs[o].file, *in.file);
+      if (clash(in, outputs[o])) return clashLine(disk, *outputs[o].file, *in.file);
     }
     for (std::size_t other = 0; other < o; ++other) {
       if (clash(outputs[other], outputs[o])) {
-        return clashLine(*outputs[o].file, *outputs[other].file);
+        return clashLine(disk, *outputs[o].file, *outputs[other].file);
       }
     }
   }

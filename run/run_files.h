@@ -9,6 +9,7 @@
 #include "base/run_settings.h"
 #include "hostfiles/area_entry.h"
 #include "hostfiles/host_main_record.h"
+#include "platform/host_files.h"
 
 namespace run {
 
@@ -33,6 +34,6 @@ RunFiles runFilesOf(const RunSettings& settings, const hostfiles::HostMainRecord
 /// The first output that is an input or another output, said in one line naming both; none
 /// when they all lie apart. Paths are compared by where they lie (directory and name) and,
 /// where both follow links, by the file they lead to (device and inode).
-std::optional<std::string> fileClash(const RunFiles& files);
+std::optional<std::string> fileClash(platform::HostFiles& disk, const RunFiles& files);
 
 }  // namespace run

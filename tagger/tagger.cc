@@ -69,14 +69,14 @@ std::optional<std::size_t> recordOf(const hostfiles::AreaEntry& entry,
   return std::nullopt;
 }
 
-Selection currentSelection(const run::RunSettings& settings,
+Selection currentSelection(platform::HostFiles& files, const run::RunSettings& settings,
                            const std::vector<hostfiles::FileBaseRecord>& bases) {
   Selection selection;
   selection.requestable.assign(bases.size(), std::nullopt);
   hostfiles::RecordFile areas;
-  if (!hostfiles::fileExists(settings.areasFileName) ||
-      areas.open(settings.areasFileName, hostfiles::kAreaEntrySize, hostfiles::kShareReading) !=
-          0) {
+  if (!files.exists(settings.areasFileName) ||
+      areas.open(files, settings.areasFileName, hostfiles::kAreaEntrySize,
+                 hostfiles::kShareReading) != 0) {
     return selection;  // nothing chosen yet, or nothing that can be read: an empty start
   }
   std::array<std::uint8_t, hostfiles::kAreaEntrySize> bytes{};
@@ -98,13 +98,15 @@ Selection currentSelection(const run::RunSettings& settings,
 }
 
 // FBASES.DAT open, and the number of areas it holds.
-std::int32_t openFileBases(hostfiles::RecordFile& bases, const hostfiles::HostMainRecord& host) {
-  if (int error = hostfiles::openHostFile(bases, host.DataPath, "FBASES.DAT",
+std::int32_t openFileBases(platform::HostFiles& files, hostfiles::RecordFile& bases,
+                           const hostfiles::HostMainRecord& host) {
+  if (int error = hostfiles::openHostFile(files, bases, host.DataPath, "FBASES.DAT",
                                           hostfiles::kFileBaseRecordSize, hostfiles::kShareReading);
       error != 0) {
-    platform::fatalError("Error reading FBASES.DAT",
-                         platform::fileProblem(hostfiles::hostFilePath(host.DataPath, "FBASES.DAT"),
-                                               platform::FileUse::read, error));
+    platform::fatalError(
+        "Error reading FBASES.DAT",
+        platform::fileProblem(files, hostfiles::hostFilePath(host.DataPath, "FBASES.DAT"),
+                              platform::FileUse::read, error));
   }
   std::int32_t count = bases.count();
   if (count > kMaxAreas) {
@@ -134,9 +136,10 @@ std::vector<bool> tagAreas(console::Console& console, console::Keyboard& keyboar
 
 // The areas file anew: each tagged area, after the question whether its files may be
 // requested. The old file stays until the new one is whole.
-void writeTaggedAreas(console::Console& console, console::Keyboard& keyboard,
-                      hostfiles::RecordFile& bases, const std::vector<bool>& tags,
-                      const Selection& selection, const run::RunSettings& settings) {
+void writeTaggedAreas(console::Console& console, platform::HostFiles& files,
+                      console::Keyboard& keyboard, hostfiles::RecordFile& bases,
+                      const std::vector<bool>& tags, const Selection& selection,
+                      const run::RunSettings& settings) {
   // Refused before anything is written: the areas file stays as it was.
   for (std::size_t i = 0; i < tags.size(); ++i) {
     if (!tags[i]) continue;
@@ -145,11 +148,11 @@ void writeTaggedAreas(console::Console& console, console::Keyboard& keyboard,
                                   base.DirName.view());
   }
   hostfiles::RecordFile areas;
-  if (int error = areas.createReplacement(settings.areasFileName, hostfiles::kAreaEntrySize);
+  if (int error = areas.createReplacement(files, settings.areasFileName, hostfiles::kAreaEntrySize);
       error != 0) {
-    platform::ioFailure(
-        error, "creating " +
-                   platform::fileProblem(settings.areasFileName, platform::FileUse::create, error));
+    platform::ioFailure(error,
+                        "creating " + platform::fileProblem(files, settings.areasFileName,
+                                                            platform::FileUse::create, error));
   }
   console.setWindow(50, 9, 73, 10);
   std::array<std::uint8_t, hostfiles::kAreaEntrySize> bytes{};
@@ -183,10 +186,11 @@ void writeTaggedAreas(console::Console& console, console::Keyboard& keyboard,
 
 }  // namespace
 
-std::vector<std::string> runAreaTagger(console::Console& console, const run::RunSettings& settings,
+std::vector<std::string> runAreaTagger(console::Console& console, platform::HostFiles& files,
+                                       const run::RunSettings& settings,
                                        const hostfiles::HostMainRecord& host) {
   hostfiles::RecordFile bases;
-  std::int32_t count = openFileBases(bases, host);
+  std::int32_t count = openFileBases(files, bases, host);
   platform::Terminal* terminal = console.terminal();
   if (terminal == nullptr || !terminal->inputIsTerminal()) {
     platform::fatalError("The area tagger (/M) needs a terminal: run it at the console.");
@@ -197,7 +201,7 @@ std::vector<std::string> runAreaTagger(console::Console& console, const run::Run
     records.push_back(readFileBase(bases, i));
     names.emplace_back(records.back().DirName.view());
   }
-  Selection selection = currentSelection(settings, records);
+  Selection selection = currentSelection(files, settings, records);
 
   console::Mouse mouse(console);
   console::Keyboard keyboard(console, mouse);
@@ -207,7 +211,7 @@ std::vector<std::string> runAreaTagger(console::Console& console, const run::Run
     // One key must not lose the whole selection: an empty areas file lists nothing.
     platform::fatalError("No area tagged: the areas file was left as it was.");
   }
-  writeTaggedAreas(console, keyboard, bases, tags, selection, settings);
+  writeTaggedAreas(console, files, keyboard, bases, tags, selection, settings);
   bases.close();
   return selection.unmatched;
 }

@@ -8,6 +8,7 @@
 #include "base/run_settings.h"
 #include "console/console.h"
 #include "hostfiles/host_main_record.h"
+#include "platform/host_files.h"
 
 namespace tagger {
 
@@ -18,7 +19,8 @@ constexpr int kMaxAreas = 1024;
 /// which replaces the old one only when it is whole. Leaves the screen cleared. The areas
 /// of the old areas file start tagged, and Enter keeps their old answers; returns a line for
 /// each of its entries that matches no area of FBASES.DAT, for the run to show.
-std::vector<std::string> runAreaTagger(console::Console& console, const run::RunSettings& settings,
+std::vector<std::string> runAreaTagger(console::Console& console, platform::HostFiles& files,
+                                       const run::RunSettings& settings,
                                        const hostfiles::HostMainRecord& host);
 
 }  // namespace tagger

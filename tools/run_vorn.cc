@@ -7,7 +7,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -98,10 +97,6 @@ RunResult runProgramInterrupted(const std::string& program, const std::string& c
   return run(program, cwd, args, env, ready, signal);
 }
 
-bool sleepingIn(pid_t pid, const std::string& kernelFunction) {
-  return readProcessFile(pid, "wchan").find(kernelFunction) != std::string::npos;
-}
-
 std::string readProcessFile(pid_t pid, const std::string& name) {
   std::string bytes;
   int fd = open(("/proc/" + std::to_string(pid) + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
@@ -118,21 +113,6 @@ bool stopped(pid_t pid) {
   std::string stat = readProcessFile(pid, "stat");
   std::size_t close = stat.rfind(')');
   return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T';
-}
-
-pid_t processWith(const std::string& path) {
-  std::error_code error;
-  std::string self = std::to_string(getpid());
-  for (const auto& process : std::filesystem::directory_iterator("/proc", error)) {
-    std::string pid = process.path().filename();
-    if (pid == self || pid.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::filesystem::directory_iterator fds(process.path() / "fd", error);
-    if (error) continue;
-    for (const auto& fd : fds) {
-      if (std::filesystem::read_symlink(fd.path(), error) == path) return std::stoi(pid);
-    }
-  }
-  return 0;
 }
 
 bool waitUntil(const std::function<bool()>& state, int timeoutMs) {

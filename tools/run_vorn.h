@@ -34,20 +34,12 @@ RunResult runProgramInterrupted(const std::string& program, const std::string& c
                                 const std::vector<std::string>& env,
                                 const std::function<bool(pid_t)>& ready, int signal);
 
-/// The process is asleep in a kernel function whose name holds the text, as
-/// /proc/<pid>/wchan tells: "pipe_write" for a write to a full pipe (anon_pipe_write in
-/// newer kernels), "nanosleep" for a sleep.
-bool sleepingIn(pid_t pid, const std::string& kernelFunction);
-
 /// A file of /proc/<pid>/, as far as it can be read: empty once the process is gone, which
 /// may happen in the middle of the read.
 std::string readProcessFile(pid_t pid, const std::string& name);
 
 /// The process is stopped (Ctrl-Z, SIGTSTP, SIGSTOP), as /proc/<pid>/stat tells.
 bool stopped(pid_t pid);
-
-/// A process other than this one that has the file open; 0 when there is none.
-pid_t processWith(const std::string& path);
 
 /// Waits until the state holds, looking every millisecond; false after the timeout.
 bool waitUntil(const std::function<bool()>& state, int timeoutMs = 10000);

@@ -2,10 +2,18 @@
 // it, and the vorn program run on it with the date pinned. Compiled into the test program.
 #pragma once
 
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "console/console.h"
+#include "platform/host_files.h"
+#include "run/long_options.h"
+#include "run/run.h"
 #include "tools/board_fixture.h"
+#include "tools/console_fixture.h"
 #include "tools/run_vorn.h"
 #include "tools/temp_dir.h"
 #include "tools/terminal_screen.h"
@@ -89,6 +97,27 @@ class Board {
   RunResult runWithConfig(std::vector<std::string> args) const {
     args.insert(args.begin(), "/CC:\\BBS\\VORN.CFG");
     return run(args);
+  }
+  /// The run in this process, on the disk given, its lines in the result: for a disk that
+  /// fails or a clock that does not wait. The long options are taken as vorn takes them.
+  RunResult runInProcess(platform::HostFiles& files, std::vector<std::string> args) const {
+    setenv("VORN_DRIVE_C", (dir / "c").c_str(), 1);
+    setenv("SOURCE_DATE_EPOCH", "857692800", 1);
+    run::LongOptions options = run::readLongOptions(args);
+    std::erase_if(args, [](const std::string& a) { return run::isLongOption(a); });
+    RunResult result;
+    std::string here = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    {
+      console::Console console;
+      console.setQuiet(options.quiet);
+      console.startPlain(std::make_unique<StringSink>(&result.out),
+                         std::make_unique<StringSink>(&result.err));
+      result.code = run::mainProgram(
+          console, files, args, {options.utf8, options.html, options.web, options.downloadUrl});
+    }
+    std::filesystem::current_path(here);
+    return result;
   }
   std::string list() const { return readFile(c("BBS/ALLFILES.TXT")); }
 

@@ -1,4 +1,4 @@
-#include "platform/dos_path.h"
+#include "platform/path_cache.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,23 +13,20 @@
 namespace platform {
 namespace {
 
-class DosPathTest : public ::testing::Test {
+class PathCacheTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fixture::writeFile(dir / "c/BBS/Data/files.dir", std::string("x"));
     fixture::writeFile(dir / "c/BBS/Data/OTHER.DIR", std::string("y"));
     fixture::writeFile(dir / "c/readme.txt", std::string("z"));
     setenv("VORN_DRIVE_C", (dir / "c").c_str(), 1);
-    forgetDirectoryCache();
   }
-  void TearDown() override {
-    unsetenv("VORN_DRIVE_C");
-    forgetDirectoryCache();
-  }
+  void TearDown() override { unsetenv("VORN_DRIVE_C"); }
   fixture::TempDir dir;
+  PathCache paths;
 };
 
-TEST_F(DosPathTest, DrivesSeparatorsAndCase) {
+TEST_F(PathCacheTest, DrivesSeparatorsAndCase) {
   const std::pair<std::string, bool> cases[] = {
       {"C:\\BBS\\DATA\\FILES.DIR", true},
       {"c:/bbs/data/files.dir", true},
@@ -47,55 +44,55 @@ TEST_F(DosPathTest, DrivesSeparatorsAndCase) {
       {"C:\\BBS\\*\\FILES.DIR", false},  // patterns only in the last component
       {std::string("C:\\BBS\\DATA\\FILES.DIR\0x", 23), false},
   };
-  for (const auto& [path, exists] : cases) EXPECT_EQ(fileExists(path), exists) << path;
+  for (const auto& [path, exists] : cases) EXPECT_EQ(paths.exists(path, true), exists) << path;
 
-  HostPath resolved = resolveHostPath("C:\\bbs\\DATA\\Files.DIR");
+  HostPath resolved = paths.resolve("C:\\bbs\\DATA\\Files.DIR");
   EXPECT_EQ(resolved.error, 0);
   EXPECT_TRUE(resolved.exists);
   EXPECT_EQ(resolved.path, dir / "c/BBS/Data/files.dir");
 
-  HostPath fresh = resolveHostPath("C:\\BBS\\DATA\\NEW.TXT");
+  HostPath fresh = paths.resolve("C:\\BBS\\DATA\\NEW.TXT");
   EXPECT_FALSE(fresh.exists);
   EXPECT_EQ(fresh.path, dir / "c/BBS/Data/NEW.TXT");  // created as written
-  EXPECT_EQ(resolveHostPath("C:\\NOPE\\X").error, 3);
-  EXPECT_EQ(resolveHostPath("Q:\\X").error, 3);
+  EXPECT_EQ(paths.resolve("C:\\NOPE\\X").error, 3);
+  EXPECT_EQ(paths.resolve("Q:\\X").error, 3);
 }
 
-TEST_F(DosPathTest, PlainLookupTakesPatternsLiterally) {
-  EXPECT_TRUE(plainFileExists("C:\\BBS\\DATA\\FILES.DIR"));
-  EXPECT_FALSE(plainFileExists("C:\\BBS\\DATA\\*.DIR"));
+TEST_F(PathCacheTest, PlainLookupTakesPatternsLiterally) {
+  EXPECT_TRUE(paths.exists("C:\\BBS\\DATA\\FILES.DIR", false));
+  EXPECT_FALSE(paths.exists("C:\\BBS\\DATA\\*.DIR", false));
   fixture::writeFile(dir / "c/BBS/Data/*.DIR", std::string("odd"));
-  forgetDirectoryCache();
-  EXPECT_TRUE(plainFileExists("C:\\BBS\\DATA\\*.dir"));
+  paths.forget();
+  EXPECT_TRUE(paths.exists("C:\\BBS\\DATA\\*.dir", false));
 }
 
-TEST_F(DosPathTest, ExactNameWinsOverFoldedOnes) {
+TEST_F(PathCacheTest, ExactNameWinsOverFoldedOnes) {
   fixture::writeFile(dir / "c/BBS/Data/FILES.DIR", std::string("upper"));
-  forgetDirectoryCache();
-  EXPECT_EQ(resolveHostPath("C:\\BBS\\DATA\\FILES.DIR").path, dir / "c/BBS/Data/FILES.DIR");
-  EXPECT_EQ(resolveHostPath("C:\\BBS\\DATA\\files.dir").path, dir / "c/BBS/Data/files.dir");
+  paths.forget();
+  EXPECT_EQ(paths.resolve("C:\\BBS\\DATA\\FILES.DIR").path, dir / "c/BBS/Data/FILES.DIR");
+  EXPECT_EQ(paths.resolve("C:\\BBS\\DATA\\files.dir").path, dir / "c/BBS/Data/files.dir");
   // Neither spelling: the smallest real name, whatever order the directory gives.
-  EXPECT_EQ(resolveHostPath("C:\\BBS\\DATA\\Files.Dir").path, dir / "c/BBS/Data/FILES.DIR");
+  EXPECT_EQ(paths.resolve("C:\\BBS\\DATA\\Files.Dir").path, dir / "c/BBS/Data/FILES.DIR");
 }
 
-TEST_F(DosPathTest, ListingsAreReadOnceUntilForgotten) {
-  EXPECT_FALSE(fileExists("C:\\BBS\\DATA\\LATER.DIR"));
+TEST_F(PathCacheTest, ListingsAreReadOnceUntilForgotten) {
+  EXPECT_FALSE(paths.exists("C:\\BBS\\DATA\\LATER.DIR", true));
   fixture::writeFile(dir / "c/BBS/Data/later.dir", std::string("x"));
   // A case-folded match comes from the listing read before the file was made ...
-  EXPECT_FALSE(fileExists("C:\\BBS\\DATA\\LATER.DIR"));
-  forgetDirectoryCache();
+  EXPECT_FALSE(paths.exists("C:\\BBS\\DATA\\LATER.DIR", true));
+  paths.forget();
   // ... and is found once the listing is read again.
-  EXPECT_TRUE(fileExists("C:\\BBS\\DATA\\LATER.DIR"));
+  EXPECT_TRUE(paths.exists("C:\\BBS\\DATA\\LATER.DIR", true));
 }
 
 // The listing the list is compiled from: exact names first, else the smallest of those
 // that fold alike; names of any length Linux allows.
-TEST_F(DosPathTest, ListingFindsNamesAsResolutionDoes) {
+TEST_F(PathCacheTest, ListingFindsNamesAsResolutionDoes) {
   std::string longest(255, 'L');
   for (const std::string& name : std::vector<std::string>{"FILES.DIR", "Files.DIR", "b", longest}) {
     fixture::writeFile(dir / ("c/BBS/Data/" + name), std::string("x"));
   }
-  std::shared_ptr<const DirectoryListing> listing = listDirectory("C:\\BBS\\DATA\\");
+  std::shared_ptr<const DirectoryListing> listing = paths.listDirectory("C:\\BBS\\DATA\\");
   ASSERT_NE(listing, nullptr);
   EXPECT_TRUE(listing->readable());
   const std::pair<std::string, std::string> cases[] = {
@@ -115,20 +112,20 @@ TEST_F(DosPathTest, ListingFindsNamesAsResolutionDoes) {
   int names = 0;
   listing->forEachName([&](std::string_view) { ++names; });
   EXPECT_EQ(names, 6);
-  EXPECT_EQ(listDirectory("C:\\BBS\\NOWHERE\\"), nullptr);
-  EXPECT_EQ(listDirectory("Q:\\"), nullptr);
+  EXPECT_EQ(paths.listDirectory("C:\\BBS\\NOWHERE\\"), nullptr);
+  EXPECT_EQ(paths.listDirectory("Q:\\"), nullptr);
 }
 
 // A directory of thousands of names, some folding alike: every name is found by any case
 // of it, the smallest real name of a group wins whatever order the entries were made in.
-TEST_F(DosPathTest, LargeListingFindsEveryNameByAnyCase) {
+TEST_F(PathCacheTest, LargeListingFindsEveryNameByAnyCase) {
   std::filesystem::path big = dir / "c/BIG";
   std::filesystem::create_directories(big);
   for (int i = 0; i < 3000; ++i) fixture::writeFile(big / ("f" + std::to_string(i) + ".zip"), "");
   for (const char* name : {"mixed.txt", "MiXeD.txt", "MIXED.TXT", "Mixed.Txt"}) {
     fixture::writeFile(big / name, "");
   }
-  std::shared_ptr<const DirectoryListing> listing = listDirectory("C:\\BIG\\");
+  std::shared_ptr<const DirectoryListing> listing = paths.listDirectory("C:\\BIG\\");
   ASSERT_NE(listing, nullptr);
   fixture::FailingRows wrong;
   for (int i = 0; i < 3000; ++i) {
@@ -145,8 +142,8 @@ TEST_F(DosPathTest, LargeListingFindsEveryNameByAnyCase) {
                            "abcdefghijklmnopq", "\xE9t\xE9.txt"}) {
     fixture::writeFile(big / name, "");
   }
-  forgetDirectoryCache();
-  listing = listDirectory("C:\\BIG\\");
+  paths.forget();
+  listing = paths.listDirectory("C:\\BIG\\");
   ASSERT_NE(listing, nullptr);
   for (const char* name :
        {"abcdefg", "abcdefgh", "abcdefghi", "abcdefghijklmnop", "abcdefghijklmnopq"}) {
@@ -168,12 +165,12 @@ TEST_F(DosPathTest, LargeListingFindsEveryNameByAnyCase) {
 
 // A path walked on from a parent resolved before ends where a walk from the drive does, and
 // reports the same missing parts.
-TEST_F(DosPathTest, PathsSharingParentsResolveAsAlone) {
+TEST_F(PathCacheTest, PathsSharingParentsResolveAsAlone) {
   std::filesystem::create_directories(dir / "c/FILES/Area1");
   std::filesystem::create_directories(dir / "c/FILES/AREA2/deep");
   fixture::writeFile(dir / "c/FILES/Area1/one.zip", "");
   ASSERT_EQ(chdir((dir / "c").c_str()), 0);
-  const std::vector<std::string> paths = {"C:\\FILES\\AREA1\\ONE.ZIP",
+  const std::vector<std::string> texts = {"C:\\FILES\\AREA1\\ONE.ZIP",
                                           "C:\\FILES\\area2\\DEEP\\x.zip",
                                           "C:\\files\\Area1\\one.zip",
                                           "C:\\FILES\\NOWHERE\\x.zip",
@@ -184,30 +181,30 @@ TEST_F(DosPathTest, PathsSharingParentsResolveAsAlone) {
                                           "FILES\\AREA2\\",
                                           "C:FILES\\AREA1\\ONE.ZIP",
                                           "\\no\\such\\x"};
-  auto shown = [](std::string_view path) {
-    HostPath resolved = resolveHostPath(path);
-    PathReport report = reportHostPath(path);
+  auto shown = [this](std::string_view path) {
+    HostPath resolved = paths.resolve(path);
+    PathReport report = paths.report(path);
     return resolved.path + "|" + std::to_string(resolved.error) + "|" +
            std::to_string(resolved.exists) + "|" + report.linuxPath + "|" + report.missingDirectory;
   };
   std::vector<std::string> alone;
-  for (const std::string& path : paths) {
-    forgetDirectoryCache();
+  for (const std::string& path : texts) {
+    paths.forget();
     alone.push_back(shown(path));
   }
-  forgetDirectoryCache();
-  for (std::size_t i = 0; i < paths.size(); ++i) EXPECT_EQ(shown(paths[i]), alone[i]) << paths[i];
-  EXPECT_EQ(resolveHostPath("C:\\FILES\\AREA1\\ONE.ZIP").path, dir / "c/FILES/Area1/one.zip");
+  paths.forget();
+  for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(shown(texts[i]), alone[i]) << texts[i];
+  EXPECT_EQ(paths.resolve("C:\\FILES\\AREA1\\ONE.ZIP").path, dir / "c/FILES/Area1/one.zip");
   ASSERT_EQ(chdir("/"), 0);
 }
 
-TEST_F(DosPathTest, RelativeAndRootedPaths) {
+TEST_F(PathCacheTest, RelativeAndRootedPaths) {
   ASSERT_EQ(chdir((dir / "c").c_str()), 0);
-  forgetDirectoryCache();
-  EXPECT_TRUE(fileExists("README.TXT"));
-  EXPECT_TRUE(fileExists(".\\bbs\\data\\files.dir"));
-  EXPECT_TRUE(fileExists("bbs\\..\\readme.txt"));
-  EXPECT_TRUE(fileExists((dir / "c/BBS/DATA/FILES.DIR")));  // a Linux path works as it is
+  paths.forget();
+  EXPECT_TRUE(paths.exists("README.TXT", true));
+  EXPECT_TRUE(paths.exists(".\\bbs\\data\\files.dir", true));
+  EXPECT_TRUE(paths.exists("bbs\\..\\readme.txt", true));
+  EXPECT_TRUE(paths.exists((dir / "c/BBS/DATA/FILES.DIR"), true));  // a Linux path works as it is
   ASSERT_EQ(chdir("/"), 0);
 }
 

@@ -1,0 +1,56 @@
+// The board's file system as it is on this machine's disk.
+#pragma once
+
+#include "platform/host_files.h"
+#include "platform/path_cache.h"
+
+namespace platform {
+
+class DiskFiles final : public HostFiles {
+ public:
+  HostPath resolve(std::string_view hostPath) override { return paths_.resolve(hostPath); }
+  HostPath resolveAsGiven(std::string_view hostPath) override {
+    return paths_.resolveAsGiven(hostPath);
+  }
+  PathReport report(std::string_view hostPath) override { return paths_.report(hostPath); }
+  bool exists(std::string_view hostPath) override { return paths_.exists(hostPath, true); }
+  bool plainExists(std::string_view hostPath) override { return paths_.exists(hostPath, false); }
+  std::shared_ptr<const DirectoryListing> listDirectory(std::string_view hostDirectory) override {
+    return paths_.listDirectory(hostDirectory);
+  }
+  FileStamp stampOf(std::string_view hostPath) override;
+  std::optional<PathIdentity> identityOf(std::string_view hostPath,
+                                         DirectoryIdentities& known) override;
+  bool isStreamTarget(std::string_view hostPath) override;
+  bool writable(std::string_view hostPath) override;
+
+  int open(std::string_view hostPath, Access access, File& out) override;
+  int create(std::string_view hostPath, File& out, unsigned mode) override;
+  int createNew(const std::string& linuxPath, File& out, unsigned mode) override;
+  int openStream(std::string_view hostPath, File& out) override;
+  int remove(std::string_view hostPath) override;
+  int rename(const std::string& from, const std::string& to) override;
+  int exchange(const std::string& one, const std::string& other) override;
+  int removeLinux(const std::string& linuxPath) override;
+  int makeDirectory(const std::string& linuxPath) override;
+  void removeTree(const std::string& linuxPath) override;
+  int syncFileSystem(const std::string& linuxDirectory) override;
+  int syncDirectory(const std::string& linuxDirectory) override;
+
+  DirectoryLock::Outcome lockDirectory(const std::string& linuxDirectory,
+                                       DirectoryLock& out) override {
+    return out.tryLock(linuxDirectory);
+  }
+  bool lockFile(File& file) override { return file.tryLockExclusive(); }
+
+  ChildResult runChild(std::string_view program, std::string_view tail,
+                       const ChildOutput& output) override;
+
+  Clock::time_point now() override { return Clock::now(); }
+  void sleepFor(int milliseconds) override;
+
+ private:
+  PathCache paths_;
+};
+
+}  // namespace platform

@@ -1,0 +1,177 @@
+// The board's file system for tests: the real disk underneath, the requests written down,
+// the nth operation of a kind made to fail with a chosen errno, locks that other runs seem
+// to hold, and a clock that moves only when the program waits on it.
+#pragma once
+
+#include <array>
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/disk_files.h"
+#include "platform/dos_error.h"
+#include "platform/host_files.h"
+
+namespace fixture {
+
+class FaultyFiles final : public platform::HostFiles, private platform::FileFaults {
+ public:
+  using Operation = platform::FileOperation;
+
+  /// The nth operation of the kind from now on fails with the errno: an open (of any kind,
+  /// creation included), a read, a write, a rename (an exchange included) or a sync (of a
+  /// file or a whole file system).
+  void failNth(Operation kind, int nth, int error) {
+    countdown_[index(kind)] = nth;
+    error_[index(kind)] = error;
+  }
+  /// The failure asked for has not come yet; asking cancels it.
+  bool cancel(Operation kind) {
+    bool pending = countdown_[index(kind)] != 0;
+    countdown_[index(kind)] = 0;
+    return pending;
+  }
+  /// The next n tries at a file's lock (a .DIR's), or at a directory's, find it held by
+  /// another run; -1: every try.
+  void holdFileLocks(int n) { fileHeldFor_ = n; }
+  void holdDirectoryLocks(int n) { directoryHeldFor_ = n; }
+  /// What was asked of the disk, one line each, in order: "open PATH", "lock file",
+  /// "sleep 50 ms", ...
+  const std::vector<std::string>& requests() const { return requests_; }
+  /// The time the program has waited on this clock.
+  Clock::duration waited() const { return now_ - Clock::time_point(); }
+
+  platform::HostPath resolve(std::string_view hostPath) override { return disk_.resolve(hostPath); }
+  platform::HostPath resolveAsGiven(std::string_view hostPath) override {
+    return disk_.resolveAsGiven(hostPath);
+  }
+  platform::PathReport report(std::string_view hostPath) override { return disk_.report(hostPath); }
+  bool exists(std::string_view hostPath) override { return disk_.exists(hostPath); }
+  bool plainExists(std::string_view hostPath) override { return disk_.plainExists(hostPath); }
+  std::shared_ptr<const platform::DirectoryListing> listDirectory(
+      std::string_view hostDirectory) override {
+    note("list", hostDirectory);
+    return disk_.listDirectory(hostDirectory);
+  }
+  platform::FileStamp stampOf(std::string_view hostPath) override {
+    return disk_.stampOf(hostPath);
+  }
+  std::optional<platform::PathIdentity> identityOf(std::string_view hostPath,
+                                                   platform::DirectoryIdentities& known) override {
+    return disk_.identityOf(hostPath, known);
+  }
+  bool isStreamTarget(std::string_view hostPath) override { return disk_.isStreamTarget(hostPath); }
+  bool writable(std::string_view hostPath) override { return disk_.writable(hostPath); }
+
+  int open(std::string_view hostPath, platform::Access access, platform::File& out) override {
+    note("open", hostPath);
+    if (int error = due(Operation::open)) return platform::dosErrorOf(error);
+    return watched(disk_.open(hostPath, access, out), out);
+  }
+  int create(std::string_view hostPath, platform::File& out, unsigned mode) override {
+    note("create", hostPath);
+    if (int error = due(Operation::open)) return platform::dosErrorOf(error);
+    return watched(disk_.create(hostPath, out, mode), out);
+  }
+  int createNew(const std::string& linuxPath, platform::File& out, unsigned mode) override {
+    note("create new", linuxPath);
+    if (int error = due(Operation::open)) return platform::dosErrorOf(error);
+    return watched(disk_.createNew(linuxPath, out, mode), out);
+  }
+  int openStream(std::string_view hostPath, platform::File& out) override {
+    note("open stream", hostPath);
+    if (int error = due(Operation::open)) return platform::dosErrorOf(error);
+    return watched(disk_.openStream(hostPath, out), out);
+  }
+  int remove(std::string_view hostPath) override {
+    note("remove", hostPath);
+    return disk_.remove(hostPath);
+  }
+  int rename(const std::string& from, const std::string& to) override {
+    note("rename", from + " " + to);
+    if (int error = due(Operation::rename)) return platform::dosErrorOf(error);
+    return disk_.rename(from, to);
+  }
+  int exchange(const std::string& one, const std::string& other) override {
+    note("exchange", one + " " + other);
+    if (int error = due(Operation::rename)) return platform::dosErrorOf(error);
+    return disk_.exchange(one, other);
+  }
+  int removeLinux(const std::string& linuxPath) override {
+    note("remove", linuxPath);
+    return disk_.removeLinux(linuxPath);
+  }
+  int makeDirectory(const std::string& linuxPath) override {
+    note("make directory", linuxPath);
+    return disk_.makeDirectory(linuxPath);
+  }
+  void removeTree(const std::string& linuxPath) override {
+    note("remove tree", linuxPath);
+    disk_.removeTree(linuxPath);
+  }
+  int syncFileSystem(const std::string& linuxDirectory) override {
+    note("sync file system", linuxDirectory);
+    if (due(Operation::sync) != 0) return 101;
+    return disk_.syncFileSystem(linuxDirectory);
+  }
+  int syncDirectory(const std::string& linuxDirectory) override {
+    return disk_.syncDirectory(linuxDirectory);
+  }
+
+  platform::DirectoryLock::Outcome lockDirectory(const std::string& linuxDirectory,
+                                                 platform::DirectoryLock& out) override {
+    note("lock directory", linuxDirectory);
+    if (heldByAnother(directoryHeldFor_)) return platform::DirectoryLock::Outcome::busy;
+    return disk_.lockDirectory(linuxDirectory, out);
+  }
+  bool lockFile(platform::File& file) override {
+    note("lock file", "");
+    return !heldByAnother(fileHeldFor_) && disk_.lockFile(file);
+  }
+
+  platform::ChildResult runChild(std::string_view program, std::string_view tail,
+                                 const platform::ChildOutput& output) override {
+    note("run", std::string(program) + " " + std::string(tail));
+    return disk_.runChild(program, tail, output);
+  }
+
+  Clock::time_point now() override { return now_; }
+  void sleepFor(int milliseconds) override {
+    note("sleep", std::to_string(milliseconds) + " ms");
+    now_ += std::chrono::milliseconds(milliseconds);
+  }
+
+ private:
+  static std::size_t index(Operation kind) { return static_cast<std::size_t>(kind); }
+
+  void note(std::string_view what, std::string_view path) {
+    requests_.push_back(std::string(what) + (path.empty() ? "" : " ") + std::string(path));
+  }
+  // The errno the operation fails with now, else 0.
+  int due(Operation kind) {
+    int& left = countdown_[index(kind)];
+    if (left == 0 || --left != 0) return 0;
+    return error_[index(kind)];
+  }
+  static bool heldByAnother(int& tries) {
+    if (tries == 0) return false;
+    if (tries > 0) --tries;
+    return true;
+  }
+  // The file an open gave asks here before each read, write and sync.
+  int watched(int error, platform::File& out) {
+    if (error == 0) out.failWith(this);
+    return error;
+  }
+  int failure(Operation kind) override { return due(kind); }
+
+  platform::DiskFiles disk_;
+  std::array<int, 5> countdown_{};
+  std::array<int, 5> error_{};
+  int fileHeldFor_ = 0;
+  int directoryHeldFor_ = 0;
+  std::vector<std::string> requests_;
+  Clock::time_point now_{};
+};
+
+}  // namespace fixture
