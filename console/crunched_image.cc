@@ -13,6 +13,19 @@ constexpr std::uint8_t kBlink = 0x80;
 
 }  // namespace
 
+namespace {
+
+// What a colour code (0 to 15 the foreground, 16 to 23 the background) or the blink toggle
+// makes of the attribute before it; the codes of no effect (28 to 31) leave it.
+std::uint8_t attributeAfter(std::uint8_t code, std::uint8_t attribute) {
+  if (code <= 15) return static_cast<std::uint8_t>((attribute & 0xF0) | code);
+  if (code <= 23) return static_cast<std::uint8_t>((attribute & 0x8F) | ((code - 16) << 4));
+  if (code == kBlinkToggle) return static_cast<std::uint8_t>(attribute ^ kBlink);
+  return attribute;
+}
+
+}  // namespace
+
 void drawCrunchedImage(CellBuffer& screen, std::span<const std::uint8_t> image, int destination) {
   std::uint8_t attribute = 0;
   int lineStart = destination;
@@ -25,10 +38,6 @@ void drawCrunchedImage(CellBuffer& screen, std::span<const std::uint8_t> image, 
     std::uint8_t code = image[at++];
     if (code >= 32) {
       screen.put(cell++, Cell{code, attribute});
-    } else if (code <= 15) {
-      attribute = static_cast<std::uint8_t>((attribute & 0xF0) | code);
-    } else if (code <= 23) {
-      attribute = static_cast<std::uint8_t>((attribute & 0x8F) | ((code - 16) << 4));
     } else if (code == kNewLine) {
       lineStart += CellBuffer::kColumns;
       cell = lineStart;
@@ -39,10 +48,9 @@ void drawCrunchedImage(CellBuffer& screen, std::span<const std::uint8_t> image, 
       if (at + 1 >= image.size()) return;
       int count = image[at++] + 1;
       putRun(count, image[at++]);
-    } else if (code == kBlinkToggle) {
-      attribute ^= kBlink;
+    } else {
+      attribute = attributeAfter(code, attribute);
     }
-    // 28 to 31 have no effect.
   }
 }
 

@@ -235,28 +235,44 @@ void appendAscii(std::string& out, std::string_view cp437) {
   for (char c : cp437) out += nearestAscii(static_cast<std::uint8_t>(c));
 }
 
+namespace {
+
+// The character that starts at utf8[i], i moved past it; none for a byte that starts no
+// character, or a sequence cut short or broken.
+// The bytes of the sequence the lead byte starts; 0 for a byte that starts none.
+int sequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead >> 5) == 6) return 2;
+  if ((lead >> 4) == 14) return 3;
+  return (lead >> 3) == 30 ? 4 : 0;
+}
+
+std::optional<char32_t> nextCharacter(std::string_view utf8, std::size_t& i) {
+  auto lead = static_cast<unsigned char>(utf8[i]);
+  int length = sequenceLength(lead);
+  if (length == 0 || i + static_cast<std::size_t>(length) > utf8.size()) return std::nullopt;
+  char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+  for (int k = 1; k < length; ++k) {
+    auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
+    if ((next >> 6) != 2) return std::nullopt;
+    c = (c << 6) | (next & 0x3F);
+  }
+  i += static_cast<std::size_t>(length);
+  return c;
+}
+
+}  // namespace
+
 std::optional<std::string> fromUtf8(std::string_view utf8) {
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {
-    auto lead = static_cast<unsigned char>(utf8[i]);
-    int length = lead < 0x80         ? 1
-                 : (lead >> 5) == 6  ? 2
-                 : (lead >> 4) == 14 ? 3
-                 : (lead >> 3) == 30 ? 4
-                                     : 0;
-    if (length == 0 || i + static_cast<std::size_t>(length) > utf8.size()) return std::nullopt;
-    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-    for (int k = 1; k < length; ++k) {
-      auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
-      if ((next >> 6) != 2) return std::nullopt;
-      c = (c << 6) | (next & 0x3F);
-    }
-    i += static_cast<std::size_t>(length);
-    if (c >= 0x20 && c < 0x7F) {
-      out += static_cast<char>(c);
+    std::optional<char32_t> c = nextCharacter(utf8, i);
+    if (!c) return std::nullopt;
+    if (*c >= 0x20 && *c < 0x7F) {
+      out += static_cast<char>(*c);
       continue;
     }
-    std::optional<std::uint8_t> byte = byteOfGlyph(c);
+    std::optional<std::uint8_t> byte = byteOfGlyph(*c);
     if (!byte) return std::nullopt;
     out += static_cast<char>(*byte);
   }

@@ -118,16 +118,30 @@ InputEvent decodeMouse(std::string_view bytes, bool atRest) {
   return needMore(bytes.size(), atRest);
 }
 
+// The Linux console's F1 to F5: ESC [ [ A to E.
+InputEvent decodeConsoleFunctionKey(std::string_view bytes, bool atRest) {
+  if (bytes.size() < 4) return needMore(bytes.size(), atRest);
+  if (bytes[3] >= 'A' && bytes[3] <= 'E') {
+    return extended(4, static_cast<std::uint8_t>(kF1 + bytes[3] - 'A'));
+  }
+  return dropped(4);
+}
+
+// The first parameter of a sequence, which names the key (those after it, modifiers, do not
+// change it); -1 for one that is not a number of a key.
+int keyNumber(std::string_view parameters) {
+  int key = 0;
+  for (char c : parameters.substr(0, parameters.find(';'))) {
+    if (c < '0' || c > '9' || key > 1000) return -1;
+    key = key * 10 + (c - '0');
+  }
+  return key;
+}
+
 InputEvent decodeCsi(std::string_view bytes, bool atRest) {
   if (bytes.size() < 3) return needMore(bytes.size(), atRest);
   if (bytes[2] == '<') return decodeMouse(bytes, atRest);
-  if (bytes[2] == '[') {
-    // The Linux console's F1 to F5: ESC [ [ A to E.
-    if (bytes.size() < 4) return needMore(bytes.size(), atRest);
-    if (bytes[3] >= 'A' && bytes[3] <= 'E')
-      return extended(4, static_cast<std::uint8_t>(kF1 + bytes[3] - 'A'));
-    return dropped(4);
-  }
+  if (bytes[2] == '[') return decodeConsoleFunctionKey(bytes, atRest);
   std::size_t i = 2;
   while (i < bytes.size() && bytes[i] >= 0x30 && bytes[i] <= 0x3F) ++i;  // parameters
   std::string_view parameters = bytes.substr(2, i - 2);
@@ -135,16 +149,20 @@ InputEvent decodeCsi(std::string_view bytes, bool atRest) {
   if (i == bytes.size()) return needMore(bytes.size(), atRest);
   char final = bytes[i];
   if (final < 0x40 || final > 0x7E) return dropped(i);  // not a sequence: drop what came before
-  // The first parameter names the key; those after it (modifiers) do not change it.
-  int key = 0;
-  for (char c : parameters.substr(0, parameters.find(';'))) {
-    if (c < '0' || c > '9' || key > 1000) return dropped(i + 1);
-    key = key * 10 + (c - '0');
-  }
+  int key = keyNumber(parameters);
+  if (key < 0) return dropped(i + 1);
   // A letter names the key alone, or with a first parameter of 1 before its modifiers.
   std::uint8_t scan = final == '~' ? tildeScan(key) : key <= 1 ? finalScan(final) : 0;
   if (scan == 0) return dropped(i + 1);
   return extended(i + 1, scan);
+}
+
+// ESC O and a letter: the keys of the application keypad and cursor modes.
+InputEvent decodeSs3(std::string_view bytes, bool atRest) {
+  if (bytes.size() == 2) return atRest ? extended(2, letterScan('O')) : needMore(2, false);
+  if (bytes[2] == 'M') return character(3, 13);  // the keypad's Enter
+  std::uint8_t scan = finalScan(bytes[2]);
+  return scan != 0 ? extended(3, scan) : dropped(3);
 }
 
 InputEvent decodeEscape(std::string_view bytes, bool atRest) {
@@ -154,12 +172,7 @@ InputEvent decodeEscape(std::string_view bytes, bool atRest) {
     if (bytes.size() == 2 && atRest) return dropped(2);  // Alt with [
     return decodeCsi(bytes, atRest);
   }
-  if (next == 'O') {
-    if (bytes.size() == 2) return atRest ? extended(2, letterScan('O')) : needMore(2, false);
-    if (bytes[2] == 'M') return character(3, 13);  // the keypad's Enter
-    std::uint8_t scan = finalScan(bytes[2]);
-    return scan != 0 ? extended(3, scan) : dropped(3);
-  }
+  if (next == 'O') return decodeSs3(bytes, atRest);
   if (base::isAsciiLetter(next)) return extended(2, letterScan(next));
   if (next > 0x20 && next < 0x7F) return dropped(2);  // Alt with a key the PC had no code for
   return character(1, 27);                            // Esc, then whatever follows on its own

@@ -55,20 +55,19 @@ void TerminalRenderer::moveTo(std::string& out, int column, int row) {
   row_ = row;
 }
 
-std::string TerminalRenderer::frame(const CellBuffer& screen, CursorView cursor,
-                                    platform::TerminalSize size) {
-  std::string out;
-  bool repaint = !valid_ || shownRows_ != screen.rows();
-  if (repaint) {
-    // SGR 0 first, so that the cleared terminal takes its own colours, not the last ones.
-    out += "\x1b[0m\x1b[2J";
-    attribute_ = -1;
-    column_ = row_ = 0;
-    cursorShown_ = -1;
-    shown_.assign(screen.cells().size(), Cell{});
-    shownRows_ = screen.rows();
-    valid_ = true;
-  }
+void TerminalRenderer::startOver(const CellBuffer& screen, std::string& out) {
+  // SGR 0 first, so that the cleared terminal takes its own colours, not the last ones.
+  out += "\x1b[0m\x1b[2J";
+  attribute_ = -1;
+  column_ = row_ = 0;
+  cursorShown_ = -1;
+  shown_.assign(screen.cells().size(), Cell{});
+  shownRows_ = screen.rows();
+  valid_ = true;
+}
+
+void TerminalRenderer::putCells(const CellBuffer& screen, platform::TerminalSize size, bool repaint,
+                                std::string& out) {
   int rows = std::min(screen.rows(), size.rows);
   int columns = std::min(CellBuffer::kColumns, size.columns);
   const std::vector<Cell>& cells = screen.cells();
@@ -88,21 +87,33 @@ std::string TerminalRenderer::frame(const CellBuffer& screen, CursorView cursor,
       column_ = column < size.columns ? column + 1 : 0;
     }
   }
+}
+
+void TerminalRenderer::putCursor(CursorView cursor, platform::TerminalSize size, std::string& out) {
+  if (!cursor.visible) {
+    if (cursorShown_ != 0) out += "\x1b[?25l";
+    cursorShown_ = 0;
+    return;
+  }
+  if (cursor.row <= size.rows && cursor.column <= size.columns) {
+    moveTo(out, cursor.column, cursor.row);
+  }
+  if (cursorShown_ != 1) out += "\x1b[?25h";
+  cursorShown_ = 1;
+}
+
+std::string TerminalRenderer::frame(const CellBuffer& screen, CursorView cursor,
+                                    platform::TerminalSize size) {
+  std::string out;
+  bool repaint = !valid_ || shownRows_ != screen.rows();
+  if (repaint) startOver(screen, out);
+  putCells(screen, size, repaint, out);
   // Each frame leaves the terminal in its own characters, for whatever writes after it.
   if (lineDrawing_) {
     out += "\x1b(B";
     lineDrawing_ = false;
   }
-  if (cursor.visible) {
-    if (cursor.row <= size.rows && cursor.column <= size.columns) {
-      moveTo(out, cursor.column, cursor.row);
-    }
-    if (cursorShown_ != 1) out += "\x1b[?25h";
-    cursorShown_ = 1;
-  } else {
-    if (cursorShown_ != 0) out += "\x1b[?25l";
-    cursorShown_ = 0;
-  }
+  putCursor(cursor, size, out);
   if (bell_) {
     out += '\a';
     bell_ = false;

@@ -39,6 +39,12 @@ class TerminalRenderer {
   std::string sgr(std::uint8_t attribute) const;
 
  private:
+  /// The terminal cleared, nothing on it known to be shown.
+  void startOver(const CellBuffer& screen, std::string& out);
+  /// The cells that differ from what the terminal shows, or all of them.
+  void putCells(const CellBuffer& screen, platform::TerminalSize size, bool repaint,
+                std::string& out);
+  void putCursor(CursorView cursor, platform::TerminalSize size, std::string& out);
   void moveTo(std::string& out, int column, int row);
 
   void putGlyph(std::string& out, std::uint8_t ch);

@@ -53,6 +53,33 @@ bool isNew(const run::RunSettings& settings, const hostfiles::FileRecord& record
 }
 
 // The entry of one record; downloads is its area's download directory.
+// The extended description's lines under the entry, up to the first one of fewer than two
+// characters; their number.
+std::size_t writeExtendedLines(platform::TextWriter& list,
+                               const hostfiles::ExtendedDescriptionRecord& lines) {
+  std::size_t shown = 0;
+  while (shown < lines.lineCount && lines.lines[shown].size() >= 2) {
+    platform::TextWriter::Line more = list.beginLine();
+    more.put(kIndent);
+    putDescription(more, lines.lines[shown]);
+    list.endLine(more);
+    ++shown;
+  }
+  return shown;
+}
+
+// The lines /N, /U and /P ask for, in that order.
+void writeInfoLines(platform::TextWriter& list, const run::RunSettings& settings,
+                    const hostfiles::FileRecord& record) {
+  if (settings.showDownloads) {
+    writeInfoLine(list, "[INFO] - Times DownLoaded: ", std::to_string(record.Downloads));
+  }
+  if (settings.showUploader) writeInfoLine(list, "[INFO] - Uploaded by : ", record.Uploader);
+  if (settings.showCost) {
+    writeInfoLine(list, "[INFO] - Cost: ", std::to_string(record.Cost), " Credits.");
+  }
+}
+
 void writeFileEntry(AreaContext& context, const DownloadDirectory& downloads,
                     const hostfiles::FileRecord& record) {
   const run::RunSettings& settings = context.settings;
@@ -80,24 +107,10 @@ void writeFileEntry(AreaContext& context, const DownloadDirectory& downloads,
   list.endLine(line);
 
   hostfiles::ExtendedDescriptionRecord lines = extendedLinesOf(context.extended, record);
-  std::size_t shown = 0;
-  while (shown < lines.lineCount && lines.lines[shown].size() >= 2) {
-    platform::TextWriter::Line more = list.beginLine();
-    more.put(kIndent);
-    putDescription(more, lines.lines[shown]);
-    list.endLine(more);
-    ++shown;
-  }
+  std::size_t shown = writeExtendedLines(list, lines);
   context.events.file(ListedFile{record, online, kilobytes, marked,
                                  std::span<const CountedString<50>>(lines.lines.data(), shown)});
-
-  if (settings.showDownloads) {
-    writeInfoLine(list, "[INFO] - Times DownLoaded: ", std::to_string(record.Downloads));
-  }
-  if (settings.showUploader) writeInfoLine(list, "[INFO] - Uploaded by : ", record.Uploader);
-  if (settings.showCost) {
-    writeInfoLine(list, "[INFO] - Cost: ", std::to_string(record.Cost), " Credits.");
-  }
+  writeInfoLines(list, settings, record);
 }
 
 }  // namespace

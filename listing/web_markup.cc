@@ -94,44 +94,83 @@ std::string hostMarkup(std::string_view text) {
   return out;
 }
 
-void appendHostMarkup(std::string& out, std::string_view text) {
-  bool open = false;
-  bool changed = false;  // a colour code came since the span was opened
-  int foreground = -1, background = -1;
-  // Opened only when text follows, so that codes side by side make no empty span.
-  auto reopen = [&] {
-    changed = false;
-    if (open) out += "</span>";
-    open = foreground >= 0 || background >= 0;
-    if (!open) return;
+namespace {
+
+// The spans a host text's colour codes make: each run of text under the colours the codes
+// before it chose, a span opened only when text follows, so that codes side by side make
+// no empty span.
+class ColourSpans {
+ public:
+  explicit ColourSpans(std::string& out) : out_(out) {}
+  ~ColourSpans() {
+    if (open_) out_ += "</span>";
+  }
+  ColourSpans(const ColourSpans&) = delete;
+  ColourSpans& operator=(const ColourSpans&) = delete;
+
+  void code(int code) {
+    if (code <= 15) {
+      foreground_ = code;
+    } else if (code <= 23) {
+      background_ = code - 16;
+    }
+    changed_ = true;
+  }
+  void text(std::string_view run) {
+    if (run.empty()) return;
+    if (changed_) reopen();
+    appendEscapedText(out_, run);
+  }
+
+ private:
+  void reopen() {
+    changed_ = false;
+    if (open_) out_ += "</span>";
+    open_ = foreground_ >= 0 || background_ >= 0;
+    if (!open_) return;
     // Unquoted where the value is one word, as the markup allows: rows stay short.
-    bool both = foreground >= 0 && background >= 0;
-    out += both ? "<span class=\"" : "<span class=";
-    if (foreground >= 0) out += "c" + std::to_string(foreground);
-    if (both) out += ' ';
-    if (background >= 0) out += "b" + std::to_string(background);
-    out += both ? "\">" : ">";
-  };
+    bool both = foreground_ >= 0 && background_ >= 0;
+    out_ += both ? "<span class=\"" : "<span class=";
+    if (foreground_ >= 0) out_ += "c" + std::to_string(foreground_);
+    if (both) out_ += ' ';
+    if (background_ >= 0) out_ += "b" + std::to_string(background_);
+    out_ += both ? "\">" : ">";
+  }
+
+  std::string& out_;
+  bool open_ = false;
+  bool changed_ = false;  // a colour code came since the span was opened
+  int foreground_ = -1;
+  int background_ = -1;
+};
+
+}  // namespace
+
+void appendHostMarkup(std::string& out, std::string_view text) {
+  ColourSpans spans(out);
   splitColourCodes(
-      text,
-      [&](int code) {
-        if (code <= 15) {
-          foreground = code;
-        } else if (code <= 23) {
-          background = code - 16;
-        }
-        changed = true;
-      },
-      [&](std::string_view run) {
-        if (run.empty()) return;
-        if (changed) reopen();
-        appendEscapedText(out, run);
-      });
-  if (open) out += "</span>";
+      text, [&](int code) { spans.code(code); }, [&](std::string_view run) { spans.text(run); });
 }
 
 // One row a file, in as few bytes as the markup allows (the end tags of cells and rows are
 // implied): a board of a million files makes a page of that many rows.
+std::string filesTableHead(const run::RunSettings& settings, bool sortable) {
+  auto heading = [sortable](std::string_view kind, std::string_view sort, std::string_view label) {
+    std::string out = "<th";
+    if (!kind.empty()) out += " class=\"" + std::string(kind) + "\"";
+    if (sortable && !sort.empty()) out += " data-sort=\"" + std::string(sort) + "\"";
+    return out + ">" + std::string(label) + "</th>";
+  };
+  std::string out = sortable ? "<div class=\"files\"><table class=\"files\"><thead><tr>"
+                             : "<div class=\"files\"><table><thead><tr>";
+  out += heading("", "text", "File") + heading("size", "number", "Size") +
+         heading("", "date", "Date") + heading("", "", "Description");
+  if (settings.showUploader) out += heading("", "text", "Uploader");
+  if (settings.showCost) out += heading("n", "number", "Cost");
+  if (settings.showDownloads) out += heading("n", "number", "Downloads");
+  return out + "</tr></thead><tbody>\n";
+}
+
 void appendFileRow(std::string& row, const ListedFile& listed, const run::RunSettings& settings) {
   row += "<tr><td>";
   appendCompactName(row, listed.record.FileName.view());

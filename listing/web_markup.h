@@ -29,6 +29,9 @@ void appendHostMarkup(std::string& out, std::string_view text);
 /// One table row for the file, its cells as the list's entry shows them (name, size or
 /// OFFLINE, date and new mark, description with the extended lines, then the uploader, cost
 /// and downloads where the switches ask for them), ending in a line end.
+/// A table of an area's files up to its body: the columns of every list and those the
+/// switches ask for; sortable headings carry what their column holds for the page's script.
+std::string filesTableHead(const run::RunSettings& settings, bool sortable);
 void appendFileRow(std::string& row, const ListedFile& listed, const run::RunSettings& settings);
 /// The same row's cells after the name's, for a row whose name cell is the caller's.
 void appendFileCells(std::string& row, const ListedFile& listed, const run::RunSettings& settings);

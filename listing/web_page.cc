@@ -78,13 +78,7 @@ void WebPage::areaBegins(const hostfiles::AreaEntry& area, std::int32_t number) 
                        std::to_string(number) + "] " + name;
   if (area.NoRatio) markup += " <span class=\"muted\">[NR]</span>";
   if (area.Requestable) markup += " <span class=\"muted\">[FQ]</span>";
-  markup +=
-      "</h2>\n<div class=\"files\"><table><thead><tr><th>File</th><th class=\"size\">Size</th>"
-      "<th>Date</th><th>Description</th>";
-  if (settings_.showUploader) markup += "<th>Uploader</th>";
-  if (settings_.showCost) markup += "<th class=\"n\">Cost</th>";
-  if (settings_.showDownloads) markup += "<th class=\"n\">Downloads</th>";
-  markup += "</tr></thead><tbody>\n";
+  markup += "</h2>\n" + filesTableHead(settings_, false);
   section(markup);
 }
 

@@ -193,30 +193,34 @@ th[data-sort]{cursor:pointer}th[aria-sort=ascending]::after{content:" \25B2"}th[
 // page 437 shows, colour codes left out, every character that could end the literal or the
 // script ("\"", "\\", "<", ">", "&", line ends) escaped. A file name, NAME    .EXT, is put
 // as NAME.EXT.
-void appendScriptText(std::string& out, std::string_view text, bool fileName = false) {
+// A run of text inside a script's string: what could end the string or the script, or
+// start markup, as an escape; the bytes above ASCII as the glyphs the list shows.
+void appendScriptRun(std::string& out, std::string_view run) {
   static const char kHex[] = "0123456789abcdef";
-  auto plain = [&](std::string_view run) {
-    auto asItIs = [](unsigned char byte) {
-      return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\' && byte != '<' &&
-             byte != '>' && byte != '&' && byte != '\'';
-    };
-    // Stretches that need nothing done, the bulk of every text, are put at once.
-    for (std::size_t i = 0; i < run.size();) {
-      std::size_t start = i;
-      while (i < run.size() && asItIs(static_cast<unsigned char>(run[i]))) ++i;
-      out.append(run.data() + start, i - start);
-      if (i == run.size()) break;
-      auto byte = static_cast<unsigned char>(run[i++]);
-      if (byte >= 0x20 && byte < 0x7F) {
-        out += "\\u00";
-        out += kHex[byte >> 4];
-        out += kHex[byte & 15];
-      } else {
-        // The glyph, as the list shows it: none of them is a line end to JavaScript.
-        console::appendGlyph(out, byte);
-      }
-    }
+  auto asItIs = [](unsigned char byte) {
+    return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\' && byte != '<' &&
+           byte != '>' && byte != '&' && byte != '\'';
   };
+  // Stretches that need nothing done, the bulk of every text, are put at once.
+  for (std::size_t i = 0; i < run.size();) {
+    std::size_t start = i;
+    while (i < run.size() && asItIs(static_cast<unsigned char>(run[i]))) ++i;
+    out.append(run.data() + start, i - start);
+    if (i == run.size()) break;
+    auto byte = static_cast<unsigned char>(run[i++]);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out += "\\u00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else {
+      // The glyph, as the list shows it: none of them is a line end to JavaScript.
+      console::appendGlyph(out, byte);
+    }
+  }
+}
+
+void appendScriptText(std::string& out, std::string_view text, bool fileName = false) {
+  auto plain = [&](std::string_view run) { appendScriptRun(out, run); };
   if (!fileName) {
     splitColourCodes(
         text, [](int) {}, plain);
@@ -387,6 +391,24 @@ void WebSite::noteNewFile(const ListedFile& listed) {
   std::push_heap(newest_.begin(), newest_.end(), newer);
 }
 
+namespace {
+
+// The links to the page before and after this one of the area's, where there are such.
+std::string pageLinks(std::int32_t number, int page, bool more) {
+  if (page == 1 && !more) return "";
+  std::string out = "<p class=\"pages\">";
+  if (page > 1) {
+    out += "<a rel=\"prev\" href=\"" + pageStem(number, page - 1) + ".html\">Previous page</a>";
+  }
+  out += "Page " + std::to_string(page);
+  if (more) {
+    out += "<a rel=\"next\" href=\"" + pageStem(number, page + 1) + ".html\">Next page</a>";
+  }
+  return out + "</p>\n";
+}
+
+}  // namespace
+
 void WebSite::endPage(bool more) {
   const AreaSummary& area = areas_.back();
   std::string stem = pageStem(area.number, area.pages);
@@ -396,33 +418,14 @@ void WebSite::endPage(bool more) {
       "<p class=\"pages\"><a href=\"../index.html\">All areas</a><a href=\"../new.html\">New "
       "files</a></p>\n";
   out += heading_;
-  out +=
-      "<div class=\"files\"><table class=\"files\"><thead><tr><th data-sort=\"text\">File</th>"
-      "<th class=\"size\" data-sort=\"number\">Size</th><th data-sort=\"date\">Date</th>"
-      "<th>Description</th>";
-  if (settings_.showUploader) out += "<th data-sort=\"text\">Uploader</th>";
-  if (settings_.showCost) out += "<th class=\"n\" data-sort=\"number\">Cost</th>";
-  if (settings_.showDownloads) out += "<th class=\"n\" data-sort=\"number\">Downloads</th>";
-  out += "</tr></thead><tbody>\n";
+  out += filesTableHead(settings_, true);
   out += page_;
   out += "</tbody></table></div>\n";
   if (!more) {
     out += "<p class=\"totals\">Directory Totals : " + groupThousands(area.files).str() +
            " files totaling " + groupThousands(area.kilobytes).str() + "k.</p>\n";
   }
-  if (area.pages > 1 || more) {
-    out += "<p class=\"pages\">";
-    if (area.pages > 1) {
-      out += "<a rel=\"prev\" href=\"" + pageStem(area.number, area.pages - 1) +
-             ".html\">Previous page</a>";
-    }
-    out += "Page " + std::to_string(area.pages);
-    if (more) {
-      out += "<a rel=\"next\" href=\"" + pageStem(area.number, area.pages + 1) +
-             ".html\">Next page</a>";
-    }
-    out += "</p>\n";
-  }
+  out += pageLinks(area.number, area.pages, more);
   out += pageTail("../");
   write("area/" + stem + ".html", out);
   write("search/" + stem + ".js", "vornShard(" + std::to_string(area.number) + "," +

@@ -179,49 +179,58 @@ void endWhatIsLeftOf(pid_t group) {
   }
 }
 
+// The signal that ends the run, once one came, passed on to the child's group: true then.
+bool passOnBreak(pid_t child) {
+  if (!breakPending()) return false;
+  kill(-child, pendingSignal());
+  kill(-child, SIGCONT);  // a stopped group would not act on it
+  return true;
+}
+
+enum class ChildState { running, stopped, ended };
+
+ChildState lookAtChild(pid_t child, int& status) {
+  pid_t waited = waitpid(child, &status, WUNTRACED | WNOHANG);
+  if (waited == 0 || (waited < 0 && errno == EINTR)) return ChildState::running;
+  if (waited < 0 || !WIFSTOPPED(status)) return ChildState::ended;
+  return ChildState::stopped;
+}
+
+// Ctrl-Z sent to this process alone stops the child's group too; or the child stopped
+// (Ctrl-Z on its terminal). This process takes the terminal back and stops at once, so that
+// the shell sees the job stopped; it does not wait for the child's stop to show: a shell of
+// the child's blocked in vfork, whose own child stopped before its exec, never reports one.
+// Once continued, the child's group is.
+void stopWithChild(pid_t child, int terminal) {
+  if (stopRequested()) kill(-child, SIGTSTP);
+  giveTerminalTo(terminal, getpgrp());
+  requestStop();
+  stopForChild();
+  giveTerminalTo(terminal, child);
+  kill(-child, SIGCONT);
+}
+
 int waitForChild(pid_t child, int terminal, KeptOutput& kept) {
   int status = 0;
-  bool passedOn = false;
-  auto passOnBreak = [&] {
-    if (breakPending() && !passedOn) {
-      kill(-child, pendingSignal());
-      kill(-child, SIGCONT);  // a stopped group would not act on it
-      passedOn = true;
-    }
-  };
   giveTerminalTo(terminal, child);
   // A Ctrl-C that came while the child was being started is acted on now, not when the
   // child has ended by itself.
-  passOnBreak();
+  bool passedOn = passOnBreak(child);
   for (;;) {
     // SIGCHLD wakes the wait as the other signals do: drained before anything is looked at,
     // a signal or a change of the child's from then on ends the poll below.
     drainSignalWakes();
-    passOnBreak();
-    if (passedOn) {
+    if (passedOn || passOnBreak(child)) {
       status = waitForSignalledChild(child, kept);
       break;
     }
-    pid_t waited = 0;
-    if (!stopRequested()) {
-      waited = waitpid(child, &status, WUNTRACED | WNOHANG);
-      if (waited == 0 || (waited < 0 && errno == EINTR)) {
-        if (waitForSignalOr(kept.fd, -1)) kept.take();
-        continue;
-      }
-      if (waited < 0 || !WIFSTOPPED(status)) break;
+    ChildState state = stopRequested() ? ChildState::stopped : lookAtChild(child, status);
+    if (state == ChildState::ended) break;
+    if (state == ChildState::stopped) {
+      stopWithChild(child, terminal);
+    } else if (waitForSignalOr(kept.fd, -1)) {
+      kept.take();
     }
-    // Ctrl-Z sent to this process alone stops the child's group too; or the child stopped
-    // (Ctrl-Z on its terminal). This process takes the terminal back and stops at once, so
-    // that the shell sees the job stopped; it does not wait for the child's stop to show: a
-    // shell of the child's blocked in vfork, whose own child stopped before its exec, never
-    // reports one. Once continued, the child's group is.
-    if (stopRequested()) kill(-child, SIGTSTP);
-    giveTerminalTo(terminal, getpgrp());
-    requestStop();
-    stopForChild();
-    giveTerminalTo(terminal, child);
-    kill(-child, SIGCONT);
   }
   giveTerminalTo(terminal, getpgrp());
   // Ctrl-C typed on the terminal reached the child's group alone: the run ends as if it

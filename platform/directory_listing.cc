@@ -18,19 +18,42 @@
 
 namespace platform {
 
+namespace {
+
+// A descriptor of the directory, or -1. Only a directory that may be searched but not read
+// is judged by exact names; one that could not be read for want of descriptors or memory
+// would make present files look absent: the run ends instead, and nothing of it is kept.
+int openDirectory(const std::string& directory, bool* missing) {
+  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 && (errno == EMFILE || errno == ENFILE || errno == ENOMEM)) {
+    ioFailure(dosErrorOf(errno));
+  }
+  if (fd < 0 && missing != nullptr) *missing = errno == ENOENT || errno == ENOTDIR;
+  return fd;
+}
+
+}  // namespace
+
+std::size_t DirectoryListing::take(const char* entries, std::size_t size) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < size;) {
+    const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+    at += entry->d_reclen;
+    std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    names_.push_back(static_cast<char>(name.size()));  // Linux names are at most 255
+    names_.append(name);
+    ++count;
+  }
+  return count;
+}
+
 DirectoryListing DirectoryListing::read(const std::string& directory, bool* missing) {
   DirectoryListing listing;
   listing.path_ = directory;
   // Read with getdents64 on a descriptor of our own: opendir() looks at every directory it
   // opens, and only a large one needs a look here, to size its listing.
-  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  // Only a directory that may be searched but not read is judged by exact names; one that
-  // could not be read for want of descriptors or memory would make present files look
-  // absent: the run ends instead, and nothing of it is kept.
-  if (fd < 0 && (errno == EMFILE || errno == ENFILE || errno == ENOMEM)) {
-    ioFailure(dosErrorOf(errno));
-  }
-  if (fd < 0 && missing != nullptr) *missing = errno == ENOENT || errno == ENOTDIR;
+  int fd = openDirectory(directory, missing);
   if (fd < 0) return listing;
   listing.readable_ = true;
   std::size_t count = 0;
@@ -47,15 +70,7 @@ DirectoryListing DirectoryListing::read(const std::string& directory, bool* miss
       listing.names_.reserve(
           static_cast<std::size_t>(std::min<off_t>(st.st_size, off_t{64} << 20)));
     }
-    for (ssize_t at = 0; at < got;) {
-      const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
-      at += entry->d_reclen;
-      std::string_view name = entry->d_name;
-      if (name == "." || name == "..") continue;
-      listing.names_.push_back(static_cast<char>(name.size()));  // Linux names are at most 255
-      listing.names_.append(name);
-      ++count;
-    }
+    count += listing.take(entries, static_cast<std::size_t>(got));
   }
   int failure = got < 0 ? errno : 0;
   ::close(fd);

@@ -36,6 +36,8 @@ class DirectoryListing {
   std::string_view nameAt(std::uint32_t offset) const;
   Likeness likeness(std::uint32_t offset, const Wanted& wanted) const;
   void index(std::size_t count);
+  /// The names of a block that getdents64 gave, "." and ".." left out; their number.
+  std::size_t take(const char* entries, std::size_t size);
   /// Calls visit(name, exact) for each entry whose name folds as wanted does (exact: it is
   /// wanted as it stands), until visit says stop or the probe chain ends.
   template <typename Visit>

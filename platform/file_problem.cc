@@ -14,28 +14,31 @@
 namespace platform {
 namespace {
 
+// Why a file cannot be made at the path, as the system would say it; empty when it looks
+// as if it can.
+std::string reasonNotCreatable(const std::string& path) {
+  struct stat st {};
+  std::string directory = linuxDirectoryOf(path);
+  if (stat(directory.c_str(), &st) != 0) return std::strerror(errno);
+  if (!S_ISDIR(st.st_mode)) return std::strerror(ENOTDIR);
+  if (access(directory.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+  if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return "not a regular file";
+  struct statfs system {};
+  if (statfs(directory.c_str(), &system) != 0) return "";
+  // The kernel's own file systems take no files of ours, whatever the permissions say.
+  if (system.f_type == PROC_SUPER_MAGIC || system.f_type == SYSFS_MAGIC) {
+    return "a file system of the kernel's, which holds no files of a program's";
+  }
+  return system.f_bavail == 0 ? std::strerror(ENOSPC) : "";
+}
+
 // Why the path cannot be used as asked, as the system would say it; empty when it looks
 // usable. The board's files are regular files: a FIFO or a device would block the run or
 // hand it bytes of no file, and is refused as the openers refuse it.
 std::string reasonFound(const std::string& path, FileUse use) {
+  if (use == FileUse::create) return reasonNotCreatable(path);
   struct stat st {};
-  if (use == FileUse::create) {
-    std::string directory = linuxDirectoryOf(path);
-    if (stat(directory.c_str(), &st) != 0) return std::strerror(errno);
-    if (!S_ISDIR(st.st_mode)) return std::strerror(ENOTDIR);
-    if (access(directory.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
-    if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
-    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return "not a regular file";
-    struct statfs system {};
-    if (statfs(directory.c_str(), &system) == 0) {
-      // The kernel's own file systems take no files of ours, whatever the permissions say.
-      if (system.f_type == PROC_SUPER_MAGIC || system.f_type == SYSFS_MAGIC) {
-        return "a file system of the kernel's, which holds no files of a program's";
-      }
-      if (system.f_bavail == 0) return std::strerror(ENOSPC);
-    }
-    return "";
-  }
   if (stat(path.c_str(), &st) != 0) return std::strerror(errno);
   if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
   if (!S_ISREG(st.st_mode)) return "not a regular file";

@@ -23,14 +23,20 @@ bool isDirectory(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+}  // namespace
+
 // A walk along a host directory text: the Linux directory reached, and where in the text the
 // walk goes on from there.
-struct Walk {
+struct PathCache::Walk {
   std::string current = ".";
   std::size_t at = 0;
   bool checked = true;  // current is known to be a directory
   bool walked = false;  // a component was found, or a part resolved before was taken
 };
+
+namespace {
+
+using Walk = PathCache::Walk;
 
 // A drive's root, the one root or the current directory: where the text begins. None for a
 // drive that is not mapped.
@@ -130,6 +136,29 @@ std::string PathCache::findEntry(const std::string& dir, std::string_view name,
   return entry.empty() ? std::string() : found(entry, nullptr);
 }
 
+bool PathCache::step(std::string_view dirText, Walk& walk, DirectoryLookup& failed) {
+  std::size_t end = dirText.find_first_of("\\/", walk.at);
+  if (end == std::string_view::npos) end = dirText.size();
+  std::string_view component = dirText.substr(walk.at, end - walk.at);
+  walk.at = end + 1;
+  if (component.empty()) return true;
+  bool isDirectoryEntry = false;
+  std::string entry = findEntry(walk.current, component, &isDirectoryEntry);
+  if (entry.empty() || !isDirectoryEntry) {
+    std::string missing = joinLinux(walk.current, entry.empty() ? component : entry);
+    std::string rest = walk.at < dirText.size() ? "/" + std::string(dirText.substr(walk.at)) : "";
+    failed = notFound(missing, missing + rest);
+    return false;
+  }
+  walk.current = joinLinux(walk.current, entry);
+  walk.walked = true;
+  if (end < dirText.size()) {
+    directories_.try_emplace(std::string(dirText.substr(0, end + 1)),
+                             DirectoryLookup{walk.current, 0, "", ""});
+  }
+  return true;
+}
+
 DirectoryLookup PathCache::walkDirectory(std::string_view dirText) {
   std::optional<Walk> start = walkStart(dirText);
   if (!start) return {"", 3, "", ""};
@@ -138,25 +167,9 @@ DirectoryLookup PathCache::walkDirectory(std::string_view dirText) {
   if (!walk.checked && !isDirectory(walk.current)) {
     return notFound(walk.current, walk.current + "/" + std::string(dirText.substr(walk.at)));
   }
+  DirectoryLookup failed;
   while (walk.at < dirText.size()) {
-    std::size_t end = dirText.find_first_of("\\/", walk.at);
-    if (end == std::string_view::npos) end = dirText.size();
-    std::string_view component = dirText.substr(walk.at, end - walk.at);
-    walk.at = end + 1;
-    if (component.empty()) continue;
-    bool isDirectoryEntry = false;
-    std::string entry = findEntry(walk.current, component, &isDirectoryEntry);
-    if (entry.empty() || !isDirectoryEntry) {
-      std::string missing = joinLinux(walk.current, entry.empty() ? component : entry);
-      std::string rest = walk.at < dirText.size() ? "/" + std::string(dirText.substr(walk.at)) : "";
-      return notFound(missing, missing + rest);
-    }
-    walk.current = joinLinux(walk.current, entry);
-    walk.walked = true;
-    if (end < dirText.size()) {
-      directories_.try_emplace(std::string(dirText.substr(0, end + 1)),
-                               DirectoryLookup{walk.current, 0, "", ""});
-    }
+    if (!step(dirText, walk, failed)) return failed;
   }
   if (!walk.walked && !isDirectory(walk.current)) return {"", 3, walk.current, walk.current};
   return {walk.current, 0, "", ""};

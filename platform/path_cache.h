@@ -46,6 +46,14 @@ class PathCache {
   using KnownDirectories = std::unordered_map<std::string, DirectoryLookup>;
   struct DirectoryAndName;
 
+ public:
+  struct Walk;
+
+ private:
+  /// One component further along the text from walk.at; false, and failed telling why, when
+  /// it leads to no directory.
+  bool step(std::string_view dirText, Walk& walk, DirectoryLookup& failed);
+
   /// Null when asked only of a directory and dir is none (missing, or no directory).
   std::shared_ptr<const DirectoryListing> listing(const std::string& dir,
                                                   bool onlyDirectory = false);

@@ -27,6 +27,38 @@ void removeStaleTemporaries(HostFiles& files, const std::string& directory,
   }
 }
 
+// The process that made a temporary, from the part of its name after ".base.vorn-":
+// "PID-N", or "PID-N-old" for a site put aside; 0 for a name of no such form.
+long runOfTemporary(std::string_view rest) {
+  auto digits = [](std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  std::size_t dash = rest.find('-');
+  if (dash == std::string_view::npos) return 0;
+  std::string_view attempt = rest.substr(dash + 1);
+  if (attempt.ends_with("-old")) attempt.remove_suffix(4);
+  if (!digits(rest.substr(0, dash)) || !digits(attempt)) return 0;
+  return std::strtol(std::string(rest.substr(0, dash)).c_str(), nullptr, 10);
+}
+
+// A target that is a link leads to the file replaced, in the directory that file lies in:
+// target and old become that file's. Someone else's link would lead this run's write
+// wherever they chose: as the kernel's protected_symlinks does in shared directories, only
+// a link of this user's, or of the directory's owner, is followed (else 5).
+int followOwnLink(std::string& target, struct stat& old) {
+  if (!S_ISLNK(old.st_mode)) return 0;
+  struct stat directory {};
+  if (old.st_uid != geteuid() &&
+      (stat(linuxDirectoryOf(target).c_str(), &directory) != 0 || old.st_uid != directory.st_uid)) {
+    return 5;
+  }
+  char* real = realpath(target.c_str(), nullptr);
+  if (real == nullptr) return dosErrorOf(errno);
+  target = real;
+  std::free(real);
+  return stat(target.c_str(), &old) == 0 ? 0 : dosErrorOf(errno);
+}
+
 }  // namespace
 
 std::string temporaryName(const std::string& directory, const std::string& base, int attempt) {
@@ -40,19 +72,10 @@ std::vector<std::string> namesLeftByGoneRuns(const std::string& directory,
   DIR* d = opendir(directory.c_str());
   if (d == nullptr) return left;
   std::string prefix = "." + base + ".vorn-";
-  auto digits = [](std::string_view text) {
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-  };
   while (dirent* entry = readdir(d)) {
     std::string_view name = entry->d_name;
     if (!name.starts_with(prefix)) continue;
-    std::string_view rest = name.substr(prefix.size());
-    std::size_t dash = rest.find('-');
-    if (dash == std::string_view::npos) continue;
-    std::string_view attempt = rest.substr(dash + 1);
-    if (attempt.ends_with("-old")) attempt.remove_suffix(4);
-    if (!digits(rest.substr(0, dash)) || !digits(attempt)) continue;
-    long pid = std::strtol(std::string(rest.substr(0, dash)).c_str(), nullptr, 10);
+    long pid = runOfTemporary(name.substr(prefix.size()));
     if (pid <= 0 || pid == getpid()) continue;
     if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
     left.emplace_back(name);
@@ -67,29 +90,10 @@ int Replacement::begin(HostFiles& files, std::string_view hostPath, File& out, u
   if (resolved.error != 0) return resolved.error;
   std::string target = resolved.path;
   struct stat old {};
-  bool replacing = false;
-  if (lstat(target.c_str(), &old) == 0) {
-    if (S_ISLNK(old.st_mode)) {
-      // Someone else's link would lead this run's write wherever they chose: as the kernel's
-      // protected_symlinks does in shared directories, only a link of this user's, or of
-      // the directory's owner, is followed.
-      struct stat directory {};
-      if (old.st_uid != geteuid() && (stat(linuxDirectoryOf(target).c_str(), &directory) != 0 ||
-                                      old.st_uid != directory.st_uid)) {
-        return 5;
-      }
-      // The link stays; what it leads to is replaced, in the directory it lies in.
-      char* real = realpath(target.c_str(), nullptr);
-      if (real != nullptr) {
-        target = real;
-        std::free(real);
-      } else {
-        return dosErrorOf(errno);
-      }
-      if (stat(target.c_str(), &old) != 0) return dosErrorOf(errno);
-    }
+  bool replacing = lstat(target.c_str(), &old) == 0;
+  if (replacing) {
+    if (int error = followOwnLink(target, old); error != 0) return error;
     if (!S_ISREG(old.st_mode)) return 5;
-    replacing = true;
   }
   std::string base = target.substr(target.rfind('/') + 1);
   std::string directory = linuxDirectoryOf(target);

@@ -153,6 +153,52 @@ void checkAreas(Check& check, Board& board) {
   });
 }
 
+// The site is made beside the old one and put in its place: its directory's rules are the
+// list's.
+void checkSite(Check& check, const std::string& webSiteName) {
+  platform::HostPath site = check.files().resolve(webSiteName);
+  std::string base = site.path.substr(site.path.rfind('/') + 1);
+  require(check, platform::linuxDirectoryOf(site.path) + "/." + base + ".vorn-new",
+          platform::FileUse::create, "The web site");
+  if (site.error == 0 && !platform::replaceableSite(site.path)) {
+    check.problem("The web site's directory holds files vorn did not make: " + site.path);
+  }
+}
+
+// The archiver is started through the command interpreter, as the run starts it.
+void checkArchiving(Check& check, const RunSettings& settings) {
+  const char* comspec = std::getenv("COMSPEC");
+  std::string interpreter = comspec != nullptr ? comspec : "/bin/sh";
+  platform::HostPath resolved = check.files().resolve(interpreter);
+  if (resolved.error != 0 || access(resolved.path.c_str(), X_OK) != 0) {
+    check.problem("The command interpreter cannot be run: " + interpreter +
+                  (comspec != nullptr ? " (COMSPEC)" : "") + ": " +
+                  platform::dosErrorText(resolved.error != 0 ? resolved.error : 2));
+  }
+  if (!programFound(settings.archiverCommand.view())) {
+    check.problem(joinText({"The archiver is not on PATH: ", settings.archiverCommand}).str());
+  }
+  require(check, settings.archiveName, platform::FileUse::create, "The archive");
+  // The program's image goes to the swap file in the current directory while it runs.
+  require(check, "VORNSWAP.$$$", platform::FileUse::create, "The swap file");
+}
+
+void checkDirUpdate(Check& check, const Board& board) {
+  post::DirFiles dir = post::dirFilesOf(board.settings, board.host);
+  require(check, dir.dirPath, platform::FileUse::write, dir.dirName.view());
+  // Its records are copied into the .BKP: a partial one ends the update as it would.
+  check.part([&] {
+    hostfiles::RecordFile records;
+    if (int error =
+            hostfiles::openHostFile(check.files(), records, dir.workingDirectory, dir.dirName,
+                                    hostfiles::kFileRecordSize, hostfiles::kShareReading);
+        error == 0) {
+      readAll(records, hostfiles::kFileRecordSize);
+    }
+  });
+  require(check, dir.backupPath, platform::FileUse::create, "The .BKP beside it");
+}
+
 void checkOutputs(Check& check, const Board& board) {
   const RunSettings& settings = board.settings;
   platform::HostFiles& files = check.files();
@@ -173,16 +219,7 @@ void checkOutputs(Check& check, const Board& board) {
   if (madeFile(settings.webPageName)) {
     require(check, settings.webPageName, platform::FileUse::create, "The web page");
   }
-  if (!settings.webSiteName.empty()) {
-    // Made beside the old site and put in its place: its directory's rules are the list's.
-    platform::HostPath site = files.resolve(settings.webSiteName);
-    std::string base = site.path.substr(site.path.rfind('/') + 1);
-    require(check, platform::linuxDirectoryOf(site.path) + "/." + base + ".vorn-new",
-            platform::FileUse::create, "The web site");
-    if (site.error == 0 && !platform::replaceableSite(site.path)) {
-      check.problem("The web site's directory holds files vorn did not make: " + site.path);
-    }
-  }
+  if (!settings.webSiteName.empty()) checkSite(check, settings.webSiteName);
   for (const Text* text : {&settings.headerFileName, &settings.footerFileName}) {
     // A header or footer that is not there is no problem: the run writes its own header.
     if (files.exists(*text)) {
@@ -190,70 +227,45 @@ void checkOutputs(Check& check, const Board& board) {
               text == &settings.headerFileName ? "The header" : "The footer");
     }
   }
-  if (settings.compressList) {
-    // The archiver is started through the command interpreter, as the run starts it.
-    const char* comspec = std::getenv("COMSPEC");
-    std::string interpreter = comspec != nullptr ? comspec : "/bin/sh";
-    platform::HostPath resolved = files.resolve(interpreter);
-    if (resolved.error != 0 || access(resolved.path.c_str(), X_OK) != 0) {
-      check.problem("The command interpreter cannot be run: " + interpreter +
-                    (comspec != nullptr ? " (COMSPEC)" : "") + ": " +
-                    platform::dosErrorText(resolved.error != 0 ? resolved.error : 2));
-    }
-    if (!programFound(settings.archiverCommand.view())) {
-      check.problem(joinText({"The archiver is not on PATH: ", settings.archiverCommand}).str());
-    }
-    require(check, settings.archiveName, platform::FileUse::create, "The archive");
-    // The program's image goes to the swap file in the current directory while it runs.
-    require(check, "VORNSWAP.$$$", platform::FileUse::create, "The swap file");
-  }
-  if (settings.updateDir) {
-    post::DirFiles dir = post::dirFilesOf(settings, board.host);
-    require(check, dir.dirPath, platform::FileUse::write, dir.dirName.view());
-    // Its records are copied into the .BKP: a partial one ends the update as it would.
-    check.part([&] {
-      hostfiles::RecordFile records;
-      if (int error = hostfiles::openHostFile(files, records, dir.workingDirectory, dir.dirName,
-                                              hostfiles::kFileRecordSize, hostfiles::kShareReading);
-          error == 0) {
-        readAll(records, hostfiles::kFileRecordSize);
-      }
-    });
-    require(check, dir.backupPath, platform::FileUse::create, "The .BKP beside it");
-  }
+  if (settings.compressList) checkArchiving(check, settings);
+  if (settings.updateDir) checkDirUpdate(check, board);
+}
+
+// Every file the run would read, and every place it would write, looked at in turn.
+void checkEveryFile(Check& check, Board& board, const Parameters& parameters,
+                    const ListCopyNames& copies) {
+  platform::HostFiles& files = check.files();
+  RunSettings& settings = board.settings;
+  bool configured = check.part([&] {
+    loadSettings(files, parameters, settings);
+    takeCopyNames(settings, copies);
+  });
+  bool hostRead = configured && check.part([&] {
+    hostfiles::RecordFile hostMain;
+    board.host = readHostMain(files, settings, hostMain);
+  });
+  if (!hostRead) return;
+  settings.updateDir = post::updateDue(files, settings, board.host);
+  checkAreas(check, board);
+  check.part([&] {
+    hostfiles::RecordFile extended;
+    openExtended(files, board.host, extendedFormOf(settings), extended);
+  });
+  checkOutputs(check, board);
 }
 
 int checkBoard(console::Console& console, platform::HostFiles& files, const Parameters& parameters,
                const ListCopyNames& copies) {
   Check check(console, files);
   Board board;
-  RunSettings& settings = board.settings;
   if (hasSwitch(parameters, 'M')) {
     check.problem("--check does not run the area tagger (/M): it would write the areas file.");
     return 1;
   }
   for (const std::string& line : ignoredWords(parameters)) check.problem(line);
-  bool configured = check.part([&] {
-    loadSettings(files, parameters, settings);
-    settings.utf8CopyName = copies.utf8;
-    settings.webPageName = copies.html;
-    settings.webSiteName = copies.web;
-    settings.downloadUrl = copies.downloadUrl;
-  });
-  bool hostRead = configured && check.part([&] {
-    hostfiles::RecordFile hostMain;
-    board.host = readHostMain(files, settings, hostMain);
-  });
-  if (hostRead) {
-    settings.updateDir = post::updateDue(files, settings, board.host);
-    checkAreas(check, board);
-    check.part([&] {
-      hostfiles::RecordFile extended;
-      openExtended(files, board.host, extendedFormOf(settings), extended);
-    });
-    checkOutputs(check, board);
-  }
+  checkEveryFile(check, board, parameters, copies);
 
+  const RunSettings& settings = board.settings;
   std::string summary = settings.configFileName.empty()
                             ? std::string("The check")
                             : "Check of " + settings.configFileName.str();

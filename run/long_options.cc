@@ -1,32 +1,45 @@
 #include "run/long_options.h"
 
+#include <string_view>
+#include <utility>
+
 namespace run {
 
 bool isLongOption(std::string_view parameter) { return parameter.starts_with("--"); }
 
+namespace {
+
+// Takes the option into options; false for one that is none of vorn's.
+bool takeOption(LongOptions& options, const std::string& option) {
+  static constexpr std::pair<std::string_view, bool LongOptions::*> kSwitches[] = {
+      {"--help", &LongOptions::help},
+      {"--version", &LongOptions::version},
+      {"--quiet", &LongOptions::quiet},
+      {"--check", &LongOptions::check}};
+  // An option that names a file or a template takes what follows "=", which may not be empty.
+  static constexpr std::pair<std::string_view, std::string LongOptions::*> kValues[] = {
+      {"--utf8=", &LongOptions::utf8},
+      {"--html=", &LongOptions::html},
+      {"--web=", &LongOptions::web},
+      {"--download-url=", &LongOptions::downloadUrl}};
+  for (const auto& [name, flag] : kSwitches) {
+    if (option == name) return options.*flag = true;
+  }
+  for (const auto& [prefix, value] : kValues) {
+    if (option.starts_with(prefix) && option.size() > prefix.size()) {
+      options.*value = option.substr(prefix.size());
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 LongOptions readLongOptions(const Parameters& parameters) {
   LongOptions options;
   for (const std::string& p : parameters) {
-    if (!isLongOption(p)) continue;
-    if (p == "--help") {
-      options.help = true;
-    } else if (p == "--version") {
-      options.version = true;
-    } else if (p == "--quiet") {
-      options.quiet = true;
-    } else if (p == "--check") {
-      options.check = true;
-    } else if (p.starts_with("--utf8=") && p.size() > 7) {
-      options.utf8 = p.substr(7);
-    } else if (p.starts_with("--html=") && p.size() > 7) {
-      options.html = p.substr(7);
-    } else if (p.starts_with("--web=") && p.size() > 6) {
-      options.web = p.substr(6);
-    } else if (p.starts_with("--download-url=") && p.size() > 15) {
-      options.downloadUrl = p.substr(15);
-    } else if (options.unknown.empty()) {
-      options.unknown = p;
-    }
+    if (isLongOption(p) && !takeOption(options, p) && options.unknown.empty()) options.unknown = p;
   }
   return options;
 }

@@ -12,6 +12,45 @@
 #include "run/long_options.h"
 #include "run/run.h"
 
+namespace {
+
+// The words of the command line that are no long option, each cut at 255 characters.
+run::Parameters dosParameters(const run::Parameters& whole) {
+  run::Parameters parameters;
+  for (const std::string& p : whole) {
+    if (!run::isLongOption(p)) parameters.push_back(p.substr(0, 255));
+  }
+  return parameters;
+}
+
+// The run, or the check, that the long options asked for.
+int runWith(const run::LongOptions& options, const run::Parameters& parameters, bool eightBit) {
+  run::ListCopyNames copies{options.utf8, options.html, options.web, options.downloadUrl};
+  // The console stream next: on a terminal its restore is registered before anything on
+  // the terminal changes, so that every end of the process leaves it as it was found.
+  console::Console console;
+  platform::DiskFiles files;
+  console.setQuiet(options.quiet);
+  console.setEightBit(eightBit);
+  if (options.check) {
+    // Lines only, even on a terminal: a check draws no screen and reads no key.
+    console.startPlain(options.quiet ? console::makeNullSink() : console::makeFdSink(STDOUT_FILENO),
+                       console::makeFdSink(STDERR_FILENO));
+    return run::checkMain(console, files, parameters, copies);
+  }
+  // Named even under --quiet, so that cron mails the typo; the run goes on as DOS's did.
+  // The words as the shell gave them, in the locale's own characters.
+  for (const std::string& line : run::ignoredWords(parameters)) {
+    platform::writeAllTo(STDERR_FILENO, "vorn: " + line + "\n");
+  }
+  console.startOn(STDOUT_FILENO);
+  int code = run::mainProgram(console, files, parameters, copies);
+  platform::raiseAgainIfDumpingCore(code);
+  return code;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   // A descriptor 0 to 2 that a nightly job left closed would be the next file opened, and
   // the console's lines would land in the list.
@@ -20,8 +59,7 @@ int main(int argc, char** argv) {
   // The long options whole (their paths may be long), the DOS parameters cut at 255
   // characters as the DOS command line had them.
   run::Parameters whole(argv + 1, argv + argc);
-  run::Parameters parameters;
-  for (const std::string& p : whole) parameters.push_back(p.substr(0, 255));
+  run::Parameters parameters = dosParameters(whole);
   // The long options are answered before the console starts, so that nothing on a terminal
   // changes, and an unknown one ends the run before anything is read or written.
   run::LongOptions options = run::readLongOptions(whole);
@@ -39,28 +77,5 @@ int main(int argc, char** argv) {
     run::printUsage(eightBit);
     return 0;
   }
-  // The console stream next: on a terminal its restore is registered before anything on
-  // the terminal changes, so that every end of the process leaves it as it was found.
-  std::erase_if(parameters, [](const std::string& p) { return run::isLongOption(p); });
-  console::Console console;
-  platform::DiskFiles files;
-  console.setQuiet(options.quiet);
-  console.setEightBit(eightBit);
-  if (options.check) {
-    // Lines only, even on a terminal: a check draws no screen and reads no key.
-    console.startPlain(options.quiet ? console::makeNullSink() : console::makeFdSink(STDOUT_FILENO),
-                       console::makeFdSink(STDERR_FILENO));
-    return run::checkMain(console, files, parameters,
-                          {options.utf8, options.html, options.web, options.downloadUrl});
-  }
-  // Named even under --quiet, so that cron mails the typo; the run goes on as DOS's did.
-  // The words as the shell gave them, in the locale's own characters.
-  for (const std::string& line : run::ignoredWords(parameters)) {
-    platform::writeAllTo(STDERR_FILENO, "vorn: " + line + "\n");
-  }
-  console.startOn(STDOUT_FILENO);
-  int code = run::mainProgram(console, files, parameters,
-                              {options.utf8, options.html, options.web, options.downloadUrl});
-  platform::raiseAgainIfDumpingCore(code);
-  return code;
+  return runWith(options, parameters, eightBit);
 }

@@ -68,18 +68,8 @@ struct ArchiveOutcome {
 // Made in the current directory, as DOS's VORN made it.
 constexpr const char* kSwapFileName = "VORNSWAP.$$$";
 
-ArchiveOutcome archiveList(console::Console& console, platform::HostFiles& files,
-                           const RunSettings& settings, const platform::ChildOutput& childOutput) {
-  // Without archiving the .DIR entry names the list file itself.
-  if (!settings.compressList) return ArchiveOutcome{settings.listFileName};
-  // Not cut to 255 characters as the DOS command line was: the Linux paths of the two names
-  // can be longer, and a command cut short would pack the wrong file.
-  std::string tail = "/C " + settings.archiverCommand.str() + " " +
-                     platform::shellPath(files, settings.archiveName) + " " +
-                     platform::shellPath(files, settings.listFileName);
-  console.pipeWrite("|09Attempting to compress filelist...\r\n");
-  post::Swap swap(post::SwapServices::system(files, childOutput));
-  swap.state().preferExpandedMemory = true;
+// Where the program's image goes while the archiver runs, said as DOS's VORN said it.
+void reportSwapSpace(console::Console& console, platform::HostFiles& files, post::Swap& swap) {
   if (!swap.prepareSwap(platform::programImage(), kSwapFileName)) {
     console.writeString("Unable to allocate swap space");
     // Which file, and why: a run from / (a unit without a working directory) cannot make it.
@@ -96,6 +86,33 @@ ArchiveOutcome archiveList(console::Console& console, platform::HostFiles& files
   }
   console.writeLineEnd();
   console.flush();
+}
+
+// What a quiet run kept of the archiver's words, line by line: said only when it failed, as
+// the nightly job's mail should.
+void writeKeptOutput(console::Console& console, std::string_view said) {
+  for (std::size_t end; !said.empty(); said.remove_prefix(end + 1)) {
+    end = std::min(said.find('\n'), said.size() - 1);
+    std::string_view line = said.substr(0, end + (said[end] == '\n' ? 0 : 1));
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    console.writeString(line);
+    console.writeLineEnd();
+  }
+}
+
+ArchiveOutcome archiveList(console::Console& console, platform::HostFiles& files,
+                           const RunSettings& settings, const platform::ChildOutput& childOutput) {
+  // Without archiving the .DIR entry names the list file itself.
+  if (!settings.compressList) return ArchiveOutcome{settings.listFileName};
+  // Not cut to 255 characters as the DOS command line was: the Linux paths of the two names
+  // can be longer, and a command cut short would pack the wrong file.
+  std::string tail = "/C " + settings.archiverCommand.str() + " " +
+                     platform::shellPath(files, settings.archiveName) + " " +
+                     platform::shellPath(files, settings.listFileName);
+  console.pipeWrite("|09Attempting to compress filelist...\r\n");
+  post::Swap swap(post::SwapServices::system(files, childOutput));
+  swap.state().preferExpandedMemory = true;
+  reportSwapSpace(console, files, swap);
   // COMSPEC names the command interpreter; where it is not set at all, the system's shell.
   const char* comspec = std::getenv("COMSPEC");
   ArchiveOutcome outcome{Text(settings.archiveName.view())};
@@ -107,18 +124,7 @@ ArchiveOutcome archiveList(console::Console& console, platform::HostFiles& files
   console.errorLines(failed);
   console.writeString(joinText({"Swap Status: ", post::swapStatusText(outcome.swapStatus)}));
   console.writeLineEnd();
-  // What a quiet run kept of the archiver's words: said only when it failed, as the
-  // nightly job's mail should.
-  if (failed && !swap.state().childOutput.empty()) {
-    std::string_view said = swap.state().childOutput;
-    for (std::size_t end; !said.empty(); said.remove_prefix(end + 1)) {
-      end = std::min(said.find('\n'), said.size() - 1);
-      std::string_view line = said.substr(0, end + (said[end] == '\n' ? 0 : 1));
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      console.writeString(line);
-      console.writeLineEnd();
-    }
-  }
+  if (failed) writeKeptOutput(console, swap.state().childOutput);
   console.errorLines(false);
   swap.releaseSwap();
   return outcome;
@@ -264,6 +270,13 @@ void writeListTail(Run& run, listing::AreaContext& context) {
   }
 }
 
+void writeHostLines(console::Console& console, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    console.writeHostText(line);
+    console.writeLineEnd();
+  }
+}
+
 // The areas file's entries, read before anything is written so that every file the run
 // will read is known.
 std::vector<hostfiles::AreaEntry> readAreas(platform::HostFiles& files,
@@ -404,6 +417,38 @@ std::vector<std::string> wrappedAtWords(std::string_view text, std::size_t width
 
 // Returns the exit code of a run that came to its end: 0, or 6 when the list was written
 // but packing it failed.
+// After the list: the archiver, the .DIR's entry and the summary; 0, or kPackingFailed.
+int packAndReport(Run& run, int childOutputFd, const std::vector<std::string>& leftOut,
+                  std::chrono::steady_clock::time_point started) {
+  console::Console& console = run.console;
+  const RunSettings& settings = run.settings;
+  // The archiver's standard output where the run's own lines go, its standard error to the
+  // run's; under --quiet both are kept, and shown only if it fails.
+  platform::ChildOutput childOutput{childOutputFd, STDERR_FILENO, false};
+  if (console.quiet() && !console.screensDrawn()) childOutput.keep = true;
+
+  console.setCursorVisible(true);
+  console.moveCursor(1, 15);
+  // The tagger's report, below the status screen's picture now that nothing covers it.
+  writeHostLines(console, leftOut);
+  ArchiveOutcome archive = archiveList(console, run.files, settings, childOutput);
+  bool dirUpdated = updateDir(run, archive);
+  console.setForeground(7);
+  console.setBackground(0);
+  console.writeLineEnd();
+  if (archive.swapStatus != post::kSwapSuccess) return kPackingFailed;
+  std::string summary =
+      summaryLine(run, archive, dirUpdated, std::chrono::steady_clock::now() - started);
+  // On a terminal narrower than the screen's 80 columns the line would lose what passes its
+  // edge: it goes in lines that fit, broken between words. A log keeps it whole.
+  platform::Terminal* terminal = console.terminal();
+  std::size_t width = console.screensDrawn() && terminal != nullptr
+                          ? std::min<std::size_t>(80, terminal->size().columns) - 1
+                          : summary.size();
+  writeHostLines(console, wrappedAtWords(summary, width));
+  return 0;
+}
+
 int runSequence(console::Console& console, platform::HostFiles& files, const Parameters& parameters,
                 const ListCopyNames& copies) {
   console.clearScreen();
@@ -415,10 +460,7 @@ int runSequence(console::Console& console, platform::HostFiles& files, const Par
   Run run{console, files, parameters, {}, {}, {}, 0, {}};
   RunSettings& settings = run.settings;
   loadSettings(files, parameters, settings);
-  settings.utf8CopyName = copies.utf8;
-  settings.webPageName = copies.html;
-  settings.webSiteName = copies.web;
-  settings.downloadUrl = copies.downloadUrl;
+  takeCopyNames(settings, copies);
 
   hostfiles::RecordFile hostMain;
   run.host = readHostMain(files, settings, hostMain);
@@ -435,37 +477,7 @@ int runSequence(console::Console& console, platform::HostFiles& files, const Par
   // never mix with this one's.
   std::vector<platform::DirectoryLock> locks = lockOutputDirectories(console, files, settings);
   int childOutputFd = compileList(run, hostMain, areas);
-  // The archiver's standard output where the run's own lines go, its standard error to the
-  // run's; under --quiet both are kept, and shown only if it fails.
-  platform::ChildOutput childOutput{childOutputFd, STDERR_FILENO, false};
-  if (console.quiet() && !console.screensDrawn()) childOutput.keep = true;
-
-  console.setCursorVisible(true);
-  console.moveCursor(1, 15);
-  // The tagger's report, below the status screen's picture now that nothing covers it.
-  for (const std::string& line : leftOut) {
-    console.writeHostText(line);
-    console.writeLineEnd();
-  }
-  ArchiveOutcome archive = archiveList(console, files, settings, childOutput);
-  bool dirUpdated = updateDir(run, archive);
-  console.setForeground(7);
-  console.setBackground(0);
-  console.writeLineEnd();
-  if (archive.swapStatus != post::kSwapSuccess) return kPackingFailed;
-  std::string summary =
-      summaryLine(run, archive, dirUpdated, std::chrono::steady_clock::now() - started);
-  // On a terminal narrower than the screen's 80 columns the line would lose what passes its
-  // edge: it goes in lines that fit, broken between words. A log keeps it whole.
-  platform::Terminal* terminal = console.terminal();
-  std::size_t width = console.screensDrawn() && terminal != nullptr
-                          ? std::min<std::size_t>(80, terminal->size().columns) - 1
-                          : summary.size();
-  for (const std::string& line : wrappedAtWords(summary, width)) {
-    console.writeHostText(line);
-    console.writeLineEnd();
-  }
-  return 0;
+  return packAndReport(run, childOutputFd, leftOut, started);
 }
 
 // DOS's "insufficient memory": what a run ends with when memory runs out, or anything else
@@ -508,6 +520,13 @@ void printUsage(bool eightBit) {
   console::writeHelpText(console);
   console.writeString(kLinuxNotes);
   console.finish();
+}
+
+void takeCopyNames(RunSettings& settings, const ListCopyNames& copies) {
+  settings.utf8CopyName = copies.utf8;
+  settings.webPageName = copies.html;
+  settings.webSiteName = copies.web;
+  settings.downloadUrl = copies.downloadUrl;
 }
 
 int mainProgram(console::Console& console, platform::HostFiles& files, const Parameters& parameters,

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/run_settings.h"
 #include "console/console.h"
 #include "platform/host_files.h"
 #include "run/switches.h"
@@ -20,6 +21,9 @@ struct ListCopyNames {
 /// Runs the program on the console and returns its exit code. Every orderly end (normal,
 /// fatal error, help, run-time error, Ctrl-C) comes back here, the files closed on the way.
 /// copies: the other forms of the list to write too (--utf8, --html).
+/// The names the long options gave, into the settings the configuration made.
+void takeCopyNames(RunSettings& settings, const ListCopyNames& copies);
+
 int mainProgram(console::Console& console, platform::HostFiles& files, const Parameters& parameters,
                 const ListCopyNames& copies = {});
 

@@ -39,6 +39,19 @@ std::string clashLine(platform::HostFiles& disk, const RunFile& output, const Ru
          ")";
 }
 
+// Two outputs that both go to standard output ("-") would be mixed there.
+std::optional<std::string> bothOnStandardOutput(const std::vector<RunFile>& outputs) {
+  const RunFile* onStandardOutput = nullptr;
+  for (const RunFile& output : outputs) {
+    if (output.hostPath != "-") continue;
+    if (onStandardOutput != nullptr) {
+      return output.role + " and " + onStandardOutput->role + " would both go to standard output";
+    }
+    onStandardOutput = &output;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 RunFiles runFilesOf(const RunSettings& settings, const hostfiles::HostMainRecord& host,
@@ -82,14 +95,7 @@ RunFiles runFilesOf(const RunSettings& settings, const hostfiles::HostMainRecord
 }
 
 std::optional<std::string> fileClash(platform::HostFiles& disk, const RunFiles& files) {
-  const RunFile* onStandardOutput = nullptr;
-  for (const RunFile& output : files.outputs) {
-    if (output.hostPath != "-") continue;
-    if (onStandardOutput != nullptr) {
-      return output.role + " and " + onStandardOutput->role + " would both go to standard output";
-    }
-    onStandardOutput = &output;
-  }
+  if (std::optional<std::string> both = bothOnStandardOutput(files.outputs)) return both;
   platform::DirectoryIdentities directories;
   std::vector<Identified> inputs = identify(disk, files.inputs, directories);
   std::vector<Identified> outputs = identify(disk, files.outputs, directories);

@@ -144,41 +144,47 @@ bool onlyIgnoredWords(const Parameters& parameters) {
   return true;
 }
 
+namespace {
+
+// /*x or /*!x: files of the last x days are marked new, or are the only ones listed.
+void applyNewFileDays(const Text& value, RunSettings& settings) {
+  std::string_view days = value.view();
+  if (!days.empty() && days[0] == '!') {
+    settings.listOnlyNewFiles = true;
+    days.remove_prefix(1);
+  }
+  base::WholeNumber number = base::toWholeNumber(days);
+  auto count = static_cast<std::uint16_t>(static_cast<std::uint32_t>(number.value) & 0xFFFF);
+  if (!number.ok || count == 0) platform::fatalError("Invalid use of /* option.");
+  settings.markNewFiles = true;
+  settings.newFileDays = count;
+  settings.newFileThreshold = static_cast<std::int32_t>(listing::todayDayNumber()) - count;
+}
+
+// /H1, /H2, /H3: a set of the subheader's characters; /H and seven characters: those.
+void applySubheader(const Text& value, RunSettings& settings) {
+  if (value == "1") {
+    settings.subheaderChars = kSubheaderSet1;
+  } else if (value == "2") {
+    settings.subheaderChars = kSubheaderSet2;
+  } else if (value == "3") {
+    settings.subheaderChars = kSubheaderSet3;
+  } else if (framesSomething(value)) {
+    auto at = [&value](std::size_t i) { return static_cast<std::uint8_t>(value[i]); };
+    settings.subheaderChars = {at(0), at(1), at(2), at(3), at(4), at(5), at(6)};
+  }
+}
+
+}  // namespace
+
 void applySwitches(const Parameters& parameters, RunSettings& settings) {
   settings.tenLineDescriptions = !hasSwitch(parameters, '5');
   if (hasSwitch(parameters, 'C')) settings.configFileName = switchValue(parameters, 'C');
   if (hasSwitch(parameters, 'U')) settings.showUploader = true;
   if (hasSwitch(parameters, 'P')) settings.showCost = true;
   if (hasSwitch(parameters, 'N')) settings.showDownloads = true;
-
-  if (hasSwitch(parameters, '*')) {
-    Text value = switchValue(parameters, '*');
-    std::string_view days = value.view();
-    if (!days.empty() && days[0] == '!') {
-      settings.listOnlyNewFiles = true;
-      days.remove_prefix(1);
-    }
-    base::WholeNumber number = base::toWholeNumber(days);
-    auto count = static_cast<std::uint16_t>(static_cast<std::uint32_t>(number.value) & 0xFFFF);
-    if (!number.ok || count == 0) platform::fatalError("Invalid use of /* option.");
-    settings.markNewFiles = true;
-    settings.newFileDays = count;
-    settings.newFileThreshold = static_cast<std::int32_t>(listing::todayDayNumber()) - count;
-  }
-
-  if (hasSwitch(parameters, 'H')) {
-    Text value = frameValue(parameters);
-    if (value == "1") {
-      settings.subheaderChars = kSubheaderSet1;
-    } else if (value == "2") {
-      settings.subheaderChars = kSubheaderSet2;
-    } else if (value == "3") {
-      settings.subheaderChars = kSubheaderSet3;
-    } else if (framesSomething(value)) {
-      auto at = [&value](std::size_t i) { return static_cast<std::uint8_t>(value[i]); };
-      settings.subheaderChars = {at(0), at(1), at(2), at(3), at(4), at(5), at(6)};
-    }
-  }
+  if (hasSwitch(parameters, '*')) applyNewFileDays(switchValue(parameters, '*'), settings);
+  if (hasSwitch(parameters, 'H')) applySubheader(frameValue(parameters), settings);
 }
 
 }  // namespace run

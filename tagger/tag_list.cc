@@ -80,52 +80,49 @@ class TagList {
 
   bool scrolling() const { return pageRows_ < count_; }
 
+  // What each key does: a table of the keys, each to its step.
   void act(std::uint8_t code) {
     if (count_ == 0) return;
     switch (code) {
       case kSpace:
-        tags_[static_cast<std::size_t>(current_ - 1)] =
-            !tags_[static_cast<std::size_t>(current_ - 1)];
-        drawBar(current_);
-        return;
+        return toggleCurrent();
       case kDown:
       case kMouseDown:
-        stepDown(code == kDown);
-        return;
+        return stepDown(code == kDown);
       case kUp:
       case kMouseUp:
-        stepUp(code == kUp);
-        return;
+        return stepUp(code == kUp);
       case kHome:
-        if (current_ != 1) {
-          current_ = top_ = 1;
-          drawPage();
-        }
-        return;
+        return goTo(1, 1);
       case kEnd:
-        if (current_ != count_) {
-          current_ = count_;
-          top_ = count_ - pageRows_ + 1;
-          drawPage();
-        }
-        return;
+        return goTo(count_, count_ - pageRows_ + 1);
       case kPageUp:
-        pageUp();
-        return;
+        return pageUp();
       case kPageDown:
-        pageDown();
-        return;
+        return pageDown();
       case kTagAll:
       case kUntagAll:
         // No hot letter is either: the whole selection, one key away.
         tags_.assign(tags_.size(), code == kTagAll);
-        drawPage();
-        return;
+        return drawPage();
       default:
         if (base::isAsciiLetter(static_cast<char>(code))) {
           jumpTo(base::upperAscii(static_cast<char>(code)));
         }
     }
+  }
+
+  void toggleCurrent() {
+    tags_[static_cast<std::size_t>(current_ - 1)] = !tags_[static_cast<std::size_t>(current_ - 1)];
+    drawBar(current_);
+  }
+
+  // Home and End: the entry, with the page that shows it from top.
+  void goTo(int entry, int top) {
+    if (current_ == entry) return;
+    current_ = entry;
+    top_ = top;
+    drawPage();
   }
 
   // The arrow keys wrap round while every entry fits in the frame; the mouse does not.

@@ -134,6 +134,17 @@ std::vector<bool> tagAreas(console::Console& console, console::Keyboard& keyboar
   return tags;
 }
 
+// The areas file's entry for an area of FBASES.DAT, before its question is answered.
+hostfiles::AreaEntry entryOf(const hostfiles::FileBaseRecord& base) {
+  hostfiles::AreaEntry entry;
+  entry.AreaName = listing::stripColourCodes(base.AreaName);
+  entry.DirName = base.DirName;
+  entry.DownloadPath = base.DownloadPath;
+  entry.NoRatio = hostfiles::isNoRatio(base.AreaFlags);
+  entry.DirInDownloadPath = hostfiles::isDirInDownloadPath(base.AreaFlags);
+  return entry;
+}
+
 // The areas file anew: each tagged area, after the question whether its files may be
 // requested. The old file stays until the new one is whole.
 void writeTaggedAreas(console::Console& console, platform::HostFiles& files,
@@ -158,13 +169,7 @@ void writeTaggedAreas(console::Console& console, platform::HostFiles& files,
   std::array<std::uint8_t, hostfiles::kAreaEntrySize> bytes{};
   for (std::size_t i = 0; i < tags.size(); ++i) {
     if (!tags[i]) continue;
-    hostfiles::FileBaseRecord base = readFileBase(bases, static_cast<std::int32_t>(i));
-    hostfiles::AreaEntry entry;
-    entry.AreaName = listing::stripColourCodes(base.AreaName);
-    entry.DirName = base.DirName;
-    entry.DownloadPath = base.DownloadPath;
-    entry.NoRatio = hostfiles::isNoRatio(base.AreaFlags);
-    entry.DirInDownloadPath = hostfiles::isDirInDownloadPath(base.AreaFlags);
+    hostfiles::AreaEntry entry = entryOf(readFileBase(bases, static_cast<std::int32_t>(i)));
     console.clearScreen();
     console.pipeWrite("|10 ");
     console.writeHostText(entry.DirName);
