@@ -2,7 +2,9 @@
 // other byte of code page 437 (accented letters among them) stays as it is.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 #include "base/words.h"
 
@@ -15,6 +17,12 @@ constexpr char upperAscii(char c) {
 }
 constexpr char lowerAscii(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+/// The two texts are one with ASCII letters folded.
+inline bool sameFolded(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return upperAscii(x) == upperAscii(y);
+         });
 }
 
 /// lowerAscii of each of the eight bytes of a word at once, for names looked up by the

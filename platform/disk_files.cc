@@ -57,7 +57,7 @@ int DiskFiles::open(std::string_view hostPath, Access access, File& out) {
     return 5;
   }
   // O_NONBLOCK stays: it changes nothing for a regular file's reads, writes or locks.
-  out = File::adopt(fd, static_cast<std::int64_t>(st.st_size));
+  out = File::adopt(fd, stampFrom(st));
   return 0;
 }
 
@@ -105,6 +105,28 @@ FileStamp DiskFiles::stampOf(std::string_view hostPath) {
   return stampFrom(st);
 }
 
+namespace {
+
+// The identity of the place a Linux path names (its directory's, and its name), the file
+// itself not looked at; none when the directory is not there.
+std::optional<PathIdentity> placeAt(const std::string& linuxPath, DirectoryIdentities& known) {
+  std::string directory = linuxDirectoryOf(linuxPath);
+  auto found = known.find(directory);
+  if (found == known.end()) {
+    struct stat st {};
+    if (stat(directory.c_str(), &st) != 0) return std::nullopt;
+    found = known.emplace(directory, std::pair<std::uint64_t, std::uint64_t>(st.st_dev, st.st_ino))
+                .first;
+  }
+  PathIdentity identity;
+  identity.directoryDevice = found->second.first;
+  identity.directoryInode = found->second.second;
+  identity.name = linuxPath.substr(linuxPath.rfind('/') + 1);
+  return identity;
+}
+
+}  // namespace
+
 std::optional<PathIdentity> DiskFiles::identityOf(std::string_view hostPath,
                                                   DirectoryIdentities& known) {
   // The name as written first; resolved whole, letters folded, only when it is not there.
@@ -117,23 +139,20 @@ std::optional<PathIdentity> DiskFiles::identityOf(std::string_view hostPath,
     if (resolved.error != 0) return std::nullopt;
     exists = resolved.exists && stat(resolved.path.c_str(), &st) == 0;
   }
-  PathIdentity identity;
-  if (exists) {
-    identity.exists = true;
-    identity.device = static_cast<std::uint64_t>(st.st_dev);
-    identity.inode = static_cast<std::uint64_t>(st.st_ino);
+  std::optional<PathIdentity> identity = placeAt(resolved.path, known);
+  if (identity && exists) {
+    identity->exists = true;
+    identity->device = static_cast<std::uint64_t>(st.st_dev);
+    identity->inode = static_cast<std::uint64_t>(st.st_ino);
   }
-  std::string directory = linuxDirectoryOf(resolved.path);
-  auto found = known.find(directory);
-  if (found == known.end()) {
-    if (stat(directory.c_str(), &st) != 0) return std::nullopt;
-    found = known.emplace(directory, std::pair<std::uint64_t, std::uint64_t>(st.st_dev, st.st_ino))
-                .first;
-  }
-  identity.directoryDevice = found->second.first;
-  identity.directoryInode = found->second.second;
-  identity.name = resolved.path.substr(resolved.path.rfind('/') + 1);
   return identity;
+}
+
+std::optional<PathIdentity> DiskFiles::placeOf(std::string_view hostPath,
+                                               DirectoryIdentities& known) {
+  HostPath resolved = paths_.resolveAsGiven(hostPath);
+  if (resolved.error != 0 || resolved.path.empty()) return std::nullopt;
+  return placeAt(resolved.path, known);
 }
 
 bool DiskFiles::isStreamTarget(std::string_view hostPath) {

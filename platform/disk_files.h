@@ -21,6 +21,8 @@ class DiskFiles final : public HostFiles {
   FileStamp stampOf(std::string_view hostPath) override;
   std::optional<PathIdentity> identityOf(std::string_view hostPath,
                                          DirectoryIdentities& known) override;
+  std::optional<PathIdentity> placeOf(std::string_view hostPath,
+                                      DirectoryIdentities& known) override;
   bool isStreamTarget(std::string_view hostPath) override;
   bool writable(std::string_view hostPath) override;
 

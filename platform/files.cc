@@ -16,10 +16,7 @@ namespace platform {
 File::~File() { close(); }
 
 File::File(File&& other) noexcept
-    : fd_(other.fd_),
-      owned_(other.owned_),
-      lengthAtOpen_(other.lengthAtOpen_),
-      faults_(other.faults_) {
+    : fd_(other.fd_), owned_(other.owned_), atOpen_(other.atOpen_), faults_(other.faults_) {
   other.fd_ = -1;
 }
 
@@ -28,16 +25,16 @@ File& File::operator=(File&& other) noexcept {
     close();
     fd_ = other.fd_;
     owned_ = other.owned_;
-    lengthAtOpen_ = other.lengthAtOpen_;
+    atOpen_ = other.atOpen_;
     faults_ = other.faults_;
     other.fd_ = -1;
   }
   return *this;
 }
 
-File File::adopt(int fd, std::int64_t lengthAtOpen) {
+File File::adopt(int fd, const FileStamp& atOpen) {
   File file(fd, true);
-  file.lengthAtOpen_ = lengthAtOpen;
+  file.atOpen_ = atOpen;
   return file;
 }
 

@@ -62,8 +62,9 @@ class File {
   /// The process's standard output, which close() leaves open.
   static File standardOutput();
 
-  /// The file as opened at the descriptor, which it closes.
-  static File adopt(int fd, std::int64_t lengthAtOpen = -1);
+  /// The file as opened at the descriptor, which it closes; atOpen what the open's own look
+  /// at it found.
+  static File adopt(int fd, const FileStamp& atOpen = {});
   bool isOpen() const { return fd_ >= 0; }
   /// Each read, write and sync asks faults first; for a test's stand-in for the disk.
   void failWith(FileFaults* faults) { faults_ = faults; }
@@ -82,7 +83,9 @@ class File {
   std::int64_t length();
   /// The length found when the file was opened by name, told by the look that checked its
   /// type; -1 for a file that was created or not opened by name.
-  std::int64_t lengthAtOpen() const { return lengthAtOpen_; }
+  std::int64_t lengthAtOpen() const { return atOpen_.size; }
+  /// Which file was opened, as that look told: none (size -1) where lengthAtOpen has none.
+  const FileStamp& stampAtOpen() const { return atOpen_; }
   /// Forces the written data to the disk.
   bool sync();
   /// Takes the advisory lock that runs updating this file hold, without waiting: false
@@ -103,7 +106,7 @@ class File {
   }
   int fd_ = -1;
   bool owned_ = true;
-  std::int64_t lengthAtOpen_ = -1;
+  FileStamp atOpen_;
   FileFaults* faults_ = nullptr;
 };
 

@@ -52,6 +52,10 @@ class HostFiles {
   /// None when not even the directory is there.
   virtual std::optional<PathIdentity> identityOf(std::string_view hostPath,
                                                  DirectoryIdentities& known) = 0;
+  /// Where the path lies, the file itself not looked at: its directory's device and inode,
+  /// and its last part as written (exists false); none when not even the directory is there.
+  virtual std::optional<PathIdentity> placeOf(std::string_view hostPath,
+                                              DirectoryIdentities& known) = 0;
   /// The path leads to a character device or a FIFO, which an output is written straight
   /// through to.
   virtual bool isStreamTarget(std::string_view hostPath) = 0;

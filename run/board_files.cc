@@ -60,12 +60,16 @@ void openExtended(platform::HostFiles& files, const hostfiles::HostMainRecord& h
   }
 }
 
+std::string_view areaDirDirectory(const hostfiles::AreaEntry& area,
+                                  const hostfiles::HostMainRecord& host) {
+  return area.DirInDownloadPath ? area.DownloadPath.view() : host.DataPath.view();
+}
+
 void openAreaDir(platform::HostFiles& files, const hostfiles::AreaEntry& area,
                  const hostfiles::HostMainRecord& host, hostfiles::RecordFile& dir) {
   hostfiles::requireSafeDirName(area.AreaName, area.DirName);
   Text dirName = joinText({area.DirName, ".DIR"});
-  std::string_view directory =
-      area.DirInDownloadPath ? area.DownloadPath.view() : host.DataPath.view();
+  std::string_view directory = areaDirDirectory(area, host);
   if (int error = hostfiles::openHostFile(files, dir, directory, dirName,
                                           hostfiles::kFileRecordSize, hostfiles::kShareReading);
       error != 0) {

@@ -26,6 +26,9 @@ void openExtended(platform::HostFiles& files, const hostfiles::HostMainRecord& h
 
 /// The area's .DIR, in the data directory or in its download directory; its DirName must
 /// not lead out of it.
+/// Where an area's .DIR lies: its download directory, or the board's data directory.
+std::string_view areaDirDirectory(const hostfiles::AreaEntry& area,
+                                  const hostfiles::HostMainRecord& host);
 void openAreaDir(platform::HostFiles& files, const hostfiles::AreaEntry& area,
                  const hostfiles::HostMainRecord& host, hostfiles::RecordFile& dir);
 

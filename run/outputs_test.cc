@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -100,6 +101,13 @@ TEST(Outputs, NoOutputIsAFileTheRunUses) {
         if (check) run.insert(run.begin(), "--check");
         fixture::RunResult result = board.run(run);
         EXPECT_EQ(result.code, 1) << at << (check ? " (check)" : "") << "\n" << result.err;
+        // The run looks at which file an area's .DIR is only when it opens it; a site named
+        // as a file (here a link to a .DIR) is refused as no site before that.
+        if (!check && slot == web && target.path == "@/c/BBS/ALIAS.DIR") {
+          EXPECT_TRUE(says(result, "The web site's directory holds files vorn did not make."));
+          EXPECT_EQ(fixture::treeOf(board.dir.path()), before) << at;
+          continue;
+        }
         EXPECT_TRUE(says(result, "An output of the run is a file the run uses.")) << at;
         // Either order: the one named first is the output looked at last.
         auto first = [&](const std::string& one, const std::string& other) {
@@ -111,6 +119,27 @@ TEST(Outputs, NoOutputIsAFileTheRunUses) {
         EXPECT_EQ(fixture::treeOf(board.dir.path()), before) << at;
       }
     }
+  }
+}
+
+// The areas' .DIRs are not looked at one by one before the run: which file each is, is told
+// by the look that opens it. Only a .DIR whose name is alike an output's is looked at first.
+TEST(Outputs, AreaDirsAreComparedWhenOpened) {
+  for (bool alike : {false, true}) {
+    Board board;
+    writeBoard(board);
+    std::vector<std::string> config = kConfig;
+    if (alike) config[1] = "C:\\BBS\\DATA\\utils.dir";
+    board.config(config);
+    fixture::FaultyFiles files;
+    fixture::RunResult result = board.runInProcess(files, {"/CC:\\BBS\\VORN.CFG"});
+    auto asked = [&](const std::string& request) {
+      return std::count(files.requests().begin(), files.requests().end(), request);
+    };
+    EXPECT_EQ(asked("place C:\\BBS\\DATA\\UTILS.DIR"), 1);
+    EXPECT_EQ(asked("identity C:\\BBS\\DATA\\UTILS.DIR"), alike ? 1 : 0);
+    EXPECT_EQ(result.code, alike ? 1 : 0) << result.err;
+    EXPECT_EQ(says(result, "(the list) is the same file as"), alike);
   }
 }
 

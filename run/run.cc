@@ -57,6 +57,8 @@ struct Run {
   hostfiles::HostMainRecord host;
   std::int64_t listBytes = 0;
   std::vector<std::string> replaced;  // the outputs put in place, the list last
+  RunFiles runFiles;                  // what it reads and writes
+  ExistingOutputs existingOutputs;    // the outputs an area's .DIR is compared with when open
 };
 
 // What packing the list came to: the file the .DIR entry offers, and the swap status.
@@ -247,6 +249,10 @@ void listArea(Run& run, listing::AreaContext& context, const hostfiles::AreaEntr
 
   hostfiles::RecordFile dir;
   openAreaDir(run.files, area, run.host, dir);
+  if (std::optional<std::string> clash = areaDirClash(
+          run.files, areaDirFile(area, run.host), dir.file().stampAtOpen(), run.existingOutputs)) {
+    platform::fatalError("An output of the run is a file the run uses.", *clash);
+  }
   if (dir.count() > 0) {
     listing::listAreaFiles(context, area, dir);
   } else {
@@ -304,9 +310,9 @@ std::vector<hostfiles::AreaEntry> readAreas(platform::HostFiles& files,
   return areas;
 }
 
-void requireFilesApart(const Run& run, const std::vector<hostfiles::AreaEntry>& areas) {
-  if (std::optional<std::string> clash =
-          fileClash(run.files, runFilesOf(run.settings, run.host, areas))) {
+void requireFilesApart(Run& run, const std::vector<hostfiles::AreaEntry>& areas) {
+  run.runFiles = runFilesOf(run.settings, run.host, areas);
+  if (std::optional<std::string> clash = fileClash(run.files, run.runFiles, &run.existingOutputs)) {
     platform::fatalError("An output of the run is a file the run uses.", *clash);
   }
 }
@@ -457,7 +463,7 @@ int runSequence(console::Console& console, platform::HostFiles& files, const Par
   }
 
   auto started = std::chrono::steady_clock::now();
-  Run run{console, files, parameters, {}, {}, {}, 0, {}};
+  Run run{console, files, parameters, {}, {}, {}, 0, {}, {}, {}};
   RunSettings& settings = run.settings;
   loadSettings(files, parameters, settings);
   takeCopyNames(settings, copies);

@@ -1,10 +1,12 @@
 #include "run/run_files.h"
 
+#include "base/ascii.h"
 #include "hostfiles/record_file.h"
 #include "platform/file_problem.h"
 #include "platform/files.h"
 #include "platform/host_files.h"
 #include "post/dir_update.h"
+#include "run/board_files.h"
 
 namespace run {
 namespace {
@@ -14,16 +16,37 @@ struct Identified {
   platform::PathIdentity identity;
 };
 
+// A .DIR of an area can be the same entry as an output only where the names are alike, with
+// letters folded: only then is it looked at now.
+bool nameAlike(const platform::PathIdentity& place, const std::vector<Identified>& outputs) {
+  for (const Identified& output : outputs) {
+    if (place.directoryDevice == output.identity.directoryDevice &&
+        place.directoryInode == output.identity.directoryInode &&
+        base::sameFolded(place.name, output.identity.name)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Each file's identity; where outputs are given, an area's .DIR only where it lies.
 std::vector<Identified> identify(platform::HostFiles& disk, const std::vector<RunFile>& files,
-                                 platform::DirectoryIdentities& directories) {
+                                 platform::DirectoryIdentities& directories,
+                                 const std::vector<Identified>* outputs = nullptr) {
   std::vector<Identified> found;
   for (const RunFile& file : files) {
     if (file.hostPath == "-") continue;  // standard output: see fileClash
-    // A path whose directory is not there clashes with nothing: using it fails on its own.
-    if (std::optional<platform::PathIdentity> identity =
-            disk.identityOf(file.hostPath, directories)) {
-      found.push_back({&file, *identity});
+    std::optional<platform::PathIdentity> identity;
+    if (outputs != nullptr && file.areaDir) {
+      identity = disk.placeOf(file.hostPath, directories);
+      if (identity && nameAlike(*identity, *outputs)) {
+        identity = disk.identityOf(file.hostPath, directories);
+      }
+    } else {
+      identity = disk.identityOf(file.hostPath, directories);
     }
+    // A path whose directory is not there clashes with nothing: using it fails on its own.
+    if (identity) found.push_back({&file, *identity});
   }
   return found;
 }
@@ -54,6 +77,12 @@ std::optional<std::string> bothOnStandardOutput(const std::vector<RunFile>& outp
 
 }  // namespace
 
+RunFile areaDirFile(const hostfiles::AreaEntry& area, const hostfiles::HostMainRecord& host) {
+  Text dirName = joinText({area.DirName, ".DIR"});
+  return {dirName.str(), hostfiles::hostFilePath(areaDirDirectory(area, host), dirName).str(), true,
+          true};
+}
+
 RunFiles runFilesOf(const RunSettings& settings, const hostfiles::HostMainRecord& host,
                     const std::vector<hostfiles::AreaEntry>& areas) {
   RunFiles files;
@@ -70,12 +99,7 @@ RunFiles runFilesOf(const RunSettings& settings, const hostfiles::HostMainRecord
   input("the areas file", settings.areasFileName.view());
   input("the header file", settings.headerFileName.view());
   input("the footer file", settings.footerFileName.view());
-  for (const hostfiles::AreaEntry& area : areas) {
-    Text dirName = joinText({area.DirName, ".DIR"});
-    std::string_view directory =
-        area.DirInDownloadPath ? area.DownloadPath.view() : host.DataPath.view();
-    input(dirName.str(), hostfiles::hostFilePath(directory, dirName.view()).view());
-  }
+  for (const hostfiles::AreaEntry& area : areas) files.inputs.push_back(areaDirFile(area, host));
   // "-", standard output: where an empty line 2 sends the list, and --utf8=- or --html=-
   // a copy.
   output("the list", settings.listFileName.empty() ? "-" : settings.listFileName.view());
@@ -94,11 +118,21 @@ RunFiles runFilesOf(const RunSettings& settings, const hostfiles::HostMainRecord
   return files;
 }
 
-std::optional<std::string> fileClash(platform::HostFiles& disk, const RunFiles& files) {
+std::optional<std::string> fileClash(platform::HostFiles& disk, const RunFiles& files,
+                                     ExistingOutputs* existing) {
   if (std::optional<std::string> both = bothOnStandardOutput(files.outputs)) return both;
   platform::DirectoryIdentities directories;
-  std::vector<Identified> inputs = identify(disk, files.inputs, directories);
   std::vector<Identified> outputs = identify(disk, files.outputs, directories);
+  std::vector<Identified> inputs =
+      identify(disk, files.inputs, directories, existing != nullptr ? &outputs : nullptr);
+  if (existing != nullptr) {
+    existing->clear();
+    for (const Identified& output : outputs) {
+      if (output.identity.exists && output.file->followsLinks) {
+        existing->push_back({output.file, output.identity});
+      }
+    }
+  }
   for (std::size_t o = 0; o < outputs.size(); ++o) {
     for (const Identified& in : inputs) {
       if (clash(in, outputs[o])) return clashLine(disk, *outputs[o].file, *in.file);
@@ -107,6 +141,17 @@ std::optional<std::string> fileClash(platform::HostFiles& disk, const RunFiles& 
       if (clash(outputs[other], outputs[o])) {
         return clashLine(disk, *outputs[o].file, *outputs[other].file);
       }
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> areaDirClash(platform::HostFiles& disk, const RunFile& dir,
+                                        const platform::FileStamp& opened,
+                                        const ExistingOutputs& existing) {
+  for (const OpenedOutput& output : existing) {
+    if (output.identity.device == opened.device && output.identity.inode == opened.inode) {
+      return clashLine(disk, *output.file, dir);
     }
   }
   return std::nullopt;

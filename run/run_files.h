@@ -19,6 +19,9 @@ struct RunFile {
   /// A link at the name leads to the file used. The swap file and the .BKP are made anew
   /// at their names, a link there removed or refused, never followed.
   bool followsLinks = true;
+  /// An area's .DIR: the run opens each one as it lists its area, and the open's own look
+  /// at the file tells which file it is; see fileClash.
+  bool areaDir = false;
 };
 
 struct RunFiles {
@@ -26,14 +29,34 @@ struct RunFiles {
   std::vector<RunFile> outputs;
 };
 
+/// An area's .DIR as a file of the run's.
+RunFile areaDirFile(const hostfiles::AreaEntry& area, const hostfiles::HostMainRecord& host);
+
 /// Everything a run with these settings reads (the areas' .DIRs those given) and writes:
 /// the list, its UTF-8 copy, web page and web site, the archive, the swap file and the .BKP.
 RunFiles runFilesOf(const RunSettings& settings, const hostfiles::HostMainRecord& host,
                     const std::vector<hostfiles::AreaEntry>& areas);
 
+/// The outputs that are files already, with the file each leads to: what an area's .DIR is
+/// compared with once it is open.
+struct OpenedOutput {
+  const RunFile* file;
+  platform::PathIdentity identity;
+};
+using ExistingOutputs = std::vector<OpenedOutput>;
+
 /// The first output that is an input or another output, said in one line naming both; none
 /// when they all lie apart. Paths are compared by where they lie (directory and name) and,
-/// where both follow links, by the file they lead to (device and inode).
-std::optional<std::string> fileClash(platform::HostFiles& disk, const RunFiles& files);
+/// where both follow links, by the file they lead to (device and inode). Given existing,
+/// the areas' .DIRs are compared here only by where they lie, unless a name there is alike:
+/// which file each leads to is left for areaDirClash, with the outputs put in existing (they
+/// point into files), so that a board of many areas costs no look at each .DIR beforehand.
+std::optional<std::string> fileClash(platform::HostFiles& disk, const RunFiles& files,
+                                     ExistingOutputs* existing = nullptr);
+
+/// The clash of an area's .DIR, open, with an output the run writes; none when there is none.
+std::optional<std::string> areaDirClash(platform::HostFiles& disk, const RunFile& dir,
+                                        const platform::FileStamp& opened,
+                                        const ExistingOutputs& existing);
 
 }  // namespace run

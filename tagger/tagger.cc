@@ -41,12 +41,6 @@ char askYesOrNo(console::Keyboard& keyboard, std::optional<bool> answered) {
   }
 }
 
-bool sameFolded(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return base::upperAscii(x) == base::upperAscii(y);
-         });
-}
-
 // The sysop's current selection, from the areas file where it exists and can be read: for
 // each record of FBASES.DAT its old Requestable answer, none where the record is not in it.
 struct Selection {
@@ -60,11 +54,11 @@ std::optional<std::size_t> recordOf(const hostfiles::AreaEntry& entry,
                                     const std::vector<hostfiles::FileBaseRecord>& bases) {
   std::vector<std::size_t> named;
   for (std::size_t i = 0; i < bases.size(); ++i) {
-    if (sameFolded(bases[i].DirName.view(), entry.DirName.view())) named.push_back(i);
+    if (base::sameFolded(bases[i].DirName.view(), entry.DirName.view())) named.push_back(i);
   }
   if (named.size() == 1) return named[0];
   for (std::size_t i : named) {
-    if (sameFolded(bases[i].DownloadPath.view(), entry.DownloadPath.view())) return i;
+    if (base::sameFolded(bases[i].DownloadPath.view(), entry.DownloadPath.view())) return i;
   }
   return std::nullopt;
 }

@@ -58,7 +58,13 @@ class FaultyFiles final : public platform::HostFiles, private platform::FileFaul
   }
   std::optional<platform::PathIdentity> identityOf(std::string_view hostPath,
                                                    platform::DirectoryIdentities& known) override {
+    note("identity", hostPath);
     return disk_.identityOf(hostPath, known);
+  }
+  std::optional<platform::PathIdentity> placeOf(std::string_view hostPath,
+                                                platform::DirectoryIdentities& known) override {
+    note("place", hostPath);
+    return disk_.placeOf(hostPath, known);
   }
   bool isStreamTarget(std::string_view hostPath) override { return disk_.isStreamTarget(hostPath); }
   bool writable(std::string_view hostPath) override { return disk_.writable(hostPath); }
