@@ -16,7 +16,6 @@ using base::isDirectorySeparator;
 using base::splitLast;
 using base::SplitPath;
 using DirectoryLookup = PathCache::DirectoryLookup;
-using KnownDirectories = std::unordered_map<std::string, DirectoryLookup>;
 
 bool isDirectory(const std::string& path) {
   struct stat st {};
@@ -31,7 +30,7 @@ struct PathCache::Walk {
   std::string current = ".";
   std::size_t at = 0;
   bool checked = true;  // current is known to be a directory
-  bool walked = false;  // a component was found, or a part resolved before was taken
+  bool walked = false;  // a component was found
 };
 
 namespace {
@@ -52,19 +51,6 @@ std::optional<Walk> walkStart(std::string_view dirText) {
     walk.current = "/";  // the root of the current drive: on Linux there is one root
   }
   return walk;
-}
-
-// The walk goes on from the longest part of the text resolved before: the areas of a board
-// mostly share their parents (C:\FILES\...), each of which is then asked once.
-void takeKnownPart(std::string_view dirText, const KnownDirectories& known, Walk& walk) {
-  for (std::size_t cut = dirText.size(); cut > walk.at; --cut) {
-    if (!isDirectorySeparator(dirText[cut - 1])) continue;
-    auto found = known.find(std::string(dirText.substr(0, cut)));
-    if (found != known.end() && found->second.error == 0) {
-      walk = Walk{found->second.path, cut, true, true};
-      return;
-    }
-  }
 }
 
 // A walk that came to a directory that is not there: the path as far as it was found and
@@ -152,10 +138,6 @@ bool PathCache::step(std::string_view dirText, Walk& walk, DirectoryLookup& fail
   }
   walk.current = joinLinux(walk.current, entry);
   walk.walked = true;
-  if (end < dirText.size()) {
-    directories_.try_emplace(std::string(dirText.substr(0, end + 1)),
-                             DirectoryLookup{walk.current, 0, "", ""});
-  }
   return true;
 }
 
@@ -163,7 +145,6 @@ DirectoryLookup PathCache::walkDirectory(std::string_view dirText) {
   std::optional<Walk> start = walkStart(dirText);
   if (!start) return {"", 3, "", ""};
   Walk walk = *start;
-  takeKnownPart(dirText, directories_, walk);
   if (!walk.checked && !isDirectory(walk.current)) {
     return notFound(walk.current, walk.current + "/" + std::string(dirText.substr(walk.at)));
   }

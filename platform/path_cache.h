@@ -42,7 +42,7 @@ class PathCache {
   };
 
  private:
-  // Host directory texts and where they led: each of a path's parents is kept too.
+  // Host directory texts and where they led.
   using KnownDirectories = std::unordered_map<std::string, DirectoryLookup>;
   struct DirectoryAndName;
 

@@ -163,8 +163,8 @@ TEST_F(PathCacheTest, LargeListingFindsEveryNameByAnyCase) {
   EXPECT_EQ(names, 3010);
 }
 
-// A path walked on from a parent resolved before ends where a walk from the drive does, and
-// reports the same missing parts.
+// Paths resolved one after another, with what was learnt of the ones before kept, end where
+// each resolved alone does, and report the same missing parts.
 TEST_F(PathCacheTest, PathsSharingParentsResolveAsAlone) {
   std::filesystem::create_directories(dir / "c/FILES/Area1");
   std::filesystem::create_directories(dir / "c/FILES/AREA2/deep");
