@@ -103,6 +103,11 @@ std::int64_t File::length() {
   return static_cast<std::int64_t>(st.st_size);
 }
 
+void File::startWriteback(std::int64_t offset, std::size_t count) {
+  sync_file_range(fd_, static_cast<off64_t>(offset), static_cast<off64_t>(count),
+                  SYNC_FILE_RANGE_WRITE);
+}
+
 bool File::sync() {
   if (int error = injected(FileOperation::sync); error != 0) {
     errno = error;

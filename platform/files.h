@@ -88,6 +88,9 @@ class File {
   const FileStamp& stampAtOpen() const { return atOpen_; }
   /// Forces the written data to the disk.
   bool sync();
+  /// Starts putting the bytes written at offset on the disk, without waiting for them: a
+  /// sync() later then waits only for what is still on its way. Nothing for a stream.
+  void startWriteback(std::int64_t offset, std::size_t count);
   /// Takes the advisory lock that runs updating this file hold, without waiting: false
   /// while another process holds it. Closing the file lets it go. (HostFiles::lockFile.)
   bool tryLockExclusive();

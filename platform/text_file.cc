@@ -156,6 +156,7 @@ void TextWriter::flush() {
     throw;
   }
   if (put != size) fail(101, errno);
+  file_.startWriteback(flushed_, put);
   flushed_ += static_cast<std::int64_t>(put);
 }
 
