@@ -11,6 +11,7 @@
 #include "platform/signal_state.h"
 #include "tools/cell_text.h"
 #include "tools/console_fixture.h"
+#include "tools/failing_rows.h"
 
 namespace console {
 namespace {
@@ -161,6 +162,28 @@ TEST(Glyphs, CodePage437ToUnicode) {
   EXPECT_EQ(toUtf8("\xC9\xCD\xBB\xE2\xFB\xB0 A"), "\u2554\u2550\u2557\u0393\u221A\u2591 A");
   EXPECT_EQ(toUtf8(std::string("\x00\x01\x1B\x7F\xFF", 5)), " \u263A\u2190\u2302\u00A0");
   for (int c = 32; c < 127; ++c) EXPECT_EQ(glyphOf(static_cast<std::uint8_t>(c)), char32_t(c));
+}
+
+// Each byte, at each place of a run of plain ASCII of each length, turns into its glyph and
+// no other byte does: the conversion takes plain ASCII eight bytes at a step, so that a
+// byte the step misses or a run it cuts short would show here.
+TEST(Glyphs, EveryByteAmongPlainTextBecomesItsGlyph) {
+  fixture::FailingRows failing;
+  for (int c = 0; c < 256; ++c) {
+    for (std::size_t length = 1; length <= 20; ++length) {
+      for (std::size_t at = 0; at < length; ++at) {
+        std::string text(length, 'a');
+        text[at] = static_cast<char>(c);
+        std::string expected;
+        for (char byte : text) appendGlyph(expected, static_cast<std::uint8_t>(byte));
+        if (toUtf8(text) != expected) {
+          failing.add("byte " + std::to_string(c) + " at " + std::to_string(at) + " of " +
+                      std::to_string(length));
+        }
+      }
+    }
+  }
+  EXPECT_EQ(failing.count, 0) << "first: " << failing.first;
 }
 
 TEST(Glyphs, EveryByteButNulComesBackFromItsGlyph) {

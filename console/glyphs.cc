@@ -1,7 +1,10 @@
 #include "console/glyphs.h"
 
 #include <array>
+#include <bit>
 #include <map>
+
+#include "base/words.h"
 
 namespace console {
 namespace {
@@ -91,6 +94,26 @@ constexpr std::array<Utf8Glyph, 256> kUtf8 = [] {
 // The printable ASCII characters are their own glyphs.
 constexpr bool isOwnGlyph(char c) { return c >= 0x20 && c < 0x7F; }
 
+// The high bit of each byte of the word that is not its own glyph: one with the high bit
+// set, one below 0x20 (its low seven bits and 0x60 stay below 0x80), and 0x7F.
+constexpr std::uint64_t notOwnGlyphs(std::uint64_t word) {
+  std::uint64_t below = ~((word & ~base::kHighBits) + base::kEveryByte * 0x60) & base::kHighBits;
+  return (word & base::kHighBits) | below | base::bytesEqualTo(word, 0x7F);
+}
+
+// Where the run of bytes that are their own glyphs ends, from i on: eight bytes at a step,
+// since every byte of a UTF-8 copy of the list passes here.
+std::size_t ownGlyphsEnd(std::string_view text, std::size_t i) {
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= text.size(); i += 8) {
+      std::uint64_t other = notOwnGlyphs(base::loadWord(text.data() + i));
+      if (other != 0) return i + static_cast<std::size_t>(std::countr_zero(other) / 8);
+    }
+  }
+  while (i < text.size() && isOwnGlyph(text[i])) ++i;
+  return i;
+}
+
 }  // namespace
 
 void appendGlyph(std::string& out, std::uint8_t ch) {
@@ -120,7 +143,7 @@ void appendUtf8(std::string& out, std::string_view cp437) {
   std::size_t i = 0;
   while (i < cp437.size()) {
     std::size_t start = i;
-    while (i < cp437.size() && isOwnGlyph(cp437[i])) ++i;
+    i = ownGlyphsEnd(cp437, i);
     out.append(cp437.data() + start, i - start);
     if (i < cp437.size()) appendGlyph(out, static_cast<std::uint8_t>(cp437[i++]));
   }
