@@ -1,12 +1,14 @@
 // Eight bytes at a step, for the scans made once per file of a board: a word loaded from
-// any place, its first bytes kept, the bytes of it that equal a given one flagged, and the
-// one walk of words over a text that the scans share.
+// any place, its first bytes kept, the bytes of it that equal a given one flagged, the one
+// walk of words over a text that the scans share, and the search for a first byte wanted.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace base {
 
@@ -56,6 +58,27 @@ bool forEachWordOf(std::size_t count, Step step) {
   } else {
     return step(last, kHighBits & (~std::uint64_t{0} >> (8 * (at - last))));
   }
+}
+
+/// Where the first byte of text from from on lies that wanted takes (text.size() when there
+/// is none): eight bytes at a step, wantedIn giving the high bit of each byte of a word that
+/// wanted would take. For scanning texts of the board whose bytes are mostly passed over.
+template <typename WantedIn, typename Wanted>
+std::size_t firstWanted(std::string_view text, std::size_t from, WantedIn wantedIn, Wanted wanted) {
+  std::string_view rest = text.substr(std::min(from, text.size()));
+  if (std::endian::native == std::endian::little && rest.size() >= 8) {
+    std::size_t first = text.size();
+    forEachWordOf(rest.size(), [&](std::size_t at, std::uint64_t fresh) {
+      std::uint64_t found = wantedIn(loadWord(rest.data() + at)) & fresh;
+      if (found == 0) return true;
+      first = from + at + static_cast<std::size_t>(std::countr_zero(found) / 8);
+      return false;
+    });
+    return first;
+  }
+  std::size_t at = from;
+  while (at < text.size() && !wanted(text[at])) ++at;
+  return at;
 }
 
 }  // namespace base

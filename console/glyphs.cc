@@ -1,7 +1,6 @@
 #include "console/glyphs.h"
 
 #include <array>
-#include <bit>
 #include <map>
 
 #include "base/words.h"
@@ -101,17 +100,10 @@ constexpr std::uint64_t notOwnGlyphs(std::uint64_t word) {
   return (word & base::kHighBits) | below | base::bytesEqualTo(word, 0x7F);
 }
 
-// Where the run of bytes that are their own glyphs ends, from i on: eight bytes at a step,
-// since every byte of a UTF-8 copy of the list passes here.
+// Where the run of bytes that are their own glyphs ends, from i on: every byte of a UTF-8
+// copy of the list passes here.
 std::size_t ownGlyphsEnd(std::string_view text, std::size_t i) {
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; i + 8 <= text.size(); i += 8) {
-      std::uint64_t other = notOwnGlyphs(base::loadWord(text.data() + i));
-      if (other != 0) return i + static_cast<std::size_t>(std::countr_zero(other) / 8);
-    }
-  }
-  while (i < text.size() && isOwnGlyph(text[i])) ++i;
-  return i;
+  return base::firstWanted(text, i, notOwnGlyphs, [](char c) { return !isOwnGlyph(c); });
 }
 
 }  // namespace

@@ -42,21 +42,12 @@ Text stripColourCodes(std::string_view text);
 /// Where the first "|" or "^" of text lies from position from on (text.size() when there is
 /// none): eight bytes at a step, since every description of the board is scanned for them.
 inline std::size_t nextColourMark(std::string_view text, std::size_t from) {
-  std::string_view rest = text.substr(std::min(from, text.size()));
-  if (std::endian::native == std::endian::little && rest.size() >= 8) {
-    std::size_t mark = text.size();
-    base::forEachWordOf(rest.size(), [&](std::size_t at, std::uint64_t fresh) {
-      std::uint64_t word = base::loadWord(rest.data() + at);
-      std::uint64_t found = (base::bytesEqualTo(word, '|') | base::bytesEqualTo(word, '^')) & fresh;
-      if (found == 0) return true;
-      mark = from + at + static_cast<std::size_t>(std::countr_zero(found) / 8);
-      return false;
-    });
-    return mark;
-  }
-  std::size_t at = from;
-  while (at < text.size() && text[at] != '|' && text[at] != '^') ++at;
-  return at;
+  return base::firstWanted(
+      text, from,
+      [](std::uint64_t word) {
+        return base::bytesEqualTo(word, '|') | base::bytesEqualTo(word, '^');
+      },
+      [](char c) { return c == '|' || c == '^'; });
 }
 
 /// A text of the board cut at its colour codes: for "|" and two digits code(NN) is called,
