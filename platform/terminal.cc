@@ -93,6 +93,10 @@ class PosixTerminal : public Terminal {
     // The terminal's own echo of a Ctrl-C ("^C") would land wherever the cursor stands, on
     // the progress bar as like as not: the run says ^C itself, on a line of its own.
     modes.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL);
+    // Nor does a Ctrl-C throw away the output on its way: the kernel empties the queue only
+    // after it has sent the signal, and the run's last words and the restore of the
+    // terminal, written as soon as the signal is taken, could go with it.
+    modes.c_lflag |= NOFLSH;
     tcsetattr(out_, TCSANOW, &modes);
     tcflow(out_, TCOON);  // output that a Ctrl-S had stopped before the run goes on
     drawing_ = true;

@@ -267,19 +267,28 @@ TEST(Screens, EverySignalLeavesTheTerminalAsFound) {
     bool ctrlC = c.signal == 0;
     TerminalOptions options;
     bool sent = false;
-    options.onOutput = [&](const TerminalRun& screen,
-                           const std::function<void(std::string)>& type) {
-      if (sent) return;
+    auto allocated = [](const TerminalRun& screen) {
       for (int r = 15; r <= 20; ++r) {
-        if (screen.line(r).starts_with("Allocated")) {
-          sent = true;
-          if (ctrlC) {
-            type("\x03");
-          } else {
-            kill(screen.pid, c.signal);
-          }
-        }
+        if (screen.line(r).starts_with("Allocated")) return true;
       }
+      return false;
+    };
+    options.onOutput = [&](const TerminalRun& screen, const std::function<void(std::string)>&) {
+      if (sent || ctrlC || !allocated(screen)) return;
+      sent = true;
+      kill(screen.pid, c.signal);
+    };
+    // A Ctrl-C reaches the archiver's process group, which has the terminal. It is typed
+    // once the archiver's sleep runs: the shell, which catches SIGINT while it runs a
+    // command line, acts on one that came before it started the sleep only once the sleep
+    // has ended.
+    options.whileQuiet = [&](const TerminalRun& screen,
+                             const std::function<void(std::string)>& type) {
+      if (sent || !ctrlC || !allocated(screen) || !fixture::runsBelow(screen.pid, "sleep")) {
+        return;
+      }
+      sent = true;
+      type("\x03");
     };
     TerminalRun run = board.runOnTerminal({"/CC:\\BBS\\VORN.CFG"}, options);
     EXPECT_TRUE(sent);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -113,6 +114,19 @@ bool stopped(pid_t pid) {
   std::string stat = readProcessFile(pid, "stat");
   std::size_t close = stat.rfind(')');
   return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T';
+}
+
+bool runsBelow(pid_t pid, const std::string& name) {
+  std::vector<pid_t> below{pid};
+  for (std::size_t i = 0; i < below.size(); ++i) {
+    std::string id = std::to_string(below[i]);
+    std::istringstream children(readProcessFile(below[i], "task/" + id + "/children"));
+    for (pid_t child; children >> child;) {
+      if (readProcessFile(child, "comm") == name + "\n") return true;
+      below.push_back(child);
+    }
+  }
+  return false;
 }
 
 bool waitUntil(const std::function<bool()>& state, int timeoutMs) {

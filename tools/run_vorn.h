@@ -41,6 +41,10 @@ std::string readProcessFile(pid_t pid, const std::string& name);
 /// The process is stopped (Ctrl-Z, SIGTSTP, SIGSTOP), as /proc/<pid>/stat tells.
 bool stopped(pid_t pid);
 
+/// A process below pid (a child, a child's child, ...) runs the program of that name, as
+/// /proc/<pid>/comm tells: what a run started has got as far as starting it.
+bool runsBelow(pid_t pid, const std::string& name);
+
 /// Waits until the state holds, looking every millisecond; false after the timeout.
 bool waitUntil(const std::function<bool()>& state, int timeoutMs = 10000);
 

@@ -225,6 +225,7 @@ TerminalRun runOnTerminal(const std::string& program, const std::string& cwd,
   struct termios after {};
   bool haveAfter = false;
   bool outputEnded = false;
+  std::chrono::steady_clock::time_point exitedAt;
   for (;;) {
     struct pollfd wait {
       master, POLLIN, 0
@@ -246,6 +247,10 @@ TerminalRun runOnTerminal(const std::string& program, const std::string& cwd,
       if (got < 0 && errno == EINTR) continue;
       outputEnded = true;  // EIO: every holder of the other side has closed it
     }
+    if (ready == 0 && options.whileQuiet) {
+      emulator.read(run);
+      options.whileQuiet(run, type);
+    }
     if (ready == 0 && options.underJobControl && stopped(programPid)) {
       emulator.read(run);
       struct termios now {};
@@ -258,10 +263,17 @@ TerminalRun runOnTerminal(const std::string& program, const std::string& cwd,
     }
     if (!exited && waitpid(child, &status, outputEnded ? 0 : WNOHANG) == child) {
       exited = true;
+      exitedAt = std::chrono::steady_clock::now();
       // The modes as the program left them, read before the terminal goes away.
       haveAfter = tcgetattr(master, &after) == 0;
     }
-    if (exited && (outputEnded || ready == 0)) break;
+    // What the program wrote last may still be on its way through the terminal when it has
+    // exited: read on until the terminal says every writer is gone or, where something the
+    // program left behind still holds it, until nothing has come for a while since.
+    if (exited && (outputEnded || (ready == 0 && std::chrono::steady_clock::now() - exitedAt >
+                                                     std::chrono::seconds(1)))) {
+      break;
+    }
     if (std::chrono::steady_clock::now() > deadline) {
       kill(child, SIGKILL);
       waitpid(child, &status, 0);

@@ -56,6 +56,10 @@ struct TerminalOptions {
   /// screen shows what it waits for. The screen so far is handed over as text.
   std::function<void(const TerminalRun& screen, const std::function<void(std::string)>& type)>
       onOutput;
+  /// As onOutput, called each time 50 ms went by without output: for keys that wait on
+  /// something besides the screen.
+  std::function<void(const TerminalRun& screen, const std::function<void(std::string)>& type)>
+      whileQuiet;
   int timeoutMs = 20000;
   /// The program runs in a process group of its own below a process that stands for the
   /// shell, as under a shell with job control: Ctrl-Z and SIGTSTP can stop it. pid is then
