@@ -38,18 +38,35 @@ class TerminalTest : public ::testing::Test {
   std::unique_ptr<Terminal> terminal;
 };
 
-// While the screens are drawn Ctrl-S cannot stop the output; the sysop's setting comes back.
-TEST_F(TerminalTest, FlowControlIsOffWhileDrawing) {
+// While the screens are drawn Ctrl-S cannot stop the output, a Ctrl-C is not echoed onto
+// the picture and throws away none of the output on its way; the sysop's settings come back
+// at a stop and at the end.
+TEST_F(TerminalTest, DrawingModesComeAndGo) {
   ASSERT_NE(terminal, nullptr);
-  ASSERT_NE(inputFlags() & IXON, 0u);
+  struct termios found {};
+  tcgetattr(slave, &found);
+  found.c_lflag |= ECHOCTL;
+  found.c_lflag &= ~static_cast<tcflag_t>(NOFLSH);
+  found.c_iflag |= IXON;
+  tcsetattr(slave, TCSANOW, &found);
+  // IXON, ECHOCTL and NOFLSH as they stand: the sysop's, or the drawing's.
+  auto modes = [&] {
+    struct termios now {};
+    tcgetattr(slave, &now);
+    return std::string((now.c_iflag & IXON) != 0 ? "IXON " : "") +
+           ((now.c_lflag & ECHOCTL) != 0 ? "ECHOCTL " : "") +
+           ((now.c_lflag & NOFLSH) != 0 ? "NOFLSH" : "");
+  };
+  const std::string sysop = "IXON ECHOCTL ", drawing = "NOFLSH";
+  EXPECT_EQ(modes(), sysop);
   terminal->startDrawing();
-  EXPECT_EQ(inputFlags() & IXON, 0u);
+  EXPECT_EQ(modes(), drawing);
   terminal->suspend();  // Ctrl-Z: the shell gets the terminal as it was
-  EXPECT_NE(inputFlags() & IXON, 0u);
+  EXPECT_EQ(modes(), sysop);
   terminal->resume();
-  EXPECT_EQ(inputFlags() & IXON, 0u);
+  EXPECT_EQ(modes(), drawing);
   terminal->restore();
-  EXPECT_NE(inputFlags() & IXON, 0u);
+  EXPECT_EQ(modes(), sysop);
 }
 
 // A terminal whose output was stopped holds every write; once a signal ends the run, what is
