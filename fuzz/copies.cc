@@ -113,8 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     area.NoRatio = input.ConsumeBool();
     area.Requestable = input.ConsumeBool();
     web.areaBegins(area, number);
-    int files = input.ConsumeIntegralInRange<int>(0, 3);
-    for (int i = 0; i < files; ++i) {
+    int fileCount = input.ConsumeIntegralInRange<int>(0, 3);
+    for (int i = 0; i < fileCount; ++i) {
       hostfiles::FileRecord record;
       record.FileName = CountedString<12>(input.ConsumeRandomLengthString(12));
       record.Description = CountedString<60>(input.ConsumeRandomLengthString(60));
@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 input.ConsumeBool(), extended});
       listPiece(std::string(record.Description.view()) + "\r\n");
     }
-    web.areaEnds(files, input.ConsumeIntegralInRange<std::int64_t>(0, 1 << 20));
+    web.areaEnds(fileCount, input.ConsumeIntegralInRange<std::int64_t>(0, 1 << 20));
   }
   web.grandTotals(input.ConsumeIntegral<std::uint32_t>(), 3,
                   input.ConsumeIntegral<std::uint32_t>());
