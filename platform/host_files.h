@@ -1,8 +1,10 @@
 // The board's file system as one object, made in main beside the console and passed down:
-// every look at the disk and every change to it goes through here, and so does the clock
-// the waits for other programs run by. The real one (DiskFiles) keeps what it learns of the
-// disk and forgets it in each of its own operations that may change the disk; a test puts
-// in its stead one that fails chosen operations and keeps a clock of its own.
+// every look at a file by its host path and every change to the disk goes through here, and
+// so does the clock the waits for other programs run by (only looks at Linux paths the run
+// already holds, which change nothing, go to the system directly). The real one (DiskFiles)
+// keeps what it learns of the disk and forgets it in each of its own operations that may
+// change the disk; a test puts in its stead one that fails chosen operations and keeps a
+// clock of its own.
 #pragma once
 
 #include <chrono>
