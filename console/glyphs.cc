@@ -252,8 +252,6 @@ void appendAscii(std::string& out, std::string_view cp437) {
 
 namespace {
 
-// The character that starts at utf8[i], i moved past it; none for a byte that starts no
-// character, or a sequence cut short or broken.
 // The bytes of the sequence the lead byte starts; 0 for a byte that starts none.
 int sequenceLength(unsigned char lead) {
   if (lead < 0x80) return 1;
@@ -262,6 +260,8 @@ int sequenceLength(unsigned char lead) {
   return (lead >> 3) == 30 ? 4 : 0;
 }
 
+// The character that starts at utf8[i], i moved past it; none for a byte that starts no
+// character, or a sequence cut short or broken.
 std::optional<char32_t> nextCharacter(std::string_view utf8, std::size_t& i) {
   auto lead = static_cast<unsigned char>(utf8[i]);
   int length = sequenceLength(lead);

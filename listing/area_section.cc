@@ -52,7 +52,6 @@ bool isNew(const run::RunSettings& settings, const hostfiles::FileRecord& record
   return static_cast<std::int32_t>(record.UploadDay) >= settings.newFileThreshold;
 }
 
-// The entry of one record; downloads is its area's download directory.
 // The extended description's lines under the entry, up to the first one of fewer than two
 // characters; their number.
 std::size_t writeExtendedLines(platform::TextWriter& list,
@@ -80,6 +79,7 @@ void writeInfoLines(platform::TextWriter& list, const run::RunSettings& settings
   }
 }
 
+// The entry of one record; downloads is its area's download directory.
 void writeFileEntry(AreaContext& context, const DownloadDirectory& downloads,
                     const hostfiles::FileRecord& record) {
   const run::RunSettings& settings = context.settings;

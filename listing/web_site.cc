@@ -189,10 +189,6 @@ th[data-sort]{cursor:pointer}th[aria-sort=ascending]::after{content:" \25B2"}th[
 .pages{margin:.6rem 0}.pages a{margin-right:1rem}
 )";
 
-// A text of the board's users as a JavaScript string literal's contents: the glyphs code
-// page 437 shows, colour codes left out, every character that could end the literal or the
-// script ("\"", "\\", "<", ">", "&", line ends) escaped. A file name, NAME    .EXT, is put
-// as NAME.EXT.
 // A run of text inside a script's string: what could end the string or the script, or
 // start markup, as an escape; the bytes above ASCII as the glyphs the list shows.
 void appendScriptRun(std::string& out, std::string_view run) {
@@ -219,6 +215,10 @@ void appendScriptRun(std::string& out, std::string_view run) {
   }
 }
 
+// A text of the board's users as a JavaScript string literal's contents: the glyphs code
+// page 437 shows, colour codes left out, every character that could end the literal or the
+// script ("\"", "\\", "<", ">", "&", line ends) escaped. A file name, NAME    .EXT, is put
+// as NAME.EXT.
 void appendScriptText(std::string& out, std::string_view text, bool fileName = false) {
   auto plain = [&](std::string_view run) { appendScriptRun(out, run); };
   if (!fileName) {

@@ -126,10 +126,6 @@ struct KeptOutput {
   }
 };
 
-// The child's wait status once it has ended. It has the terminal's foreground meanwhile, so
-// that the sysop's Ctrl-C and Ctrl-Z reach it (and its questions, if any, the sysop); a
-// signal sent to this process alone is passed on to its whole group, so that the run ends
-// promptly either way. The run looks at the flag once the child is gone.
 // A child passed the signal that ends the run is given this long to end by it; then its
 // group gets SIGTERM, and after as long again SIGKILL. A shell may catch the first signal
 // (one that came as it started) and go on with its command: the run must not wait for that.
@@ -210,6 +206,10 @@ void stopWithChild(pid_t child, int terminal) {
   kill(-child, SIGCONT);
 }
 
+// The child's wait status once it has ended. It has the terminal's foreground meanwhile, so
+// that the sysop's Ctrl-C and Ctrl-Z reach it (and its questions, if any, the sysop); a
+// signal sent to this process alone is passed on to its whole group, so that the run ends
+// promptly either way. The run looks at the flag once the child is gone.
 int waitForChild(pid_t child, int terminal, KeptOutput& kept) {
   int status = 0;
   giveTerminalTo(terminal, child);

@@ -70,7 +70,7 @@ int DiskFiles::create(std::string_view hostPath, File& out, unsigned mode) {
   struct stat st {};
   if (lstat(resolved.path.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return 5;
-    paths_.forget();
+    // What the unlink changes, createNew forgets.
     if (::unlink(resolved.path.c_str()) != 0 && errno != ENOENT) return dosErrorOf(errno);
   }
   int error = createNew(resolved.path, out, mode);
@@ -230,11 +230,9 @@ int DiskFiles::syncDirectory(const std::string& linuxDirectory) {
 
 ChildResult DiskFiles::runChild(std::string_view program, std::string_view tail,
                                 const ChildOutput& output) {
-  HostPath resolved = paths_.resolve(program);
   ChildResult result;
-  if (program.empty()) {
-    result.startError = 2;
-  } else if (resolved.error != 0) {
+  HostPath resolved = program.empty() ? HostPath{"", 2, false} : paths_.resolve(program);
+  if (resolved.error != 0) {
     result.startError = resolved.error;
   } else {
     result = runProgram(resolved.path, tail, output);

@@ -38,13 +38,16 @@ File File::adopt(int fd, const FileStamp& atOpen) {
   return file;
 }
 
+bool File::failsNow(FileOperation operation) const {
+  int error = faults_ != nullptr ? faults_->failure(operation) : 0;
+  if (error != 0) errno = error;
+  return error != 0;
+}
+
 File File::standardOutput() { return File(STDOUT_FILENO, false); }
 
 long File::readAt(std::int64_t offset, void* buffer, std::size_t count, std::int64_t knownEnd) {
-  if (int error = injected(FileOperation::read); error != 0) {
-    errno = error;
-    return -1;
-  }
+  if (failsNow(FileOperation::read)) return -1;
   auto* bytes = static_cast<unsigned char*>(buffer);
   std::size_t done = 0;
   while (done < count) {
@@ -63,10 +66,7 @@ long File::readAt(std::int64_t offset, void* buffer, std::size_t count, std::int
 }
 
 std::size_t File::writeAt(std::int64_t offset, const void* buffer, std::size_t count) {
-  if (int error = injected(FileOperation::write); error != 0) {
-    errno = error;
-    return 0;
-  }
+  if (failsNow(FileOperation::write)) return 0;
   const auto* bytes = static_cast<const unsigned char*>(buffer);
   return writeEveryByte(count, [&](std::size_t done) {
     checkBreak();
@@ -78,10 +78,7 @@ std::size_t File::writeAt(std::int64_t offset, const void* buffer, std::size_t c
 }
 
 std::size_t File::write(const void* buffer, std::size_t count) {
-  if (int error = injected(FileOperation::write); error != 0) {
-    errno = error;
-    return 0;
-  }
+  if (failsNow(FileOperation::write)) return 0;
   const auto* bytes = static_cast<const unsigned char*>(buffer);
   return writeEveryByte(count, [&](std::size_t done) {
     // A signal that comes after part of the data went out ends the call short rather
@@ -108,13 +105,7 @@ void File::startWriteback(std::int64_t offset, std::size_t count) {
                   SYNC_FILE_RANGE_WRITE);
 }
 
-bool File::sync() {
-  if (int error = injected(FileOperation::sync); error != 0) {
-    errno = error;
-    return false;
-  }
-  return fsync(fd_) == 0;
-}
+bool File::sync() { return !failsNow(FileOperation::sync) && fsync(fd_) == 0; }
 
 void copyPermissions(int fd, const struct stat& from) {
   // Failures leave the new file as it was created: still the board's to read and write

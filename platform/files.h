@@ -103,10 +103,8 @@ class File {
 
  private:
   explicit File(int fd, bool owned) : fd_(fd), owned_(owned) {}
-  // The errno of an injected failure of the operation, else 0.
-  int injected(FileOperation operation) const {
-    return faults_ != nullptr ? faults_->failure(operation) : 0;
-  }
+  // An injected failure of the operation: true, errno set to it.
+  bool failsNow(FileOperation operation) const;
   int fd_ = -1;
   bool owned_ = true;
   FileStamp atOpen_;

@@ -1,7 +1,6 @@
 #include "platform/replacement.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,13 +1,9 @@
 #include "platform/text_file.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include "platform/dos_error.h"
-#include "platform/dos_path.h"
 #include "platform/file_problem.h"
 #include "platform/process.h"
 #include "platform/signal_state.h"

@@ -249,8 +249,8 @@ void listArea(Run& run, listing::AreaContext& context, const hostfiles::AreaEntr
 
   hostfiles::RecordFile dir;
   openAreaDir(run.files, area, run.host, dir);
-  if (std::optional<std::string> clash = areaDirClash(
-          run.files, areaDirFile(area, run.host), dir.file().stampAtOpen(), run.existingOutputs)) {
+  if (std::optional<std::string> clash =
+          areaDirClash(run.files, area, run.host, dir.file().stampAtOpen(), run.existingOutputs)) {
     platform::fatalError("An output of the run is a file the run uses.", *clash);
   }
   if (dir.count() > 0) {

@@ -1,5 +1,8 @@
 #include "run/run_files.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "base/ascii.h"
 #include "hostfiles/record_file.h"
 #include "platform/file_problem.h"
@@ -11,15 +14,10 @@
 namespace run {
 namespace {
 
-struct Identified {
-  const RunFile* file;
-  platform::PathIdentity identity;
-};
-
 // A .DIR of an area can be the same entry as an output only where the names are alike, with
 // letters folded: only then is it looked at now.
-bool nameAlike(const platform::PathIdentity& place, const std::vector<Identified>& outputs) {
-  for (const Identified& output : outputs) {
+bool nameAlike(const platform::PathIdentity& place, const std::vector<IdentifiedFile>& outputs) {
+  for (const IdentifiedFile& output : outputs) {
     if (place.directoryDevice == output.identity.directoryDevice &&
         place.directoryInode == output.identity.directoryInode &&
         base::sameFolded(place.name, output.identity.name)) {
@@ -30,10 +28,10 @@ bool nameAlike(const platform::PathIdentity& place, const std::vector<Identified
 }
 
 // Each file's identity; where outputs are given, an area's .DIR only where it lies.
-std::vector<Identified> identify(platform::HostFiles& disk, const std::vector<RunFile>& files,
-                                 platform::DirectoryIdentities& directories,
-                                 const std::vector<Identified>* outputs = nullptr) {
-  std::vector<Identified> found;
+std::vector<IdentifiedFile> identify(platform::HostFiles& disk, const std::vector<RunFile>& files,
+                                     platform::DirectoryIdentities& directories,
+                                     const std::vector<IdentifiedFile>* outputs = nullptr) {
+  std::vector<IdentifiedFile> found;
   for (const RunFile& file : files) {
     if (file.hostPath == "-") continue;  // standard output: see fileClash
     std::optional<platform::PathIdentity> identity;
@@ -51,7 +49,7 @@ std::vector<Identified> identify(platform::HostFiles& disk, const std::vector<Ru
   return found;
 }
 
-bool clash(const Identified& a, const Identified& b) {
+bool clash(const IdentifiedFile& a, const IdentifiedFile& b) {
   return a.identity.sameEntry(b.identity) ||
          (a.file->followsLinks && b.file->followsLinks && a.identity.sameFile(b.identity));
 }
@@ -122,19 +120,16 @@ std::optional<std::string> fileClash(platform::HostFiles& disk, const RunFiles& 
                                      ExistingOutputs* existing) {
   if (std::optional<std::string> both = bothOnStandardOutput(files.outputs)) return both;
   platform::DirectoryIdentities directories;
-  std::vector<Identified> outputs = identify(disk, files.outputs, directories);
-  std::vector<Identified> inputs =
+  std::vector<IdentifiedFile> outputs = identify(disk, files.outputs, directories);
+  std::vector<IdentifiedFile> inputs =
       identify(disk, files.inputs, directories, existing != nullptr ? &outputs : nullptr);
   if (existing != nullptr) {
     existing->clear();
-    for (const Identified& output : outputs) {
-      if (output.identity.exists && output.file->followsLinks) {
-        existing->push_back({output.file, output.identity});
-      }
-    }
+    std::copy_if(outputs.begin(), outputs.end(), std::back_inserter(*existing),
+                 [](const IdentifiedFile& o) { return o.identity.exists && o.file->followsLinks; });
   }
   for (std::size_t o = 0; o < outputs.size(); ++o) {
-    for (const Identified& in : inputs) {
+    for (const IdentifiedFile& in : inputs) {
       if (clash(in, outputs[o])) return clashLine(disk, *outputs[o].file, *in.file);
     }
     for (std::size_t other = 0; other < o; ++other) {
@@ -146,12 +141,13 @@ std::optional<std::string> fileClash(platform::HostFiles& disk, const RunFiles& 
   return std::nullopt;
 }
 
-std::optional<std::string> areaDirClash(platform::HostFiles& disk, const RunFile& dir,
+std::optional<std::string> areaDirClash(platform::HostFiles& disk, const hostfiles::AreaEntry& area,
+                                        const hostfiles::HostMainRecord& host,
                                         const platform::FileStamp& opened,
                                         const ExistingOutputs& existing) {
-  for (const OpenedOutput& output : existing) {
+  for (const IdentifiedFile& output : existing) {
     if (output.identity.device == opened.device && output.identity.inode == opened.inode) {
-      return clashLine(disk, *output.file, dir);
+      return clashLine(disk, *output.file, areaDirFile(area, host));
     }
   }
   return std::nullopt;

@@ -37,13 +37,14 @@ RunFile areaDirFile(const hostfiles::AreaEntry& area, const hostfiles::HostMainR
 RunFiles runFilesOf(const RunSettings& settings, const hostfiles::HostMainRecord& host,
                     const std::vector<hostfiles::AreaEntry>& areas);
 
-/// The outputs that are files already, with the file each leads to: what an area's .DIR is
-/// compared with once it is open.
-struct OpenedOutput {
+/// A file of the run's with where it lies and what it leads to.
+struct IdentifiedFile {
   const RunFile* file;
   platform::PathIdentity identity;
 };
-using ExistingOutputs = std::vector<OpenedOutput>;
+/// The outputs that are files already, with the file each leads to: what an area's .DIR is
+/// compared with once it is open.
+using ExistingOutputs = std::vector<IdentifiedFile>;
 
 /// The first output that is an input or another output, said in one line naming both; none
 /// when they all lie apart. Paths are compared by where they lie (directory and name) and,
@@ -55,7 +56,8 @@ std::optional<std::string> fileClash(platform::HostFiles& disk, const RunFiles& 
                                      ExistingOutputs* existing = nullptr);
 
 /// The clash of an area's .DIR, open, with an output the run writes; none when there is none.
-std::optional<std::string> areaDirClash(platform::HostFiles& disk, const RunFile& dir,
+std::optional<std::string> areaDirClash(platform::HostFiles& disk, const hostfiles::AreaEntry& area,
+                                        const hostfiles::HostMainRecord& host,
                                         const platform::FileStamp& opened,
                                         const ExistingOutputs& existing);
 
