@@ -21,8 +21,9 @@ int wakeRead = -1;
 int wakeWrite = -1;
 // Counted by every handler before its byte is written: checkBreak(), called at every record,
 // drains the pipe only when a signal came since it last began to, and so costs no system
-// call on a run that no signal reaches. Handlers run on this one thread, whole between two
-// of its steps, and each sets its flag first: a byte drained is a flag already set.
+// call on a run that no signal reaches. Handlers run on this one thread (the workers beside
+// it block every signal), whole between two of its steps, and each sets its flag first: a byte
+// drained is a flag already set.
 volatile std::sig_atomic_t wakes = 0;
 std::sig_atomic_t wakesDrained = 0;
 
@@ -30,6 +31,8 @@ Suspendable* suspendable = nullptr;
 Terminal* abandoned = nullptr;
 bool ending = false;
 int masking = 0;
+// False on a worker beside the run, which leaves the break to the run's own thread.
+thread_local bool breakChecksHere = true;
 
 // Every signal whose default action ends the process, but for those a fault of the
 // program itself raises (SEGV, BUS, FPE, ILL, ABRT, SYS, TRAP): after them nothing of the
@@ -184,8 +187,10 @@ SignalsHeld::~SignalsHeld() { sigprocmask(SIG_SETMASK, &kept_, nullptr); }
 BreakChecksMasked::BreakChecksMasked() { ++masking; }
 BreakChecksMasked::~BreakChecksMasked() { --masking; }
 
+void leaveBreakChecksToOtherThreads() { breakChecksHere = false; }
+
 void checkBreak() {
-  if (masking != 0) return;
+  if (!breakChecksHere || masking != 0) return;
   // Before the flags: a signal from now on wakes the next wait.
   if (wakes != wakesDrained) drainSignalWakes();
   if (breakFlag != 0) {

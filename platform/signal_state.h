@@ -38,6 +38,9 @@ int pendingSignal();
 /// Throws BreakRequest when an ending signal came since the last call; stops the process
 /// when Ctrl-Z did, and brings the terminal back when the process was continued.
 void checkBreak();
+/// From now on checkBreak() does nothing on the calling thread: for a worker beside the run,
+/// whose signals the run's own thread takes and acts on.
+void leaveBreakChecksToOtherThreads();
 /// As the handler of that signal would: for a Ctrl-C that reached only the archiver.
 void noteSignal(int signal);
 /// The terminal was resized (SIGWINCH) since the last call.

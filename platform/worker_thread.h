@@ -1,0 +1,54 @@
+// A thread that runs, in order, the jobs one thread gives it: the list's other forms are
+// formatted and written there, beside the list, on another processor. The queue is short,
+// so that memory stays flat whatever the board. A job that fails ends the jobs after it,
+// and its exception comes out on the giving thread, at its next post() or at finish().
+//
+// Signals stay with the giving thread: the worker runs with every signal blocked and never
+// acts on the break (checkBreak() returns at once there), so that a Ctrl-C or Ctrl-Z is
+// acted on where the run can end or stop cleanly; the giving thread looks at the break
+// while it waits for the worker.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+
+class WorkerThread {
+ public:
+  /// At most `queued` jobs wait; post() waits while that many do.
+  explicit WorkerThread(std::size_t queued = 4);
+  /// Drops the jobs still waiting, waits for the one at hand and lets the thread go.
+  ~WorkerThread();
+  WorkerThread(const WorkerThread&) = delete;
+  WorkerThread& operator=(const WorkerThread&) = delete;
+
+  /// Throws what a failed job threw, or BreakRequest for a signal that came while it
+  /// waited for room.
+  void post(std::function<void()> job);
+  /// Every job posted done; throws as post() does.
+  void finish();
+
+ private:
+  void work();
+  template <typename Ready>
+  void waitFor(std::unique_lock<std::mutex>& lock, Ready ready);
+  void throwFailure();
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::function<void()>> jobs_;
+  std::size_t queued_;
+  bool busy_ = false;           // a job is running
+  bool stopping_ = false;       // the destructor: no more jobs
+  bool failed_ = false;         // a job failed: the jobs after it are dropped
+  std::exception_ptr failure_;  // what it threw, until the giving thread is told
+  std::thread thread_;
+};
+
+}  // namespace platform
