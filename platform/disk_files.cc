@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
+#include <vector>
 
 #include "platform/dos_error.h"
 #include "platform/retrying.h"
 #include "platform/signal_state.h"
+#include "platform/worker_thread.h"
 
 namespace platform {
 namespace {
@@ -38,12 +41,12 @@ int DiskFiles::open(std::string_view hostPath, Access access, File& out) {
   };
   // The name as written first: only when it is not there is the directory asked for the
   // entry it stands for with letters folded.
-  HostPath direct = paths_.resolveAsGiven(hostPath);
+  HostPath direct = paths()->resolveAsGiven(hostPath);
   if (direct.error != 0) return direct.error;
   if (direct.path.empty()) return 2;
   int fd = openAt(direct.path);
   if (fd < 0 && errno == ENOENT) {
-    HostPath resolved = paths_.resolve(hostPath);
+    HostPath resolved = paths()->resolve(hostPath);
     if (resolved.error != 0) return resolved.error;
     if (!resolved.exists) return 2;
     fd = openAt(resolved.path);
@@ -62,7 +65,7 @@ int DiskFiles::open(std::string_view hostPath, Access access, File& out) {
 }
 
 int DiskFiles::create(std::string_view hostPath, File& out, unsigned mode) {
-  HostPath resolved = paths_.resolve(hostPath);
+  HostPath resolved = paths()->resolve(hostPath);
   if (resolved.error != 0) return resolved.error;
   // A stale file or link at the name is removed first (a link, never its target) and the
   // file is created anew, exclusively: no planted link or second writer is ever written
@@ -78,7 +81,7 @@ int DiskFiles::create(std::string_view hostPath, File& out, unsigned mode) {
 }
 
 int DiskFiles::createNew(const std::string& linuxPath, File& out, unsigned mode) {
-  paths_.forget();
+  paths()->forget();
   int fd = retrying([&] {
     return ::open(linuxPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                   static_cast<mode_t>(mode));
@@ -89,7 +92,7 @@ int DiskFiles::createNew(const std::string& linuxPath, File& out, unsigned mode)
 }
 
 int DiskFiles::openStream(std::string_view hostPath, File& out) {
-  HostPath resolved = paths_.resolve(hostPath);
+  HostPath resolved = paths()->resolve(hostPath);
   if (resolved.error != 0) return resolved.error;
   // Opened as it is: neither created nor cut, and no terminal of it made ours.
   int fd = ::open(resolved.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
@@ -99,7 +102,7 @@ int DiskFiles::openStream(std::string_view hostPath, File& out) {
 }
 
 FileStamp DiskFiles::stampOf(std::string_view hostPath) {
-  HostPath resolved = paths_.resolve(hostPath);
+  HostPath resolved = paths()->resolve(hostPath);
   struct stat st {};
   if (resolved.error != 0 || stat(resolved.path.c_str(), &st) != 0) return FileStamp{};
   return stampFrom(st);
@@ -130,12 +133,12 @@ std::optional<PathIdentity> placeAt(const std::string& linuxPath, DirectoryIdent
 std::optional<PathIdentity> DiskFiles::identityOf(std::string_view hostPath,
                                                   DirectoryIdentities& known) {
   // The name as written first; resolved whole, letters folded, only when it is not there.
-  HostPath resolved = paths_.resolveAsGiven(hostPath);
+  HostPath resolved = paths()->resolveAsGiven(hostPath);
   if (resolved.error != 0) return std::nullopt;
   struct stat st {};
   bool exists = !resolved.path.empty() && stat(resolved.path.c_str(), &st) == 0;
   if (!exists) {
-    resolved = paths_.resolve(hostPath);
+    resolved = paths()->resolve(hostPath);
     if (resolved.error != 0) return std::nullopt;
     exists = resolved.exists && stat(resolved.path.c_str(), &st) == 0;
   }
@@ -150,39 +153,39 @@ std::optional<PathIdentity> DiskFiles::identityOf(std::string_view hostPath,
 
 std::optional<PathIdentity> DiskFiles::placeOf(std::string_view hostPath,
                                                DirectoryIdentities& known) {
-  HostPath resolved = paths_.resolveAsGiven(hostPath);
+  HostPath resolved = paths()->resolveAsGiven(hostPath);
   if (resolved.error != 0 || resolved.path.empty()) return std::nullopt;
   return placeAt(resolved.path, known);
 }
 
 bool DiskFiles::isStreamTarget(std::string_view hostPath) {
-  HostPath resolved = paths_.resolve(hostPath);
+  HostPath resolved = paths()->resolve(hostPath);
   struct stat st {};
   return resolved.error == 0 && stat(resolved.path.c_str(), &st) == 0 &&
          (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode));
 }
 
 bool DiskFiles::writable(std::string_view hostPath) {
-  HostPath resolved = paths_.resolve(hostPath);
+  HostPath resolved = paths()->resolve(hostPath);
   struct stat st {};
   if (resolved.error != 0 || stat(resolved.path.c_str(), &st) != 0) return false;
   return (st.st_mode & 0222) != 0 && access(resolved.path.c_str(), W_OK) == 0;
 }
 
 int DiskFiles::remove(std::string_view hostPath) {
-  HostPath resolved = paths_.resolve(hostPath);
+  HostPath resolved = paths()->resolve(hostPath);
   if (resolved.error != 0) return resolved.error;
   if (!resolved.exists) return 2;
   return removeLinux(resolved.path);
 }
 
 int DiskFiles::rename(const std::string& from, const std::string& to) {
-  paths_.forget();
+  paths()->forget();
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : dosErrorOf(errno);
 }
 
 int DiskFiles::exchange(const std::string& one, const std::string& other) {
-  paths_.forget();
+  paths()->forget();
   if (syscall(SYS_renameat2, AT_FDCWD, one.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE) ==
       0) {
     return 0;
@@ -191,25 +194,57 @@ int DiskFiles::exchange(const std::string& one, const std::string& other) {
 }
 
 int DiskFiles::removeLinux(const std::string& linuxPath) {
-  paths_.forget();
+  paths()->forget();
   return ::unlink(linuxPath.c_str()) == 0 ? 0 : dosErrorOf(errno);
 }
 
 int DiskFiles::makeDirectory(const std::string& linuxPath) {
-  paths_.forget();
+  paths()->forget();
   if (mkdir(linuxPath.c_str(), 0755) == 0) return 0;
   return errno == EEXIST ? kNameTaken : dosErrorOf(errno);
 }
 
+namespace {
+
+// Where nftw's callback, which takes no state of its own, puts what it finds.
+thread_local std::vector<std::string>* treeFiles = nullptr;
+thread_local std::vector<std::string>* treeDirectories = nullptr;
+
+}  // namespace
+
 void DiskFiles::removeTree(const std::string& linuxPath) {
-  paths_.forget();
+  paths()->forget();
+  std::vector<std::string> files, directories;
+  treeFiles = &files;
+  treeDirectories = &directories;
   nftw(
       linuxPath.c_str(),
-      [](const char* path, const struct stat*, int, struct FTW*) {
-        ::remove(path);  // a link is removed itself: FTW_PHYS never follows one
+      [](const char* path, const struct stat*, int type, struct FTW*) {
+        // A link is removed itself: FTW_PHYS never follows one. Directories come after what
+        // they hold.
+        (type == FTW_DP ? treeDirectories : treeFiles)->emplace_back(path);
         return 0;
       },
       16, FTW_DEPTH | FTW_PHYS);
+  treeFiles = treeDirectories = nullptr;
+  // Freeing a large file's blocks waits on the disk (for a discard, where the file system
+  // sends them), and the disk takes several such waits at once: the files of a site go on
+  // a few threads.
+  constexpr std::size_t kThreads = 4, kFilesForThreads = 64;
+  auto removeEvery = [&files](std::size_t first, std::size_t step) {
+    for (std::size_t i = first; i < files.size(); i += step) ::remove(files[i].c_str());
+  };
+  if (files.size() < kFilesForThreads) {
+    removeEvery(0, 1);
+  } else {
+    // Also called as a run unwinds: the wait for the threads must not end in a break.
+    BreakChecksMasked whole;
+    std::vector<WorkerThread> workers(kThreads);
+    for (std::size_t t = 0; t < kThreads; ++t)
+      workers[t].post([&, t] { removeEvery(t, kThreads); });
+    for (WorkerThread& worker : workers) worker.finish();
+  }
+  for (const std::string& directory : directories) ::rmdir(directory.c_str());
 }
 
 int DiskFiles::syncFileSystem(const std::string& linuxDirectory) {
@@ -231,14 +266,14 @@ int DiskFiles::syncDirectory(const std::string& linuxDirectory) {
 ChildResult DiskFiles::runChild(std::string_view program, std::string_view tail,
                                 const ChildOutput& output) {
   ChildResult result;
-  HostPath resolved = program.empty() ? HostPath{"", 2, false} : paths_.resolve(program);
+  HostPath resolved = program.empty() ? HostPath{"", 2, false} : paths()->resolve(program);
   if (resolved.error != 0) {
     result.startError = resolved.error;
   } else {
     result = runProgram(resolved.path, tail, output);
   }
   // The child may have made, changed or removed files anywhere.
-  paths_.forget();
+  paths()->forget();
   return result;
 }
 

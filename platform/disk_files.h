@@ -1,6 +1,8 @@
 // The board's file system as it is on this machine's disk.
 #pragma once
 
+#include <mutex>
+
 #include "platform/host_files.h"
 #include "platform/path_cache.h"
 
@@ -8,15 +10,15 @@ namespace platform {
 
 class DiskFiles final : public HostFiles {
  public:
-  HostPath resolve(std::string_view hostPath) override { return paths_.resolve(hostPath); }
+  HostPath resolve(std::string_view hostPath) override { return paths()->resolve(hostPath); }
   HostPath resolveAsGiven(std::string_view hostPath) override {
-    return paths_.resolveAsGiven(hostPath);
+    return paths()->resolveAsGiven(hostPath);
   }
-  PathReport report(std::string_view hostPath) override { return paths_.report(hostPath); }
-  bool exists(std::string_view hostPath) override { return paths_.exists(hostPath, true); }
-  bool plainExists(std::string_view hostPath) override { return paths_.exists(hostPath, false); }
+  PathReport report(std::string_view hostPath) override { return paths()->report(hostPath); }
+  bool exists(std::string_view hostPath) override { return paths()->exists(hostPath, true); }
+  bool plainExists(std::string_view hostPath) override { return paths()->exists(hostPath, false); }
   std::shared_ptr<const DirectoryListing> listDirectory(std::string_view hostDirectory) override {
-    return paths_.listDirectory(hostDirectory);
+    return paths()->listDirectory(hostDirectory);
   }
   FileStamp stampOf(std::string_view hostPath) override;
   std::optional<PathIdentity> identityOf(std::string_view hostPath,
@@ -52,6 +54,20 @@ class DiskFiles final : public HostFiles {
   void sleepFor(int milliseconds) override;
 
  private:
+  // The cache with its lock held while the handle lives: the list's other forms create their
+  // files from threads of their own, beside the list's.
+  class LockedPaths {
+   public:
+    LockedPaths(std::mutex& lock, PathCache& paths) : lock_(lock), paths_(paths) {}
+    PathCache* operator->() { return &paths_; }
+
+   private:
+    std::lock_guard<std::mutex> lock_;
+    PathCache& paths_;
+  };
+  LockedPaths paths() { return {pathsLock_, paths_}; }
+
+  std::mutex pathsLock_;
   PathCache paths_;
 };
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cerrno>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -150,11 +151,14 @@ class FaultyFiles final : public platform::HostFiles, private platform::FileFaul
  private:
   static std::size_t index(Operation kind) { return static_cast<std::size_t>(kind); }
 
+  // The list's other forms open and write their files from threads of their own.
   void note(std::string_view what, std::string_view path) {
+    std::lock_guard lock(lock_);
     requests_.push_back(std::string(what) + (path.empty() ? "" : " ") + std::string(path));
   }
   // The errno the operation fails with now, else 0.
   int due(Operation kind) {
+    std::lock_guard lock(lock_);
     int& left = countdown_[index(kind)];
     if (left == 0 || --left != 0) return 0;
     return error_[index(kind)];
@@ -172,6 +176,7 @@ class FaultyFiles final : public platform::HostFiles, private platform::FileFaul
   int failure(Operation kind) override { return due(kind); }
 
   platform::DiskFiles disk_;
+  std::mutex lock_;  // of the countdowns and the requests
   std::array<int, 5> countdown_{};
   std::array<int, 5> error_{};
   int fileHeldFor_ = 0;
