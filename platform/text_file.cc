@@ -77,6 +77,7 @@ void TextWriter::startAnew(HostFiles* files, std::string_view path) {
   files_ = files;
   used_ = 0;
   flushed_ = 0;
+  writtenBack_ = 0;
   failed_ = false;
   path_ = path;
 }
@@ -152,8 +153,11 @@ void TextWriter::flush() {
     throw;
   }
   if (put != size) fail(101, errno);
-  file_.startWriteback(flushed_, put);
   flushed_ += static_cast<std::int64_t>(put);
+  if (flushed_ - writtenBack_ >= kWritebackPiece) {
+    file_.startWriteback(writtenBack_, static_cast<std::size_t>(flushed_ - writtenBack_));
+    writtenBack_ = flushed_;
+  }
 }
 
 void TextWriter::close() {

@@ -48,6 +48,9 @@ class TextWriter {
   /// Bytes gathered before they are written; a line never makes the buffer pass it by more
   /// than a line's room.
   static constexpr std::size_t kWriteBuffer = 262144;
+  // What the writes leave to be sent to the disk before it is sent, all at once: the disk
+  // takes large requests faster.
+  static constexpr std::int64_t kWritebackPiece = 4 << 20;
   static constexpr std::size_t kLineRoom = 255 + 2;
 
   /// One line composed straight into the writer's buffer, piece by piece, cut at 255
@@ -125,6 +128,7 @@ class TextWriter {
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;  // of buffer_, below kWriteBuffer between calls
   std::int64_t flushed_ = 0;
+  std::int64_t writtenBack_ = 0;  // sent on its way to the disk
   bool failed_ = false;
   std::function<void(std::string_view)> copy_;
 };
