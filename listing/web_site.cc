@@ -256,6 +256,7 @@ int WebSite::create(platform::HostFiles& files, std::string_view path) {
   platform::HostPath resolved = files.resolve(path);
   if (resolved.error != 0) return resolved.error;
   if (int error = directory_.begin(files, resolved.path); error != 0) return error;
+  writer_.emplace();
   for (const char* sub : {"/area", "/search"}) {
     if (int error = files.makeDirectory(directory_.path() + sub); error != 0) return error;
   }
@@ -269,16 +270,21 @@ int WebSite::create(platform::HostFiles& files, std::string_view path) {
 }
 
 // Each file of the site whole at once, created exclusively in the new directory, which
-// this run alone writes.
-void WebSite::write(const std::string& relative, const std::string& bytes) {
-  std::string path = directory_.path() + "/" + relative;
-  platform::File file;
-  errno = 0;
-  bool whole = files_->createNew(path, file, 0644) == 0 &&
-               file.write(bytes.data(), bytes.size()) == bytes.size();
-  int error = errno;
-  whole = file.close() && whole;
-  if (!whole) platform::ioFailure(101, platform::failedWhile(nullptr, "writing", path, 101, error));
+// this run alone writes. The writes go on a thread of their own, so that the formatting of
+// the next page goes on meanwhile; a failed one comes out at a later write or at finish().
+void WebSite::write(const std::string& relative, std::string bytes) {
+  writer_->post([this, path = directory_.path() + "/" + relative, bytes = std::move(bytes)] {
+    platform::File file;
+    errno = 0;
+    bool whole = files_->createNew(path, file, 0644) == 0 &&
+                 file.write(bytes.data(), bytes.size()) == bytes.size();
+    int error = errno;
+    if (whole) file.startWriteback(0, bytes.size());
+    whole = file.close() && whole;
+    if (!whole) {
+      platform::ioFailure(101, platform::failedWhile(nullptr, "writing", path, 101, error));
+    }
+  });
 }
 
 std::string WebSite::pageHead(const std::string& title, const std::string& root) const {
@@ -427,7 +433,7 @@ void WebSite::endPage(bool more) {
   }
   out += pageLinks(area.number, area.pages, more);
   out += pageTail("../");
-  write("area/" + stem + ".html", out);
+  write("area/" + stem + ".html", std::move(out));
   write("search/" + stem + ".js", "vornShard(" + std::to_string(area.number) + "," +
                                       std::to_string(area.pages) + ",\"" + shard_ + "\");\n");
   page_.clear();
@@ -469,7 +475,7 @@ void WebSite::writeIndex() {
          console::toUtf8(run::kVersionText) +
          ". Sizes are in kilobytes of 1024 bytes; totals in megabytes of 1000 kilobytes.</p>\n";
   out += pageTail("");
-  write("index.html", out);
+  write("index.html", std::move(out));
 }
 
 std::vector<WebSite::NewFile> WebSite::newestFirst() {
@@ -495,7 +501,7 @@ void WebSite::writeNewFiles(const std::vector<NewFile>& files) {
            "<td>" + std::to_string(file.area) + "<td>" + file.description + "\n";
   }
   out += "</tbody></table></div>\n" + pageTail("");
-  write("new.html", out);
+  write("new.html", std::move(out));
 }
 
 void WebSite::writeFeed(const std::vector<NewFile>& files) {
@@ -522,7 +528,7 @@ void WebSite::writeFeed(const std::vector<NewFile>& files) {
            "</summary></entry>\n";
   }
   out += "</feed>\n";
-  write("feed.xml", out);
+  write("feed.xml", std::move(out));
 }
 
 void WebSite::writeSearchIndex() {
@@ -539,7 +545,7 @@ void WebSite::writeSearchIndex() {
   }
   if (out.back() == ',') out.pop_back();
   out += "};\n";
-  write("search/index.js", out);
+  write("search/index.js", std::move(out));
 }
 
 void WebSite::finish() {
@@ -551,6 +557,7 @@ void WebSite::finish() {
   write("site.css", std::string(kPageStyle) + std::string(kSiteStyle));
   write("site.js", std::string(kSiteScript));
   write(platform::kSiteMarker, "A web site written by vorn, which replaces it whole.\n");
+  writer_->finish();
 }
 
 }  // namespace listing

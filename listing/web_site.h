@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "base/run_settings.h"
 #include "listing/list_events.h"
 #include "platform/directory_replacement.h"
+#include "platform/worker_thread.h"
 
 namespace listing {
 
@@ -64,7 +66,7 @@ class WebSite : public ListEvents {
 
   void endPage(bool more);
   void noteNewFile(const ListedFile& file);
-  void write(const std::string& relative, const std::string& bytes);
+  void write(const std::string& relative, std::string bytes);
   std::string pageHead(const std::string& title, const std::string& root) const;
   std::string pageTail(const std::string& root) const;
   void appendNameCell(const ListedFile& file);
@@ -93,6 +95,8 @@ class WebSite : public ListEvents {
   std::vector<NewFile> newest_;  // a heap of at most kNewestFiles, the oldest on top
   std::uint16_t newSince_ = 0;   // the first day a file counts as new
   std::string row_;
+  // Last, so that it is let go of before what its jobs use.
+  std::optional<platform::WorkerThread> writer_;
 };
 
 /// The template with {area}, {dir} and {file} replaced, each value percent-encoded as

@@ -667,7 +667,7 @@ TEST(EndToEnd, CheckReadsEverythingAndWritesNothing) {
       EXPECT_EQ(ran.code, c.runCode) << c.name << ": the run\n" << ran.err;
       std::string dir = board.c("BBS/DATA/NEWFILES.DIR");
       if (std::filesystem::is_regular_file(dir)) {
-        EXPECT_EQ(fixture::readFile(dir), before[dir]) << c.name;
+        EXPECT_EQ(fixture::readFile(dir), before["c/BBS/DATA/NEWFILES.DIR"]) << c.name;
       }
     }
     std::string line = c.line;

@@ -7,8 +7,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "console/console.h"
+#include "platform/disk_files.h"
 #include "platform/fake_terminal.h"
 #include "platform/files.h"
 #include "run/run.h"
@@ -60,6 +64,34 @@ struct Outputs {
         page(fixture::readFile(board.c("BBS/ALLFILES.HTM"))) {}
 };
 
+struct Fault {
+  FileOperation operation;
+  const char* name;
+  int error;
+};
+
+// For each kind of fault, a run on a fresh board with its nth operation of the kind failing,
+// for n = 1, 2, ... until the run needs fewer of them; check looks at what each run left.
+void failEachInTurn(
+    const std::vector<Fault>& faults, const std::function<void(Board&)>& prepare,
+    const std::function<int(Board&, fixture::FaultyFiles&)>& run,
+    const std::function<void(Board&, const Fault&, int, const std::string&)>& check) {
+  for (const Fault& fault : faults) {
+    int failed = 0;
+    for (int nth = 1; nth < 500; ++nth) {
+      Board board;
+      prepare(board);
+      fixture::FaultyFiles files;
+      files.failNth(fault.operation, nth, fault.error);
+      int code = run(board, files);
+      if (files.cancel(fault.operation)) break;  // the run needs fewer of them
+      ++failed;
+      check(board, fault, code, std::string(fault.name) + " #" + std::to_string(nth));
+    }
+    EXPECT_GT(failed, 0) << fault.name << " was never tried";
+  }
+}
+
 TEST(FaultInjection, EveryFailingFileOperationLeavesOldOrNewFiles) {
   Board clean;
   writeBoard(clean);
@@ -74,52 +106,81 @@ TEST(FaultInjection, EveryFailingFileOperationLeavesOldOrNewFiles) {
   ASSERT_NE(newList, oldList);
   ASSERT_NE(newDir, oldDir);
 
-  const struct {
-    FileOperation operation;
-    const char* name;
-    int error;
-  } kinds[] = {{FileOperation::open, "open", EACCES},
-               {FileOperation::read, "read", EIO},
-               {FileOperation::write, "write", ENOSPC},
-               {FileOperation::rename, "rename", EACCES},
-               {FileOperation::sync, "sync", EIO}};
-  for (const auto& kind : kinds) {
-    int failed = 0;
-    for (int nth = 1; nth < 500; ++nth) {
-      Board board;
-      writeBoard(board);
-      fixture::FaultyFiles files;
-      files.failNth(kind.operation, nth, kind.error);
-      int code = runInProcess(board, files);
-      if (files.cancel(kind.operation)) break;  // the run needs fewer of them
-      ++failed;
-      std::string at = std::string(kind.name) + " #" + std::to_string(nth);
-      EXPECT_TRUE(code == 1 || code == 2 || code == 3 || code == 4 || code == 5 || code == 100 ||
-                  code == 101)
-          << at << ": exit code " << code;
-      std::string list = board.list();
-      std::string dir = fixture::readFile(board.c("BBS/DATA/NEWFILES.DIR"));
-      EXPECT_TRUE(list == oldList || list == newList) << at;
-      EXPECT_TRUE(dir == oldDir || dir == newDir) << at;
-      // A .DIR that is new offers a list that is new.
-      EXPECT_FALSE(dir == newDir && list == oldList) << at;
-      // The copies go into place before the list, all together once all are whole: a new
-      // list has new copies beside it, and only a failed rename leaves some copies new.
-      Outputs now(board);
-      EXPECT_TRUE(now.copy == old.copy || now.copy == fresh.copy) << at;
-      EXPECT_TRUE(now.page == old.page || now.page == fresh.page) << at;
-      if (now.list == newList) {
-        EXPECT_EQ(now.copy, fresh.copy) << at;
-        EXPECT_EQ(now.page, fresh.page) << at;
-      } else if (kind.operation != FileOperation::rename) {
-        EXPECT_EQ(now.copy, old.copy) << at << ": nothing is put in place before all are whole";
-        EXPECT_EQ(now.page, old.page) << at;
-      }
-      EXPECT_EQ(fixture::leftoversIn(board.c("BBS")), std::vector<std::string>{}) << at;
-      EXPECT_EQ(fixture::leftoversIn(board.c("BBS/DATA")), std::vector<std::string>{}) << at;
-    }
-    EXPECT_GT(failed, 0) << kind.name << " was never tried";
-  }
+  failEachInTurn(
+      {{FileOperation::open, "open", EACCES},
+       {FileOperation::read, "read", EIO},
+       {FileOperation::write, "write", ENOSPC},
+       {FileOperation::rename, "rename", EACCES},
+       {FileOperation::sync, "sync", EIO}},
+      writeBoard, runInProcess,
+      [&](Board& board, const Fault& fault, int code, const std::string& at) {
+        EXPECT_TRUE(code == 1 || code == 2 || code == 3 || code == 4 || code == 5 || code == 100 ||
+                    code == 101)
+            << at << ": exit code " << code;
+        std::string list = board.list();
+        std::string dir = fixture::readFile(board.c("BBS/DATA/NEWFILES.DIR"));
+        EXPECT_TRUE(list == oldList || list == newList) << at;
+        EXPECT_TRUE(dir == oldDir || dir == newDir) << at;
+        // A .DIR that is new offers a list that is new.
+        EXPECT_FALSE(dir == newDir && list == oldList) << at;
+        // The copies go into place before the list, all together once all are whole: a new
+        // list has new copies beside it, and only a failed rename leaves some copies new.
+        Outputs now(board);
+        EXPECT_TRUE(now.copy == old.copy || now.copy == fresh.copy) << at;
+        EXPECT_TRUE(now.page == old.page || now.page == fresh.page) << at;
+        if (now.list == newList) {
+          EXPECT_EQ(now.copy, fresh.copy) << at;
+          EXPECT_EQ(now.page, fresh.page) << at;
+        } else if (fault.operation != FileOperation::rename) {
+          EXPECT_EQ(now.copy, old.copy) << at << ": nothing is put in place before all are whole";
+          EXPECT_EQ(now.page, old.page) << at;
+        }
+        EXPECT_EQ(fixture::leftoversIn(board.c("BBS")), std::vector<std::string>{}) << at;
+        EXPECT_EQ(fixture::leftoversIn(board.c("BBS/DATA")), std::vector<std::string>{}) << at;
+      });
+}
+
+// The web site likewise: its pages are formatted and written on threads of their own, and
+// whatever fails, wherever, the site is yesterday's whole or tonight's whole, the list new
+// only beside tonight's site, and nothing of the run is left beside them.
+TEST(FaultInjection, EveryFailingFileOperationLeavesOneWholeSite) {
+  auto runWithSite = [](const Board& board, platform::HostFiles& files) {
+    return board.runInProcess(files, {"/CC:\\BBS\\VORN.CFG", "--web=" + board.c("BBS/WWW")}).code;
+  };
+  // Yesterday's site from a run of its own; tonight the board has one more area.
+  auto writeSiteBoard = [&](Board& board) {
+    writeBoard(board);
+    platform::DiskFiles disk;
+    EXPECT_EQ(runWithSite(board, disk), 0);
+    board.areas({{"Utilities", "UTILS", "C:\\FILES\\UTILS\\", 0, 1, 0},
+                 {"Empty", "EMPTY", "C:\\FILES\\EMPTY\\", 1, 0, 0},
+                 {"More", "EMPTY", "C:\\FILES\\EMPTY\\", 1, 0, 0}});
+  };
+  Board clean;
+  writeSiteBoard(clean);
+  auto oldSite = fixture::treeOf(clean.c("BBS/WWW"));
+  std::string oldList = clean.list();
+  fixture::FaultyFiles cleanFiles;
+  ASSERT_EQ(runWithSite(clean, cleanFiles), 0);
+  auto newSite = fixture::treeOf(clean.c("BBS/WWW"));
+  std::string newList = clean.list();
+  ASSERT_NE(newSite, oldSite);
+
+  failEachInTurn({{FileOperation::open, "open", EIO},
+                  {FileOperation::write, "write", ENOSPC},
+                  {FileOperation::rename, "rename", EIO},
+                  {FileOperation::sync, "sync", EIO}},
+                 writeSiteBoard, runWithSite,
+                 [&](Board& board, const Fault&, int code, const std::string& at) {
+                   EXPECT_NE(code, 0) << at;
+                   auto site = fixture::treeOf(board.c("BBS/WWW"));
+                   EXPECT_TRUE(site == oldSite || site == newSite) << at;
+                   std::string list = board.list();
+                   EXPECT_TRUE(list == oldList || list == newList) << at;
+                   EXPECT_FALSE(list == newList && site == oldSite) << at;
+                   EXPECT_EQ(fixture::leftoversIn(board.c("BBS")), std::vector<std::string>{})
+                       << at;
+                 });
 }
 
 // The tagger's areas file likewise: /M on a scripted terminal, tagging the first area and
@@ -159,32 +220,25 @@ TEST(FaultInjection, TheTaggerLeavesTheAreasFileOldOrNew) {
   std::string newList = clean.list();
   ASSERT_NE(newAreas, oldAreas);
 
-  for (FileOperation operation : {FileOperation::open, FileOperation::read, FileOperation::write,
-                                  FileOperation::rename, FileOperation::sync}) {
-    int failed = 0;
-    for (int nth = 1; nth < 500; ++nth) {
-      Board board;
-      writeTaggerBoard(board);
-      fixture::FaultyFiles files;
-      files.failNth(operation, nth, operation == FileOperation::open ? EACCES : EIO);
-      int code = runTaggerInProcess(board, files);
-      if (files.cancel(operation)) break;
-      ++failed;
-      std::string at =
-          "operation " + std::to_string(static_cast<int>(operation)) + " #" + std::to_string(nth);
-      std::string areas = fixture::readFile(board.c("BBS/AREAS.DAT"));
-      std::string list = board.list();
-      if (code == 0) {
-        // Only reading the old selection may fail without ending the run.
-        EXPECT_EQ(areas, newAreas) << at;
-        EXPECT_EQ(list, newList) << at;
-      }
-      EXPECT_TRUE(areas == oldAreas || areas == newAreas) << at;
-      EXPECT_TRUE(list == oldList || list == newList) << at;
-      EXPECT_EQ(fixture::leftoversIn(board.c("BBS")), std::vector<std::string>{}) << at;
-    }
-    EXPECT_GT(failed, 0);
-  }
+  failEachInTurn({{FileOperation::open, "open", EACCES},
+                  {FileOperation::read, "read", EIO},
+                  {FileOperation::write, "write", EIO},
+                  {FileOperation::rename, "rename", EIO},
+                  {FileOperation::sync, "sync", EIO}},
+                 writeTaggerBoard, runTaggerInProcess,
+                 [&](Board& board, const Fault&, int code, const std::string& at) {
+                   std::string areas = fixture::readFile(board.c("BBS/AREAS.DAT"));
+                   std::string list = board.list();
+                   if (code == 0) {
+                     // Only reading the old selection may fail without ending the run.
+                     EXPECT_EQ(areas, newAreas) << at;
+                     EXPECT_EQ(list, newList) << at;
+                   }
+                   EXPECT_TRUE(areas == oldAreas || areas == newAreas) << at;
+                   EXPECT_TRUE(list == oldList || list == newList) << at;
+                   EXPECT_EQ(fixture::leftoversIn(board.c("BBS")), std::vector<std::string>{})
+                       << at;
+                 });
 }
 
 }  // namespace

@@ -147,6 +147,21 @@ TEST(Outputs, AreaDirsAreComparedWhenOpened) {
 // memory" through the normal clean-up, its temporaries gone, the old list kept and the
 // terminal as it was found. The limits are tried upwards from the least the program starts
 // with until a run has enough.
+// The least limit on the address space, in kilobytes, under which vorn starts at all.
+int leastAddressSpace(const Board& board) {
+  int least = 2000;
+  while (
+      least < 64000 &&
+      fixture::runProgram(
+          "/bin/sh", board.dir.path(),
+          {"-c", "ulimit -v " + std::to_string(least) + " && exec \"$0\" --version", VORN_BINARY},
+          {})
+              .code != 0) {
+    least += 250;
+  }
+  return least;
+}
+
 TEST(Outputs, OutOfMemoryIsRuntimeError8) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves its shadow memory beyond any such limit";
@@ -165,16 +180,7 @@ TEST(Outputs, OutOfMemoryIsRuntimeError8) {
         "-c", "ulimit -v " + std::to_string(kilobytes) + " && exec \"$0\" \"$@\"", VORN_BINARY,
         "/CC:\\BBS\\VORN.CFG", "--html=" + board.dir / "list.html"};
   };
-  int least = 2000;
-  while (
-      least < 64000 &&
-      fixture::runProgram(
-          "/bin/sh", board.dir.path(),
-          {"-c", "ulimit -v " + std::to_string(least) + " && exec \"$0\" --version", VORN_BINARY},
-          {})
-              .code != 0) {
-    least += 250;
-  }
+  int least = leastAddressSpace(board);
   int outOfMemory = 0;
   for (int kilobytes = least; kilobytes < least + 32000; kilobytes += 250) {
     fixture::TerminalRun run = fixture::runOnTerminal("/bin/sh", board.dir.path(),
@@ -191,6 +197,51 @@ TEST(Outputs, OutOfMemoryIsRuntimeError8) {
     EXPECT_EQ(fixture::leftoversIn(board.dir.path()), std::vector<std::string>{}) << at;
   }
   EXPECT_GT(outOfMemory, 0) << "no limit was tight enough, from " << least;
+}
+
+// The list's other forms are written on threads of their own where threads can be had. Under
+// a limit on the address space that leaves room for none, or only some, of their stacks, each
+// form is written on the run's own thread instead: the run ends as it would with room, with
+// the same outputs, or with runtime error 8 and last night's.
+TEST(Outputs, WithoutRoomForThreadsTheOutputsAreTheSame) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves its shadow memory beyond any such limit";
+#endif
+  Board board;
+  writeBoard(board);
+  board.config({"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "", "", "C:\\BBS\\AREAS.DAT", "", "", ""});
+  std::vector<std::string> outputs{"--web=" + board.dir / "www",
+                                   "--utf8=" + board.dir / "list.utf8",
+                                   "--html=" + board.dir / "list.html"};
+  std::vector<std::string> args{"/CC:\\BBS\\VORN.CFG"};
+  args.insert(args.end(), outputs.begin(), outputs.end());
+  auto written = [&] {
+    auto tree = fixture::treeOf(board.dir / "www");
+    tree["list"] = board.list();
+    tree["utf8"] = fixture::readFile(board.dir / "list.utf8");
+    tree["html"] = fixture::readFile(board.dir / "list.html");
+    return tree;
+  };
+  ASSERT_EQ(board.run(args).code, 0);
+  auto withRoom = written();
+  std::vector<std::string> limited{"-c", "", VORN_BINARY};
+  limited.insert(limited.end(), args.begin(), args.end());
+  int ran = 0;
+  int least = leastAddressSpace(board);
+  for (int kilobytes = least; kilobytes <= least + 40000; kilobytes += 2000) {
+    limited[1] = "ulimit -v " + std::to_string(kilobytes) + " && exec \"$0\" \"$@\"";
+    fixture::RunResult result =
+        fixture::runProgram("/bin/sh", board.dir.path(), limited, board.environment());
+    std::string at = "ulimit -v " + std::to_string(kilobytes);
+    if (result.code == 0) {
+      ++ran;
+      EXPECT_EQ(written(), withRoom) << at;
+    } else {
+      EXPECT_EQ(result.code, 8) << at << "\n" << result.err;
+    }
+    EXPECT_EQ(fixture::leftoversIn(board.dir.path()), std::vector<std::string>{}) << at;
+  }
+  EXPECT_GT(ran, 0);
 }
 
 // Two runs at once, one with /U and one without, writing the same list, copy and page (and

@@ -23,6 +23,7 @@
 #include "listing/format.h"
 #include "listing/list_frame.h"
 #include "listing/progress.h"
+#include "listing/queued_events.h"
 #include "listing/status_screen.h"
 #include "listing/utf8_copy.h"
 #include "listing/web_page.h"
@@ -35,6 +36,7 @@
 #include "platform/process.h"
 #include "platform/signal_state.h"
 #include "platform/text_file.h"
+#include "platform/worker_thread.h"
 #include "post/dir_update.h"
 #include "post/swap.h"
 #include "run/board_files.h"
@@ -175,7 +177,9 @@ void writeListHead(const Run& run, platform::TextWriter& list, listing::ListEven
 }
 
 // The other forms of the list the run was asked for, fed from the same pass: the UTF-8
-// copy takes every piece of the list as it is written, the web page its parts.
+// copy takes every piece of the list as it is written, the web page and the site its parts.
+// Each is formatted and written on a thread of its own, beside the list: the threads are
+// declared after the forms, so that they are let go before what they write.
 struct ListCopies {
   explicit ListCopies(const RunSettings& settings) : page(settings), site(settings) {}
   std::optional<listing::Utf8Copy> utf8;
@@ -183,6 +187,8 @@ struct ListCopies {
   bool pageWanted = false;
   listing::WebSite site;
   bool siteWanted = false;
+  std::optional<platform::WorkerThread> utf8Worker, pageWorker, siteWorker;
+  std::optional<listing::QueuedListEvents> pageEvents, siteEvents;
   listing::ListEventsFanOut listeners;
   listing::ListEvents& events() { return listeners; }
 
@@ -197,12 +203,15 @@ struct ListCopies {
     if (!settings.utf8CopyName.empty()) {
       utf8.emplace();
       created(utf8->create(files, settings.utf8CopyName), settings.utf8CopyName);
-      list.copyTo([this](std::string_view piece) { utf8->take(piece); });
+      utf8Worker.emplace();
+      list.copyTo([this](std::string_view piece) {
+        utf8Worker->post([this, copied = std::string(piece)] { utf8->take(copied); });
+      });
     }
     if (!settings.webPageName.empty()) {
       created(page.create(files, settings.webPageName), settings.webPageName);
       pageWanted = true;
-      listeners.add(page);
+      listeners.add(pageEvents.emplace(pageWorker.emplace(), page));
     }
     if (!settings.webSiteName.empty()) {
       platform::HostPath path = files.resolve(settings.webSiteName);
@@ -212,14 +221,23 @@ struct ListCopies {
       }
       created(site.create(files, settings.webSiteName), settings.webSiteName);
       siteWanted = true;
-      listeners.add(site);
+      listeners.add(siteEvents.emplace(siteWorker.emplace(), site));
     }
   }
   // After the list is whole: each whole and on the disk, still under its temporary name.
   void finish() {
-    if (utf8) utf8->finish();
-    if (pageWanted) page.finish();
-    if (siteWanted) site.finish();
+    if (utf8) utf8Worker->post([this] { utf8->finish(); });
+    if (pageWanted) {
+      pageEvents->flush();
+      pageWorker->post([this] { page.finish(); });
+    }
+    if (siteWanted) {
+      siteEvents->flush();
+      siteWorker->post([this] { site.finish(); });
+    }
+    for (auto* worker : {&utf8Worker, &pageWorker, &siteWorker}) {
+      if (*worker) (*worker)->finish();
+    }
   }
   void addTo(std::vector<FinishedOutput>& outputs, const RunSettings& settings) {
     if (utf8) {

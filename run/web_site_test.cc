@@ -223,6 +223,8 @@ TEST(WebSite, TheSiteIsReplacedWhole) {
   EXPECT_EQ(result.code, 1);
 }
 
+// Killed, or ended by a signal it takes while its pages are written on their own threads,
+// a run leaves yesterday's site; one it takes removes its half-written site itself.
 TEST(WebSite, AKilledRunLeavesYesterdaysSite) {
   Board board;
   writeSiteBoard(board, 60000);
@@ -231,23 +233,31 @@ TEST(WebSite, AKilledRunLeavesYesterdaysSite) {
   std::string index = site(board, "index.html");
   std::string last = site(board, "area/0002-31.html");
   writeSiteBoard(board, 40000);  // tonight's site would be shorter
-  for (int kill = 0; kill < 5; ++kill) {
-    fixture::RunResult result = fixture::runProgramInterrupted(
-        VORN_BINARY, board.dir.path(), args, board.environment(),
-        [&](pid_t pid) {
-          // Once the new site has some pages, later at each round.
-          std::string own = board.dir / (".www.vorn-" + std::to_string(pid) + "-0/area");
-          std::error_code error;
-          auto it = std::filesystem::directory_iterator(own, error);
-          int pages = 0;
-          for (; !error && it != std::filesystem::directory_iterator(); ++it) ++pages;
-          return pages > kill * 5;
-        },
-        SIGKILL);
-    EXPECT_EQ(result.code, 128 + SIGKILL) << kill;
-    EXPECT_EQ(site(board, "index.html"), index) << kill;
-    EXPECT_EQ(site(board, "area/0002-31.html"), last) << kill;
-    EXPECT_FALSE(std::filesystem::exists(board.dir / "www/area/0002-32.html")) << kill;
+  // A signal the run takes is acted on at its next look, which must come before the last
+  // pages: the rounds of SIGTERM stop at the middle of the site.
+  for (int signal : {SIGKILL, SIGTERM}) {
+    for (int kill = 0; kill < (signal == SIGKILL ? 5 : 3); ++kill) {
+      fixture::RunResult result = fixture::runProgramInterrupted(
+          VORN_BINARY, board.dir.path(), args, board.environment(),
+          [&](pid_t pid) {
+            // Once the new site has some pages, later at each round.
+            std::string own = board.dir / (".www.vorn-" + std::to_string(pid) + "-0/area");
+            std::error_code error;
+            auto it = std::filesystem::directory_iterator(own, error);
+            int pages = 0;
+            for (; !error && it != std::filesystem::directory_iterator(); ++it) ++pages;
+            return pages > kill * 5;
+          },
+          signal);
+      std::string at = std::to_string(signal) + " " + std::to_string(kill);
+      EXPECT_EQ(result.code, 128 + signal) << at;
+      EXPECT_EQ(site(board, "index.html"), index) << at;
+      EXPECT_EQ(site(board, "area/0002-31.html"), last) << at;
+      EXPECT_FALSE(std::filesystem::exists(board.dir / "www/area/0002-32.html")) << at;
+      if (signal != SIGKILL) {
+        EXPECT_EQ(fixture::leftoversIn(board.dir.path()), std::vector<std::string>{}) << at;
+      }
+    }
   }
   ASSERT_EQ(board.run(args).code, 0);
   EXPECT_FALSE(std::filesystem::exists(board.dir / "www/area/0002-31.html"));

@@ -36,7 +36,8 @@ std::vector<std::string> leftoversIn(const std::string& directory) {
 std::map<std::string, std::string> treeOf(const std::string& root) {
   std::map<std::string, std::string> tree;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    tree[entry.path()] = entry.is_regular_file() ? readFile(entry.path()) : "<dir>";
+    tree[std::filesystem::relative(entry.path(), root)] =
+        entry.is_regular_file() ? readFile(entry.path()) : "<dir>";
   }
   return tree;
 }

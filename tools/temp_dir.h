@@ -26,7 +26,8 @@ class TempDir {
 /// file. Sorted.
 std::vector<std::string> leftoversIn(const std::string& directory);
 
-/// Every file below the directory with its bytes, to see that a run changed nothing.
+/// Every file below the directory, by its path from there, with its bytes: to see that a run
+/// changed nothing, or that two trees are alike.
 std::map<std::string, std::string> treeOf(const std::string& root);
 
 }  // namespace fixture

@@ -1,0 +1,44 @@
+// The list's parts told to a form of the list that a worker thread writes: each part is
+// copied as it is told, since what it refers to is the list's own and changes with the next
+// record, and handed over some hundreds at a time, so that the queue costs little against
+// the formatting it moves off the list's thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "listing/list_events.h"
+#include "platform/worker_thread.h"
+
+namespace listing {
+
+class QueuedListEvents : public ListEvents {
+ public:
+  /// The worker tells target, in the order they were told here.
+  QueuedListEvents(platform::WorkerThread& worker, ListEvents& target);
+  ~QueuedListEvents() override;
+  /// What was told and not yet handed over, handed over.
+  void flush();
+
+  void defaultHeader(const hostfiles::HostMainRecord& host) override;
+  void headerLine(std::string_view line) override;
+  void board(const hostfiles::HostMainRecord& host) override;
+  void areaBegins(const hostfiles::AreaEntry& area, std::int32_t number) override;
+  void file(const ListedFile& file) override;
+  void areaEnds(std::int64_t files, std::int64_t kilobytes) override;
+  void grandTotals(std::int64_t files, std::int32_t areas, std::int64_t kilobytes) override;
+  void footerLine(std::string_view line) override;
+
+ private:
+  struct Batch;
+  Batch& batch();
+
+  platform::WorkerThread& worker_;
+  ListEvents& target_;
+  std::unique_ptr<Batch> batch_;
+};
+
+}  // namespace listing

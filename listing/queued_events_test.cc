@@ -1,0 +1,104 @@
+#include "listing/queued_events.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/worker_thread.h"
+
+namespace listing {
+namespace {
+
+// Each part as one line of text, with everything it carries.
+class Recorder : public ListEvents {
+ public:
+  std::vector<std::string> parts;
+
+  void defaultHeader(const hostfiles::HostMainRecord& host) override {
+    parts.push_back("default header " + std::string(host.BbsName.view()));
+  }
+  void headerLine(std::string_view line) override {
+    parts.push_back("header " + std::string(line));
+  }
+  void board(const hostfiles::HostMainRecord& host) override {
+    parts.push_back("board " + std::string(host.BbsName.view()));
+  }
+  void areaBegins(const hostfiles::AreaEntry& area, std::int32_t number) override {
+    parts.push_back("area " + std::to_string(number) + " " + std::string(area.AreaName.view()) +
+                    " " + std::string(area.DirName.view()));
+  }
+  void file(const ListedFile& file) override {
+    std::string part = "file " + std::string(file.record.FileName.view()) + " " +
+                       std::string(file.record.Description.view()) + " " +
+                       std::to_string(file.record.UploadDay) + " " + std::to_string(file.online) +
+                       std::to_string(file.markedNew) + " " + std::to_string(file.kilobytes);
+    for (const CountedString<50>& line : file.extendedLines) part += " | " + std::string(line);
+    parts.push_back(part);
+  }
+  void areaEnds(std::int64_t files, std::int64_t kilobytes) override {
+    parts.push_back("area ends " + std::to_string(files) + " " + std::to_string(kilobytes));
+  }
+  void grandTotals(std::int64_t files, std::int32_t areas, std::int64_t kilobytes) override {
+    parts.push_back("totals " + std::to_string(files) + " " + std::to_string(areas) + " " +
+                    std::to_string(kilobytes));
+  }
+  void footerLine(std::string_view line) override {
+    parts.push_back("footer " + std::string(line));
+  }
+};
+
+// A list's parts, told from records that the teller reuses for the next part as a list's
+// reader does: the worker's listener hears what a listener told directly hears, in order,
+// across batches.
+void tellAList(ListEvents& events) {
+  hostfiles::HostMainRecord host;
+  host.BbsName = "The Board";
+  events.defaultHeader(host);
+  events.headerLine("first header line");
+  events.headerLine("");
+  events.board(host);
+  hostfiles::AreaEntry area;
+  hostfiles::FileRecord record;
+  std::array<CountedString<50>, 4> lines;
+  for (std::int32_t number = 1; number <= 2; ++number) {
+    area.AreaName = "Area " + std::to_string(number);
+    area.DirName = "AREA" + std::to_string(number);
+    events.areaBegins(area, number);
+    int files = number == 1 ? 1300 : 3;
+    for (int i = 0; i < files; ++i) {
+      record.FileName = "F" + std::to_string(i) + ".ZIP";
+      record.Description = "File " + std::to_string(i) + " of area " + std::to_string(number);
+      record.UploadDay = static_cast<std::uint16_t>(4000 + i);
+      std::size_t extended = static_cast<std::size_t>(i % 5);
+      if (extended == 4) extended = 0;
+      for (std::size_t l = 0; l < extended; ++l) {
+        lines[l] = "line " + std::to_string(l) + " of " + std::to_string(i);
+      }
+      events.file({record, i % 3 != 0, static_cast<std::uint16_t>(i), i % 7 == 0,
+                   std::span<const CountedString<50>>(lines.data(), extended)});
+    }
+    events.areaEnds(files, 10 * files);
+  }
+  events.grandTotals(1303, 2, 13030);
+  events.footerLine("the footer");
+}
+
+TEST(QueuedListEvents, TheWorkersListenerHearsTheListAsTold) {
+  Recorder direct;
+  tellAList(direct);
+  Recorder queued;
+  {
+    platform::WorkerThread worker(1);
+    QueuedListEvents events(worker, queued);
+    tellAList(events);
+    events.flush();
+    worker.finish();
+  }
+  ASSERT_EQ(queued.parts.size(), direct.parts.size());
+  EXPECT_EQ(queued.parts, direct.parts);
+}
+
+}  // namespace
+}  // namespace listing
