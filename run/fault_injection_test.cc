@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/disk_files.h"
 #include "platform/fake_terminal.h"
 #include "platform/files.h"
+#include "platform/signal_state.h"
 #include "run/run.h"
 #include "tools/console_fixture.h"
 #include "tools/faulty_files.h"
@@ -181,6 +183,67 @@ TEST(FaultInjection, EveryFailingFileOperationLeavesOneWholeSite) {
                    EXPECT_EQ(fixture::leftoversIn(board.c("BBS")), std::vector<std::string>{})
                        << at;
                  });
+}
+
+// A signal that comes while the outputs are finished, each forced to the disk on a thread of
+// its own, ends the run before any goes in place; one that comes while they go in place
+// waits until all are. Either way the list, its copies and the site are all of one night.
+TEST(FaultInjection, ASignalAtEachSyncLeavesTheOutputsOfOneNight) {
+  auto runAll = [](const Board& board, platform::HostFiles& files) {
+    int code =
+        board
+            .runInProcess(files,
+                          {"/CC:\\BBS\\VORN.CFG", "--utf8=" + board.c("BBS/ALLFILES.UTF"),
+                           "--html=" + board.c("BBS/ALLFILES.HTM"), "--web=" + board.c("BBS/WWW")})
+            .code;
+    platform::resetSignalState();
+    return code;
+  };
+  struct Night {
+    Outputs outputs;
+    std::map<std::string, std::string> site;
+    explicit Night(const Board& board)
+        : outputs(board),
+          site(std::filesystem::exists(board.c("BBS/WWW")) ? fixture::treeOf(board.c("BBS/WWW"))
+                                                           : std::map<std::string, std::string>{}) {
+    }
+    bool operator==(const Night& other) const {
+      return outputs.list == other.outputs.list && outputs.copy == other.outputs.copy &&
+             outputs.page == other.outputs.page && site == other.site;
+    }
+  };
+  Board clean;
+  writeBoard(clean);
+  Night last(clean);
+  fixture::FaultyFiles cleanFiles;
+  ASSERT_EQ(runAll(clean, cleanFiles), 0);
+  Night tonight(clean);
+
+  int signalled = 0;
+  for (int nth = 1; nth < 100; ++nth) {
+    Board board;
+    writeBoard(board);
+    fixture::FaultyFiles files;
+    files.signalAtNth(FileOperation::sync, nth, SIGTERM);
+    int code = runAll(board, files);
+    if (files.cancelSignal(FileOperation::sync)) break;
+    ++signalled;
+    std::string at = "sync #" + std::to_string(nth);
+    EXPECT_EQ(code, 128 + SIGTERM) << at;
+    Night now(board);
+    bool placing = false;
+    for (std::size_t i = 0; i < files.requestsBeforeSignal(); ++i) {
+      const std::string& request = files.requests()[i];
+      placing = placing || request.starts_with("rename ") || request.starts_with("exchange ");
+    }
+    if (placing) {
+      EXPECT_TRUE(now == last || now == tonight) << at;
+    } else {
+      EXPECT_TRUE(now == last) << at << ": a signal before the outputs go in place leaves them";
+    }
+    EXPECT_EQ(fixture::leftoversIn(board.c("BBS")), std::vector<std::string>{}) << at;
+  }
+  EXPECT_GT(signalled, 2);
 }
 
 // The tagger's areas file likewise: /M on a scripted terminal, tagging the first area and

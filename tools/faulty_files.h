@@ -12,6 +12,7 @@
 #include "platform/disk_files.h"
 #include "platform/dos_error.h"
 #include "platform/host_files.h"
+#include "platform/signal_state.h"
 
 namespace fixture {
 
@@ -26,6 +27,22 @@ class FaultyFiles final : public platform::HostFiles, private platform::FileFaul
     countdown_[index(kind)] = nth;
     error_[index(kind)] = error;
   }
+  /// At the nth operation of the kind from now on, the signal comes, as its handler notes it,
+  /// and the operation goes on: for a signal at a chosen step of the run.
+  void signalAtNth(Operation kind, int nth, int signal) {
+    std::lock_guard lock(lock_);
+    signalCountdown_[index(kind)] = nth;
+    signal_[index(kind)] = signal;
+  }
+  /// The signal asked for has not come yet; asking cancels it.
+  bool cancelSignal(Operation kind) {
+    std::lock_guard lock(lock_);
+    bool pending = signalCountdown_[index(kind)] != 0;
+    signalCountdown_[index(kind)] = 0;
+    return pending;
+  }
+  /// How many of the requests had been made when the signal came.
+  std::size_t requestsBeforeSignal() const { return requestsBeforeSignal_; }
   /// The failure asked for has not come yet; asking cancels it.
   bool cancel(Operation kind) {
     bool pending = countdown_[index(kind)] != 0;
@@ -159,6 +176,10 @@ class FaultyFiles final : public platform::HostFiles, private platform::FileFaul
   // The errno the operation fails with now, else 0.
   int due(Operation kind) {
     std::lock_guard lock(lock_);
+    if (int& before = signalCountdown_[index(kind)]; before != 0 && --before == 0) {
+      requestsBeforeSignal_ = requests_.size();
+      platform::noteSignal(signal_[index(kind)]);
+    }
     int& left = countdown_[index(kind)];
     if (left == 0 || --left != 0) return 0;
     return error_[index(kind)];
@@ -179,6 +200,9 @@ class FaultyFiles final : public platform::HostFiles, private platform::FileFaul
   std::mutex lock_;  // of the countdowns and the requests
   std::array<int, 5> countdown_{};
   std::array<int, 5> error_{};
+  std::array<int, 5> signalCountdown_{};
+  std::array<int, 5> signal_{};
+  std::size_t requestsBeforeSignal_ = 0;
   int fileHeldFor_ = 0;
   int directoryHeldFor_ = 0;
   std::vector<std::string> requests_;
