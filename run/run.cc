@@ -499,10 +499,12 @@ int runSequence(console::Console& console, platform::HostFiles& files, const Par
     leftOut = tagger::runAreaTagger(console, files, settings, run.host);
 
   std::vector<hostfiles::AreaEntry> areas = readAreas(files, settings);
-  requireFilesApart(run, areas);
   // Held until the list's own entry is in the .DIR: a second run's list, copies and archive
-  // never mix with this one's.
+  // never mix with this one's. Taken before the outputs are compared with the files the run
+  // reads, which a second run replacing them could make look like one another meanwhile (a
+  // file removed, and its inode number given to one created).
   std::vector<platform::DirectoryLock> locks = lockOutputDirectories(console, files, settings);
+  requireFilesApart(run, areas);
   int childOutputFd = compileList(run, hostMain, areas);
   return packAndReport(run, childOutputFd, leftOut, started);
 }
