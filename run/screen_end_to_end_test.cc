@@ -319,9 +319,11 @@ TEST(Screens, CtrlCLeavesNoEchoOnThePicture) {
                                                  "U", "03/01/97", fixture::dayOf(1997, 3, 1), -1});
   board.dirFile("UTILS.DIR", files);
   // An archiver that takes 20 s follows the list: the run cannot end before the Ctrl-C,
-  // however fast it lists.
-  board.config(
-      {"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "", "", "C:\\BBS\\AREAS.DAT", "sleep 20;", "X.ZIP", ""});
+  // however fast it lists. The shell gives its place to the sleep: on a loaded machine the
+  // Ctrl-C may come only once the archiver has started, and a shell that ran the sleep as a
+  // command of its own would act on it only when the sleep ended.
+  board.config({"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "", "", "C:\\BBS\\AREAS.DAT", "exec sleep 20;",
+                "X.ZIP", ""});
   TerminalOptions options;
   bool typed = false;
   options.onOutput = [&](const TerminalRun& screen, const std::function<void(std::string)>& type) {

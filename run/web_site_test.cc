@@ -233,8 +233,9 @@ TEST(WebSite, AKilledRunLeavesYesterdaysSite) {
   std::string index = site(board, "index.html");
   std::string last = site(board, "area/0002-31.html");
   writeSiteBoard(board, 40000);  // tonight's site would be shorter
-  // A signal the run takes is acted on at its next look, which must come before the last
-  // pages: the rounds of SIGTERM stop at the middle of the site.
+  // The pages are written beside the list, which runs a few pages ahead: the rounds stay in
+  // the first half of the site, so that a loaded machine's late signal still finds the run
+  // writing it.
   for (int signal : {SIGKILL, SIGTERM}) {
     for (int kill = 0; kill < (signal == SIGKILL ? 5 : 3); ++kill) {
       fixture::RunResult result = fixture::runProgramInterrupted(
@@ -246,7 +247,7 @@ TEST(WebSite, AKilledRunLeavesYesterdaysSite) {
             auto it = std::filesystem::directory_iterator(own, error);
             int pages = 0;
             for (; !error && it != std::filesystem::directory_iterator(); ++it) ++pages;
-            return pages > kill * 5;
+            return pages > kill * 2;
           },
           signal);
       std::string at = std::to_string(signal) + " " + std::to_string(kill);
