@@ -143,10 +143,27 @@ TEST(Outputs, AreaDirsAreComparedWhenOpened) {
   }
 }
 
-// Memory that runs out: whatever allocation fails, the run ends as DOS's "insufficient
-// memory" through the normal clean-up, its temporaries gone, the old list kept and the
-// terminal as it was found. The limits are tried upwards from the least the program starts
-// with until a run has enough.
+// Which file each output is, is looked at only once the run holds the locks of the outputs'
+// directories: a second run that is replacing them meanwhile could make two names look like
+// one file.
+TEST(Outputs, OutputsAreComparedUnderTheirLocks) {
+  Board board;
+  writeBoard(board);
+  fixture::FaultyFiles files;
+  ASSERT_EQ(
+      board.runInProcess(files, {"/CC:\\BBS\\VORN.CFG", "--utf8=" + board.dir / "list.utf8"}).code,
+      0);
+  const std::vector<std::string>& asked = files.requests();
+  auto first = [&](const std::string& kind) {
+    return std::find_if(asked.begin(), asked.end(),
+                        [&](const std::string& r) { return r.starts_with(kind); }) -
+           asked.begin();
+  };
+  ASSERT_LT(first("lock directory"), static_cast<long>(asked.size()));
+  EXPECT_LT(first("lock directory"), first("identity ")) << "an output looked at unlocked";
+  EXPECT_LT(first("lock directory"), first("place ")) << "a .DIR's place looked at unlocked";
+}
+
 // The least limit on the address space, in kilobytes, under which vorn starts at all.
 int leastAddressSpace(const Board& board) {
   int least = 2000;
@@ -162,6 +179,10 @@ int leastAddressSpace(const Board& board) {
   return least;
 }
 
+// Memory that runs out: whatever allocation fails, the run ends as DOS's "insufficient
+// memory" through the normal clean-up, its temporaries gone, the old list kept and the
+// terminal as it was found. The limits are tried upwards from the least the program starts
+// with until a run has enough.
 TEST(Outputs, OutOfMemoryIsRuntimeError8) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves its shadow memory beyond any such limit";
