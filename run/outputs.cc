@@ -100,6 +100,9 @@ std::vector<std::string> installOutputs(platform::HostFiles& files,
   std::vector<std::string> replaced;
   int error = 0;
   std::size_t failed = outputs.size();
+  // A signal that came while they were finished (on their own threads, with nothing else
+  // looking at it) ends the run before any goes in place.
+  platform::checkBreak();
   {
     platform::SignalsHeld held;
     for (std::size_t i = 0; i < outputs.size() && error == 0; ++i) {

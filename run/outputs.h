@@ -32,8 +32,9 @@ struct FinishedOutput {
 
 /// Puts each output in its place in the order given (the list last: a run that failed
 /// leaves the previous list), with the signals that end a run held off meanwhile, so that a
-/// signal finds all of them replaced or none. Returns the names replaced. A failure ends the
-/// run as a run-time error whose second line says which were replaced and which not.
+/// signal finds all of them replaced or none; one already pending replaces none. Returns the names
+/// replaced. A failure ends the run as a run-time error whose second line says which were replaced
+/// and which not.
 std::vector<std::string> installOutputs(platform::HostFiles& files,
                                         const std::vector<FinishedOutput>& outputs);
 

@@ -367,9 +367,6 @@ int compileList(Run& run, hostfiles::RecordFile& hostMain,
     outputs.push_back(
         {"the list", settings.listFileName.str(), [&list] { return list.install(); }});
   }
-  // A signal that came while the last of them was finished, the worker's finish included,
-  // ends the run before any goes in place.
-  platform::checkBreak();
   run.replaced = installOutputs(run.files, outputs);
   run.listBytes = list.bytesWritten();
   hostMain.close();
