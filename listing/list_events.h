@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
-#include <vector>
 
 #include "base/counted_string.h"
 #include "hostfiles/area_entry.h"
@@ -43,38 +42,5 @@ class ListEvents {
 
 /// Whatever else tells: nothing is listening.
 class NoListEvents : public ListEvents {};
-
-/// Tells each of its listeners in turn: for the page and the site of one run.
-class ListEventsFanOut : public ListEvents {
- public:
-  void add(ListEvents& listener) { listeners_.push_back(&listener); }
-  void defaultHeader(const hostfiles::HostMainRecord& host) override {
-    for (ListEvents* l : listeners_) l->defaultHeader(host);
-  }
-  void headerLine(std::string_view line) override {
-    for (ListEvents* l : listeners_) l->headerLine(line);
-  }
-  void board(const hostfiles::HostMainRecord& host) override {
-    for (ListEvents* l : listeners_) l->board(host);
-  }
-  void areaBegins(const hostfiles::AreaEntry& area, std::int32_t number) override {
-    for (ListEvents* l : listeners_) l->areaBegins(area, number);
-  }
-  void file(const ListedFile& file) override {
-    for (ListEvents* l : listeners_) l->file(file);
-  }
-  void areaEnds(std::int64_t files, std::int64_t kilobytes) override {
-    for (ListEvents* l : listeners_) l->areaEnds(files, kilobytes);
-  }
-  void grandTotals(std::int64_t files, std::int32_t areas, std::int64_t kilobytes) override {
-    for (ListEvents* l : listeners_) l->grandTotals(files, areas, kilobytes);
-  }
-  void footerLine(std::string_view line) override {
-    for (ListEvents* l : listeners_) l->footerLine(line);
-  }
-
- private:
-  std::vector<ListEvents*> listeners_;
-};
 
 }  // namespace listing

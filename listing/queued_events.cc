@@ -76,9 +76,12 @@ struct QueuedListEvents::Batch {
   }
 };
 
-QueuedListEvents::QueuedListEvents(platform::WorkerThread& worker, ListEvents& target)
-    : worker_(worker), target_(target) {}
+QueuedListEvents::QueuedListEvents() = default;
 QueuedListEvents::~QueuedListEvents() = default;
+
+void QueuedListEvents::add(platform::WorkerThread& worker, ListEvents& target) {
+  listeners_.push_back({&worker, &target});
+}
 
 QueuedListEvents::Batch& QueuedListEvents::batch() {
   if (!batch_) {
@@ -90,10 +93,11 @@ QueuedListEvents::Batch& QueuedListEvents::batch() {
 
 void QueuedListEvents::flush() {
   if (!batch_) return;
-  // std::function wants a copyable job: the batch goes over shared, and only the worker
-  // keeps it.
+  // std::function wants a copyable job: the batch goes over shared, one for every form.
   std::shared_ptr<const Batch> ready(std::move(batch_));
-  worker_.post([ready, &target = target_] { ready->tell(target); });
+  for (const Listener& listener : listeners_) {
+    listener.worker->post([ready, target = listener.target] { ready->tell(*target); });
+  }
 }
 
 void QueuedListEvents::defaultHeader(const hostfiles::HostMainRecord& host) {

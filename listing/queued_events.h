@@ -1,7 +1,7 @@
-// The list's parts told to a form of the list that a worker thread writes: each part is
-// copied as it is told, since what it refers to is the list's own and changes with the next
-// record, and handed over some hundreds at a time, so that the queue costs little against
-// the formatting it moves off the list's thread.
+// The list's parts told to the forms of the list that worker threads write: each part is
+// copied once as it is told, since what it refers to is the list's own and changes with the
+// next record, and handed over some hundreds at a time to every form, so that the queue costs
+// little against the formatting it moves off the list's thread.
 #pragma once
 
 #include <cstddef>
@@ -17,9 +17,11 @@ namespace listing {
 
 class QueuedListEvents : public ListEvents {
  public:
-  /// The worker tells target, in the order they were told here.
-  QueuedListEvents(platform::WorkerThread& worker, ListEvents& target);
+  QueuedListEvents();
   ~QueuedListEvents() override;
+  /// From now on the worker tells target every part, in the order they were told here.
+  void add(platform::WorkerThread& worker, ListEvents& target);
+  bool empty() const { return listeners_.empty(); }
   /// What was told and not yet handed over, handed over.
   void flush();
 
@@ -36,8 +38,11 @@ class QueuedListEvents : public ListEvents {
   struct Batch;
   Batch& batch();
 
-  platform::WorkerThread& worker_;
-  ListEvents& target_;
+  struct Listener {
+    platform::WorkerThread* worker;
+    ListEvents* target;
+  };
+  std::vector<Listener> listeners_;
   std::unique_ptr<Batch> batch_;
 };
 

@@ -50,7 +50,7 @@ class Recorder : public ListEvents {
 };
 
 // A list's parts, told from records that the teller reuses for the next part as a list's
-// reader does: the worker's listener hears what a listener told directly hears, in order,
+// reader does: each worker's listener hears what a listener told directly hears, in order,
 // across batches.
 void tellAList(ListEvents& events) {
   hostfiles::HostMainRecord host;
@@ -85,19 +85,23 @@ void tellAList(ListEvents& events) {
   events.footerLine("the footer");
 }
 
-TEST(QueuedListEvents, TheWorkersListenerHearsTheListAsTold) {
+TEST(QueuedListEvents, EachWorkersListenerHearsTheListAsTold) {
   Recorder direct;
   tellAList(direct);
-  Recorder queued;
+  Recorder page, site;
   {
-    platform::WorkerThread worker(1);
-    QueuedListEvents events(worker, queued);
+    platform::WorkerThread pageWorker(1), siteWorker(2);
+    QueuedListEvents events;
+    events.add(pageWorker, page);
+    events.add(siteWorker, site);
     tellAList(events);
     events.flush();
-    worker.finish();
+    pageWorker.finish();
+    siteWorker.finish();
   }
-  ASSERT_EQ(queued.parts.size(), direct.parts.size());
-  EXPECT_EQ(queued.parts, direct.parts);
+  ASSERT_EQ(page.parts.size(), direct.parts.size());
+  EXPECT_EQ(page.parts, direct.parts);
+  EXPECT_EQ(site.parts, direct.parts);
 }
 
 }  // namespace

@@ -184,13 +184,14 @@ struct ListCopies {
   explicit ListCopies(const RunSettings& settings) : page(settings), site(settings) {}
   std::optional<listing::Utf8Copy> utf8;
   listing::WebPage page;
-  bool pageWanted = false;
   listing::WebSite site;
-  bool siteWanted = false;
+  // Each made when its form is asked for.
   std::optional<platform::WorkerThread> utf8Worker, pageWorker, siteWorker;
-  std::optional<listing::QueuedListEvents> pageEvents, siteEvents;
-  listing::ListEventsFanOut listeners;
-  listing::ListEvents& events() { return listeners; }
+  listing::QueuedListEvents listeners;
+  listing::NoListEvents noListeners;
+  listing::ListEvents& events() {
+    return listeners.empty() ? static_cast<listing::ListEvents&>(noListeners) : listeners;
+  }
 
   void open(platform::HostFiles& files, const RunSettings& settings, platform::TextWriter& list) {
     auto created = [&files](int error, const std::string& name) {
@@ -210,8 +211,7 @@ struct ListCopies {
     }
     if (!settings.webPageName.empty()) {
       created(page.create(files, settings.webPageName), settings.webPageName);
-      pageWanted = true;
-      listeners.add(pageEvents.emplace(pageWorker.emplace(), page));
+      listeners.add(pageWorker.emplace(), page);
     }
     if (!settings.webSiteName.empty()) {
       platform::HostPath path = files.resolve(settings.webSiteName);
@@ -220,21 +220,15 @@ struct ListCopies {
                              platform::namedPath(files, settings.webSiteName));
       }
       created(site.create(files, settings.webSiteName), settings.webSiteName);
-      siteWanted = true;
-      listeners.add(siteEvents.emplace(siteWorker.emplace(), site));
+      listeners.add(siteWorker.emplace(), site);
     }
   }
   // After the list is whole: each whole and on the disk, still under its temporary name.
   void finish() {
     if (utf8) utf8Worker->post([this] { utf8->finish(); });
-    if (pageWanted) {
-      pageEvents->flush();
-      pageWorker->post([this] { page.finish(); });
-    }
-    if (siteWanted) {
-      siteEvents->flush();
-      siteWorker->post([this] { site.finish(); });
-    }
+    listeners.flush();
+    if (pageWorker) pageWorker->post([this] { page.finish(); });
+    if (siteWorker) siteWorker->post([this] { site.finish(); });
     for (auto* worker : {&utf8Worker, &pageWorker, &siteWorker}) {
       if (*worker) (*worker)->finish();
     }
@@ -244,10 +238,10 @@ struct ListCopies {
       outputs.push_back(
           {"the UTF-8 copy", settings.utf8CopyName, [this] { return utf8->install(); }});
     }
-    if (pageWanted) {
+    if (pageWorker) {
       outputs.push_back({"the web page", settings.webPageName, [this] { return page.install(); }});
     }
-    if (siteWanted) {
+    if (siteWorker) {
       outputs.push_back({"the web site", settings.webSiteName, [this] { return site.install(); }});
     }
   }
