@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -99,25 +100,31 @@ TEST(WorkerThread, AFailedJobEndsTheJobsAfterIt) {
 // A run that ends early lets its worker go with jobs still waiting: the one at hand ends,
 // the rest are dropped.
 TEST(WorkerThread, LettingGoDropsTheJobsWaiting) {
-  std::atomic<bool> started{false}, release{false};
-  std::atomic<int> ran{0};
-  std::thread releaser;
+  // What each waiting job holds is let go of with the job: the one at hand ends once all
+  // five are, or after a few seconds if they never are.
+  std::atomic<int> ran{0}, dropped{0};
+  struct Held {
+    explicit Held(std::atomic<int>& count) : count_(count) {}
+    ~Held() { ++count_; }
+    std::atomic<int>& count_;
+  };
   {
     WorkerThread worker(8);
+    std::atomic<bool> started{false};
     worker.post([&] {
       started = true;
-      while (!release) std::this_thread::yield();
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (dropped < 5 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
       ++ran;
     });
-    for (int i = 0; i < 5; ++i) worker.post([&] { ++ran; });
+    for (int i = 0; i < 5; ++i) {
+      auto held = std::make_shared<Held>(dropped);
+      worker.post([&ran, held] { ++ran; });
+    }
     while (!started) std::this_thread::yield();
-    releaser = std::thread([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      release = true;
-    });
   }
-  releaser.join();
   EXPECT_EQ(ran, 1);
+  EXPECT_EQ(dropped, 5);
 }
 
 // A Ctrl-C while the run waits for its worker ends the wait: the run does not put in place
