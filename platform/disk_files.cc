@@ -116,10 +116,9 @@ std::optional<PathIdentity> placeAt(const std::string& linuxPath, DirectoryIdent
   std::string directory = linuxDirectoryOf(linuxPath);
   auto found = known.find(directory);
   if (found == known.end()) {
-    struct stat st {};
-    if (stat(directory.c_str(), &st) != 0) return std::nullopt;
-    found = known.emplace(directory, std::pair<std::uint64_t, std::uint64_t>(st.st_dev, st.st_ino))
-                .first;
+    std::uint64_t device = 0, inode = 0;
+    if (!directoryIdentity(directory, device, inode)) return std::nullopt;
+    found = known.emplace(directory, std::pair(device, inode)).first;
   }
   PathIdentity identity;
   identity.directoryDevice = found->second.first;

@@ -11,9 +11,6 @@ namespace platform {
 class DiskFiles final : public HostFiles {
  public:
   HostPath resolve(std::string_view hostPath) override { return paths()->resolve(hostPath); }
-  HostPath resolveAsGiven(std::string_view hostPath) override {
-    return paths()->resolveAsGiven(hostPath);
-  }
   PathReport report(std::string_view hostPath) override { return paths()->report(hostPath); }
   bool exists(std::string_view hostPath) override { return paths()->exists(hostPath, true); }
   bool plainExists(std::string_view hostPath) override { return paths()->exists(hostPath, false); }

@@ -37,10 +37,6 @@ class HostFiles {
 
   // Host paths and what they lead to.
   virtual HostPath resolve(std::string_view hostPath) = 0;
-  /// The directory part resolved, the last component as given, without a look at it: for
-  /// trying the name as written first. exists is always false; path is empty when the text
-  /// names no entry.
-  virtual HostPath resolveAsGiven(std::string_view hostPath) = 0;
   virtual PathReport report(std::string_view hostPath) = 0;
   /// An existing file or directory; "?" and "*" in the last component act as patterns.
   virtual bool exists(std::string_view hostPath) = 0;

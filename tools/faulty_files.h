@@ -60,9 +60,6 @@ class FaultyFiles final : public platform::HostFiles, private platform::FileFaul
   Clock::duration waited() const { return now_ - Clock::time_point(); }
 
   platform::HostPath resolve(std::string_view hostPath) override { return disk_.resolve(hostPath); }
-  platform::HostPath resolveAsGiven(std::string_view hostPath) override {
-    return disk_.resolveAsGiven(hostPath);
-  }
   platform::PathReport report(std::string_view hostPath) override { return disk_.report(hostPath); }
   bool exists(std::string_view hostPath) override { return disk_.exists(hostPath); }
   bool plainExists(std::string_view hostPath) override { return disk_.plainExists(hostPath); }
