@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/flush_behind.h"
 #include "platform/retrying.h"
 #include "platform/signal_state.h"
 #include "platform/write_loop.h"
@@ -101,8 +102,11 @@ std::int64_t File::length() {
 }
 
 void File::startWriteback(std::int64_t offset, std::size_t count) {
-  sync_file_range(fd_, static_cast<off64_t>(offset), static_cast<off64_t>(count),
-                  SYNC_FILE_RANGE_WRITE);
+  // Refused for a pipe or a terminal, which have no disk behind them.
+  if (sync_file_range(fd_, static_cast<off64_t>(offset), static_cast<off64_t>(count),
+                      SYNC_FILE_RANGE_WRITE) == 0) {
+    flushBehind(fd_, count);
+  }
 }
 
 bool File::sync() { return !failsNow(FileOperation::sync) && fsync(fd_) == 0; }

@@ -89,7 +89,9 @@ class File {
   /// Forces the written data to the disk.
   bool sync();
   /// Starts putting the bytes written at offset on the disk, without waiting for them: a
-  /// sync() later then waits only for what is still on its way. Nothing for a stream.
+  /// sync() later then waits only for what is still on its way, the more so as the file is
+  /// also forced to the disk now and then behind the writing (flushBehind). Nothing for a
+  /// stream.
   void startWriteback(std::int64_t offset, std::size_t count);
   /// Takes the advisory lock that runs updating this file hold, without waiting: false
   /// while another process holds it. Closing the file lets it go. (HostFiles::lockFile.)

@@ -101,6 +101,23 @@ void WorkerThread::post(std::function<void()> job) {
   changed_.notify_all();
 }
 
+bool WorkerThread::idle() {
+  if (!thread_.joinable()) return false;
+  std::lock_guard lock(mutex_);
+  return jobs_.empty() && !busy_ && !failed_;
+}
+
+bool WorkerThread::postIfIdle(std::function<void()> job) {
+  if (!thread_.joinable()) return false;
+  {
+    std::lock_guard lock(mutex_);
+    if (!jobs_.empty() || busy_ || failed_) return false;
+    jobs_.push_back(std::move(job));
+  }
+  changed_.notify_all();
+  return true;
+}
+
 void WorkerThread::finish() {
   if (!thread_.joinable()) return;
   std::unique_lock lock(mutex_);

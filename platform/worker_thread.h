@@ -33,6 +33,11 @@ class WorkerThread {
   void post(std::function<void()> job);
   /// Every job posted done; throws as post() does.
   void finish();
+  /// Nothing waiting or at hand, on a thread of its own.
+  bool idle();
+  /// As post(), but only when idle(): false, and the job not run, otherwise. For work that
+  /// may as well be left out, and must never hold up the giving thread.
+  bool postIfIdle(std::function<void()> job);
 
  private:
   void work();

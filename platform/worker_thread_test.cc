@@ -145,8 +145,29 @@ TEST(WorkerThread, ACtrlCEndsTheWaitForTheWorker) {
   resetSignalState();
 }
 
+// Work that may be left out is taken only by a worker with nothing to do: never queued
+// behind a job, never run on the giving thread.
+TEST(WorkerThread, PostIfIdleTakesAJobOnlyWhenNothingIsAtHand) {
+  WorkerThread worker(4);
+  std::atomic<bool> release{false};
+  std::atomic<int> ran{0};
+  ASSERT_TRUE(worker.idle());
+  ASSERT_TRUE(worker.postIfIdle([&] {
+    while (!release) std::this_thread::yield();
+    ++ran;
+  }));
+  EXPECT_FALSE(worker.idle());
+  EXPECT_FALSE(worker.postIfIdle([&] { ran += 10; })) << "a job at hand";
+  release = true;
+  worker.finish();
+  EXPECT_TRUE(worker.idle());
+  EXPECT_TRUE(worker.postIfIdle([&] { ++ran; }));
+  worker.finish();
+  EXPECT_EQ(ran, 2);
+}
+
 // Where no thread can be had, here for a limit on the processes of the user, the jobs run on
-// the giving thread as they are posted.
+// the giving thread as they are posted, and what may be left out is.
 TEST(WorkerThread, WithoutAThreadTheJobsRunAsPosted) {
   pid_t child = fork();
   ASSERT_GE(child, 0);
@@ -162,6 +183,7 @@ TEST(WorkerThread, WithoutAThreadTheJobsRunAsPosted) {
         worker.post([&] { ranOn.push_back(std::this_thread::get_id()); });
         if (ranOn.size() != static_cast<std::size_t>(i + 1)) _exit(1);  // not yet run
       }
+      if (worker.postIfIdle([&] { ranOn.push_back(std::this_thread::get_id()); })) _exit(4);
       worker.finish();
     }
     _exit(ranOn.size() == 3 && ranOn[0] == std::this_thread::get_id() ? 0 : 2);
