@@ -52,6 +52,13 @@ int DirectoryReplacement::begin(HostFiles& files, const std::string& target) {
     int error = files.makeDirectory(name);
     if (error == kNameTaken) continue;
     if (error != 0) return error;
+    // Open before anything is written into it: its sync then tells of every file of it that
+    // failed to reach the disk, each closed unsynced, even where another program's sync of
+    // the file system saw the failure first.
+    if (int opened = files.openDirectory(name, watch_); opened != 0) {
+      files.removeTree(name);
+      return opened;
+    }
     files_ = &files;
     temporary_ = name;
     target_ = target;
@@ -63,7 +70,7 @@ int DirectoryReplacement::begin(HostFiles& files, const std::string& target) {
 int DirectoryReplacement::install() {
   if (!pending()) return 5;
   // The whole new directory on the disk in one call, whatever the number of its files.
-  if (int error = files_->syncFileSystem(temporary_); error != 0) return error;
+  if (int error = files_->syncFileSystem(watch_); error != 0) return error;
   struct stat st {};
   bool replacing = lstat(target_.c_str(), &st) == 0;
   if (replacing && !replaceableSite(target_)) return 5;
@@ -86,12 +93,14 @@ int DirectoryReplacement::install() {
   // After an exchange the old directory is at the temporary name.
   if (replacing) files_->removeTree(temporary_);
   temporary_.clear();
+  watch_.close();
   files_->syncDirectory(linuxDirectoryOf(target_));
   return 0;
 }
 
 void DirectoryReplacement::abandon() {
   if (temporary_.empty()) return;
+  watch_.close();
   files_->removeTree(temporary_);
   temporary_.clear();
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace platform {
 
 class HostFiles;
@@ -39,6 +41,7 @@ class DirectoryReplacement {
   HostFiles* files_ = nullptr;  // the one begin() was given
   std::string temporary_;
   std::string target_;
+  File watch_;  // the new directory, open from before its first file: see install()
 };
 
 /// Nothing is at the Linux path, or a directory that is empty or holds kSiteMarker: what

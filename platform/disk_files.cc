@@ -246,12 +246,16 @@ void DiskFiles::removeTree(const std::string& linuxPath) {
   for (const std::string& directory : directories) ::rmdir(directory.c_str());
 }
 
-int DiskFiles::syncFileSystem(const std::string& linuxDirectory) {
-  int fd = ::open(linuxDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+int DiskFiles::openDirectory(const std::string& linuxPath, File& out) {
+  int fd = ::open(linuxPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return dosErrorOf(errno);
-  bool synced = syncfs(fd) == 0;
-  ::close(fd);
-  return synced ? 0 : 101;
+  out = File::adopt(fd);
+  return 0;
+}
+
+int DiskFiles::syncFileSystem(File& directory) {
+  // The kernel tells each open file of the failures that came after it was opened.
+  return syncfs(directory.descriptor()) == 0 ? 0 : 101;
 }
 
 int DiskFiles::syncDirectory(const std::string& linuxDirectory) {

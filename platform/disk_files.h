@@ -35,7 +35,8 @@ class DiskFiles final : public HostFiles {
   int removeLinux(const std::string& linuxPath) override;
   int makeDirectory(const std::string& linuxPath) override;
   void removeTree(const std::string& linuxPath) override;
-  int syncFileSystem(const std::string& linuxDirectory) override;
+  int openDirectory(const std::string& linuxPath, File& out) override;
+  int syncFileSystem(File& directory) override;
   int syncDirectory(const std::string& linuxDirectory) override;
 
   DirectoryLock::Outcome lockDirectory(const std::string& linuxDirectory,

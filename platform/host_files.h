@@ -85,8 +85,13 @@ class HostFiles {
   virtual int makeDirectory(const std::string& linuxPath) = 0;
   /// The directory and everything below it; links are removed, never followed.
   virtual void removeTree(const std::string& linuxPath) = 0;
-  /// Every file of the file system the directory is on, on the disk.
-  virtual int syncFileSystem(const std::string& linuxDirectory) = 0;
+  /// The directory at the Linux path opened, for a sync of its file system later: 0 or the
+  /// DOS error number.
+  virtual int openDirectory(const std::string& linuxPath, File& out) = 0;
+  /// Every file of the file system the open directory is on, on the disk. A failure to write
+  /// one back since the directory was opened is told (as 101), and none before: it is opened
+  /// before the files it answers for are written.
+  virtual int syncFileSystem(File& directory) = 0;
   /// The directory's entries on the disk; a file system that cannot sync one has nothing to
   /// do.
   virtual int syncDirectory(const std::string& linuxDirectory) = 0;

@@ -164,6 +164,38 @@ TEST(Outputs, OutputsAreComparedUnderTheirLocks) {
   EXPECT_LT(first("lock directory"), first("place ")) << "a .DIR's place looked at unlocked";
 }
 
+// The site's directory is opened before its first file is written, and its file system
+// synced through that: the sync then tells of every page that failed to reach the disk, for
+// the file system keeps such a failure for the files open when it came.
+TEST(Outputs, TheSitesSyncAnswersForEveryPage) {
+  Board board;
+  writeBoard(board);
+  fixture::FaultyFiles files;
+  ASSERT_EQ(board.runInProcess(files, {"/CC:\\BBS\\VORN.CFG", "--web=" + board.dir / "www"}).code,
+            0);
+  const std::vector<std::string>& asked = files.requests();
+  std::string site;
+  long made = -1, opened = -1, firstPage = -1, lastPage = -1, synced = -1;
+  for (long i = 0; i < static_cast<long>(asked.size()); ++i) {
+    const std::string& request = asked[static_cast<std::size_t>(i)];
+    if (made < 0 && request.starts_with("make directory ")) {
+      made = i;
+      site = request.substr(sizeof "make directory");
+    } else if (made >= 0 && opened < 0 && request == "open directory " + site) {
+      opened = i;
+    } else if (made >= 0 && request.starts_with("create new " + site + "/")) {
+      if (firstPage < 0) firstPage = i;
+      lastPage = i;
+    } else if (synced < 0 && request.starts_with("sync file system")) {
+      synced = i;
+    }
+  }
+  ASSERT_GE(made, 0);
+  EXPECT_EQ(opened, made + 1);
+  EXPECT_GT(firstPage, opened);
+  EXPECT_GT(synced, lastPage);
+}
+
 // The least limit on the address space, in kilobytes, under which vorn starts at all.
 int leastAddressSpace(const Board& board) {
   int least = 2000;

@@ -130,10 +130,15 @@ class FaultyFiles final : public platform::HostFiles, private platform::FileFaul
     note("remove tree", linuxPath);
     disk_.removeTree(linuxPath);
   }
-  int syncFileSystem(const std::string& linuxDirectory) override {
-    note("sync file system", linuxDirectory);
+  int openDirectory(const std::string& linuxPath, platform::File& out) override {
+    note("open directory", linuxPath);
+    if (int error = due(Operation::open)) return platform::dosErrorOf(error);
+    return disk_.openDirectory(linuxPath, out);
+  }
+  int syncFileSystem(platform::File& directory) override {
+    note("sync file system", "");
     if (due(Operation::sync) != 0) return 101;
-    return disk_.syncFileSystem(linuxDirectory);
+    return disk_.syncFileSystem(directory);
   }
   int syncDirectory(const std::string& linuxDirectory) override {
     return disk_.syncDirectory(linuxDirectory);
