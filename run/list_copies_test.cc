@@ -184,6 +184,11 @@ document.getElementById('page').onload = function () {
   b.setAttribute('data-search', d.getElementById('search').hidden ? 'hidden' : 'shown');
   var texts = rows.map(function (r) { return r.cells[3].textContent; });
   b.setAttribute('data-hostile', texts.slice(0, 3).join('|').replace(/"/g, "'"));
+  // The extended lines each on a line of their own below the description, in its cell.
+  var cell = rows[0].cells[3], lines = cell.querySelectorAll('.x');
+  b.setAttribute('data-lines', rows[0].cells.length + ' ' + lines.length + ' ' +
+                 (lines[0].getBoundingClientRect().top > cell.getBoundingClientRect().top + 5) +
+                 ' ' + (lines[1].getBoundingClientRect().top > lines[0].getBoundingClientRect().top));
   b.setAttribute('data-totals', d.querySelector('footer .totals').textContent);
   b.setAttribute('data-first', d.querySelector('body > *').tagName + ' ' +
                  d.querySelector('nav').getBoundingClientRect().top + ' ' +
@@ -212,6 +217,7 @@ document.getElementById('page').onload = function () {
   EXPECT_EQ(fixture::domAttribute(body, "data-scripts"), "1");  // the page's own, no other
   EXPECT_EQ(fixture::domAttribute(body, "data-images"), "0");
   EXPECT_EQ(fixture::domAttribute(body, "data-search"), "shown");
+  EXPECT_EQ(fixture::domAttribute(body, "data-lines"), "7 2 true true");
   EXPECT_EQ(fixture::domAttribute(body, "data-hostile"),
             "&lt;script&gt;document.title='pwned'&lt;/script&gt;&lt;i&gt;extended&lt;/i&gt; "
             "lineblue line|&lt;img src=x onerror='document.title='pwned''&gt;|&lt;/table&gt; "
