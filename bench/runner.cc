@@ -11,9 +11,15 @@
 //       vorn with its console on a pseudo-terminal (the status screen drawn); the same run
 //       with the console on /dev/null
 //   bench_runner <label> <board directory> <rounds> copies <vorn>
-//   bench_runner <label> <board directory> <rounds> site <vorn>
 //       vorn writing the UTF-8 copy and the web page besides the list; the list alone
+//   bench_runner <label> <board directory> <rounds> site <vorn>
+//       vorn writing the web site besides the list, the board as it was for the site before
+//       (every page the same as yesterday's); the list alone
+//   bench_runner <label> <board directory> <rounds> site-changed <vorn>
+//       the same, every file of yesterday's site first made one byte longer, untimed: as if
+//       every page had changed since
 #include <fcntl.h>
+#include <ftw.h>
 #include <pty.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -24,6 +30,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,7 +45,24 @@ struct Program {
   std::vector<std::string> args;
   std::vector<std::string> env;
   bool onTerminal = false;
+  std::function<void()> before;  // untimed, before each run
 };
+
+// Every file below the directory one byte longer.
+void lengthenEveryFile(const std::string& directory) {
+  nftw(
+      directory.c_str(),
+      [](const char* path, const struct stat*, int type, struct FTW*) {
+        if (type != FTW_F) return 0;
+        int fd = open(path, O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (fd >= 0) {
+          if (write(fd, "\n", 1) != 1) std::perror(path);
+          close(fd);
+        }
+        return 0;
+      },
+      16, FTW_PHYS);
+}
 
 [[noreturn]] void become(const Program& program) {
   std::vector<char*> argv;
@@ -59,6 +83,7 @@ double seconds(const timeval& t) {
 Sample runOnce(const Program& program, const std::string& directory) {
   // What the run before left unwritten is written first, untimed: a program's fsync must not
   // pay for another's data (on ext4 it would, as one journal commit carries both).
+  if (program.before) program.before();
   sync();
   auto started = std::chrono::steady_clock::now();
   pid_t child;
@@ -159,7 +184,8 @@ int main(int argc, char** argv) {
                  "usage: bench_runner <label> <board> <rounds> limits <vorn> <floor> <limit>\n"
                  "       bench_runner <label> <board> <rounds> terminal <vorn>\n"
                  "       bench_runner <label> <board> <rounds> copies <vorn>\n"
-                 "       bench_runner <label> <board> <rounds> site <vorn>\n");
+                 "       bench_runner <label> <board> <rounds> site <vorn>\n"
+                 "       bench_runner <label> <board> <rounds> site-changed <vorn>\n");
     return 2;
   }
   // The programs run in the board's directory: their names must not depend on this one.
@@ -173,7 +199,7 @@ int main(int argc, char** argv) {
   std::string mode = argv[4];
   std::vector<std::string> env{"VORN_DRIVE_C=" + board + "/c", "SOURCE_DATE_EPOCH=857692800",
                                "PATH=/usr/bin:/bin"};
-  Program vorn{{argv[5], "/CC:\\BBS\\VORN.CFG"}, env, false};
+  Program vorn{{argv[5], "/CC:\\BBS\\VORN.CFG"}, env, false, {}};
   std::vector<Program> programs;
   if (mode == "limits" && argc > 7) {
     // The limit writes as many bytes as vorn's list holds: vorn runs once first to tell.
@@ -183,18 +209,24 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "no list from vorn in %s\n", board.c_str());
       return 1;
     }
-    programs = {
-        vorn, Program{{argv[6], board + "/c", board + "/floor.txt"}, env, false},
-        Program{
-            {argv[7], board + "/c", board + "/limit.txt", std::to_string(st.st_size)}, env, false}};
+    programs = {vorn, Program{{argv[6], board + "/c", board + "/floor.txt"}, env, false, {}},
+                Program{{argv[7], board + "/c", board + "/limit.txt", std::to_string(st.st_size)},
+                        env,
+                        false,
+                        {}}};
   } else if (mode == "copies") {
     Program all = vorn;
     all.args.push_back("--utf8=" + board + "/list.utf8.txt");
     all.args.push_back("--html=" + board + "/list.html");
     programs = {all, vorn};
-  } else if (mode == "site") {
+  } else if (mode == "site" || mode == "site-changed") {
     Program withSite = vorn;
     withSite.args.push_back("--web=" + board + "/www");
+    if (mode == "site-changed") {
+      // A site to replace first, so that the first round too replaces one.
+      runOnce(withSite, board);
+      withSite.before = [site = board + "/www"] { lengthenEveryFile(site); };
+    }
     programs = {withSite, vorn};
   } else if (mode == "terminal") {
     Program onTerminal = vorn;

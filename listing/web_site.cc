@@ -270,21 +270,24 @@ int WebSite::create(platform::HostFiles& files, std::string_view path) {
 }
 
 // Each file of the site whole at once, created exclusively in the new directory, which
-// this run alone writes. The writes go on a thread of their own, so that the formatting of
-// the next page goes on meanwhile; a failed one comes out at a later write or at finish().
+// this run alone writes, or kept from yesterday's site where that has it byte for byte. The
+// writes go on a thread of their own, so that the formatting of the next page goes on
+// meanwhile; a failed one comes out at a later write or at finish().
 void WebSite::write(const std::string& relative, std::string bytes) {
-  writer_->post([this, path = directory_.path() + "/" + relative, bytes = std::move(bytes)] {
-    platform::File file;
-    errno = 0;
-    bool whole = files_->createNew(path, file, 0644) == 0 &&
-                 file.write(bytes.data(), bytes.size()) == bytes.size();
-    int error = errno;
-    if (whole) file.startWriteback(0, bytes.size());
-    whole = file.close() && whole;
-    if (!whole) {
-      platform::ioFailure(101, platform::failedWhile(nullptr, "writing", path, 101, error));
-    }
-  });
+  writer_->post(
+      [this, relative, path = directory_.path() + "/" + relative, bytes = std::move(bytes)] {
+        if (directory_.keep(relative, bytes)) return;
+        platform::File file;
+        errno = 0;
+        bool whole = files_->createNew(path, file, 0644) == 0 &&
+                     file.write(bytes.data(), bytes.size()) == bytes.size();
+        int error = errno;
+        if (whole) file.startWriteback(0, bytes.size());
+        whole = file.close() && whole;
+        if (!whole) {
+          platform::ioFailure(101, platform::failedWhile(nullptr, "writing", path, 101, error));
+        }
+      });
 }
 
 std::string WebSite::pageHead(const std::string& title, const std::string& root) const {

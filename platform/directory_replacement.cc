@@ -59,12 +59,19 @@ int DirectoryReplacement::begin(HostFiles& files, const std::string& target) {
       files.removeTree(name);
       return opened;
     }
+    // Without it every file is written anew.
+    if (files.openDirectory(target, previous_) != 0) previous_.close();
     files_ = &files;
     temporary_ = name;
     target_ = target;
     return 0;
   }
   return 5;
+}
+
+bool DirectoryReplacement::keep(const std::string& relative, std::string_view bytes) {
+  return pending() && previous_.isOpen() &&
+         files_->linkIfHolding(previous_, watch_, relative, bytes);
 }
 
 int DirectoryReplacement::install() {
@@ -94,6 +101,7 @@ int DirectoryReplacement::install() {
   if (replacing) files_->removeTree(temporary_);
   temporary_.clear();
   watch_.close();
+  previous_.close();
   files_->syncDirectory(linuxDirectoryOf(target_));
   return 0;
 }
@@ -101,6 +109,7 @@ int DirectoryReplacement::install() {
 void DirectoryReplacement::abandon() {
   if (temporary_.empty()) return;
   watch_.close();
+  previous_.close();
   files_->removeTree(temporary_);
   temporary_.clear();
 }

@@ -28,6 +28,11 @@ class DirectoryReplacement {
   int begin(HostFiles& files, const std::string& target);
   /// Where the new directory's files go, while it is pending.
   const std::string& path() const { return temporary_; }
+  /// The old directory's file at the relative path, where it holds just these bytes and is
+  /// safe to share (HostFiles::linkIfHolding), becomes the new directory's too, rather than
+  /// being written once more: true. A file no run changed since the last costs nothing to
+  /// write, to force to the disk or to free with the old directory.
+  bool keep(const std::string& relative, std::string_view bytes);
   /// Every file of the new directory to the disk, then the new directory in the target's
   /// place in one rename (an exchange with the old one where the file system can; else the
   /// old one renamed aside first), and the old one removed. 0, or the DOS error number, the
@@ -42,6 +47,7 @@ class DirectoryReplacement {
   std::string temporary_;
   std::string target_;
   File watch_;  // the new directory, open from before its first file: see install()
+  File previous_;  // the old one, where there is one
 };
 
 /// Nothing is at the Linux path, or a directory that is empty or holds kSiteMarker: what

@@ -3,11 +3,15 @@
 #include <fcntl.h>
 #include <ftw.h>
 #include <linux/fs.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -251,6 +255,60 @@ int DiskFiles::openDirectory(const std::string& linuxPath, File& out) {
   if (fd < 0) return dosErrorOf(errno);
   out = File::adopt(fd);
   return 0;
+}
+
+namespace {
+
+// The file holds exactly these bytes.
+bool holds(int fd, std::string_view bytes) {
+  constexpr std::size_t kPiece = 65536;
+  std::unique_ptr<char[]> buffer(new char[kPiece]);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    std::size_t want = std::min(kPiece, bytes.size() - done);
+    ssize_t got =
+        retrying([&] { return ::pread(fd, buffer.get(), want, static_cast<off_t>(done)); });
+    if (got <= 0 ||
+        std::memcmp(buffer.get(), bytes.data() + done, static_cast<std::size_t>(got)) != 0) {
+      return false;
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  char more;
+  return retrying([&] { return ::pread(fd, &more, 1, static_cast<off_t>(done)); }) == 0;
+}
+
+}  // namespace
+
+bool DiskFiles::linkIfHolding(File& from, File& to, const std::string& relative,
+                              std::string_view bytes) {
+  paths()->forget();
+  // Below the directory and through no link, whatever the other names on the way now lead to.
+  open_how how{};
+  how.flags = O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
+  int fd = static_cast<int>(retrying(
+      [&] { return syscall(SYS_openat2, from.descriptor(), relative.c_str(), &how, sizeof how); }));
+  if (fd < 0) return false;
+  File old = File::adopt(fd);
+  struct stat st {};
+  // Another owner, or another name of it, could change the new directory's file after the
+  // run: only a file of this user's, writable by no one else, is taken.
+  bool fit = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+             st.st_nlink == 1 && (st.st_mode & 07022) == 0 &&
+             st.st_size == static_cast<off_t>(bytes.size()) && holds(fd, bytes);
+  if (!fit ||
+      linkat(from.descriptor(), relative.c_str(), to.descriptor(), relative.c_str(), 0) != 0) {
+    return false;
+  }
+  // The link went by name: it must be the file just read, or it goes again.
+  struct stat linked {};
+  if (fstatat(to.descriptor(), relative.c_str(), &linked, AT_SYMLINK_NOFOLLOW) == 0 &&
+      linked.st_dev == st.st_dev && linked.st_ino == st.st_ino) {
+    return true;
+  }
+  unlinkat(to.descriptor(), relative.c_str(), 0);
+  return false;
 }
 
 int DiskFiles::syncFileSystem(File& directory) {

@@ -36,6 +36,8 @@ class DiskFiles final : public HostFiles {
   int makeDirectory(const std::string& linuxPath) override;
   void removeTree(const std::string& linuxPath) override;
   int openDirectory(const std::string& linuxPath, File& out) override;
+  bool linkIfHolding(File& from, File& to, const std::string& relative,
+                     std::string_view bytes) override;
   int syncFileSystem(File& directory) override;
   int syncDirectory(const std::string& linuxDirectory) override;
 

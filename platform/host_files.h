@@ -85,9 +85,16 @@ class HostFiles {
   virtual int makeDirectory(const std::string& linuxPath) = 0;
   /// The directory and everything below it; links are removed, never followed.
   virtual void removeTree(const std::string& linuxPath) = 0;
-  /// The directory at the Linux path opened, for a sync of its file system later: 0 or the
-  /// DOS error number.
+  /// The directory at the Linux path opened (its own name no link), for a sync of its file
+  /// system later or for files below it: 0 or the DOS error number.
   virtual int openDirectory(const std::string& linuxPath, File& out) = 0;
+  /// Where the file at the relative path below the open directory `from` (no link followed
+  /// on the way) holds just `bytes`, belongs to this user, may be written by no one else and
+  /// has no other name, it gets the same relative name below the open directory `to`, where
+  /// nothing has it yet: true. Otherwise nothing is done: false. For a file of a directory
+  /// replaced as a whole that is the same as the one it replaces.
+  virtual bool linkIfHolding(File& from, File& to, const std::string& relative,
+                             std::string_view bytes) = 0;
   /// Every file of the file system the open directory is on, on the disk. A failure to write
   /// one back since the directory was opened is told (as 101), and none before: it is opened
   /// before the files it answers for are written.

@@ -144,7 +144,8 @@ TEST(FaultInjection, EveryFailingFileOperationLeavesOldOrNewFiles) {
 
 // The web site likewise: its pages are formatted and written on threads of their own, and
 // whatever fails, wherever, the site is yesterday's whole or tonight's whole, the list new
-// only beside tonight's site, and nothing of the run is left beside them.
+// only beside tonight's site, and nothing of the run is left beside them. A page kept from
+// yesterday's site that cannot be read is written anew: that run ends well, all of tonight's.
 TEST(FaultInjection, EveryFailingFileOperationLeavesOneWholeSite) {
   auto runWithSite = [](const Board& board, platform::HostFiles& files) {
     return board.runInProcess(files, {"/CC:\\BBS\\VORN.CFG", "--web=" + board.c("BBS/WWW")}).code;
@@ -174,8 +175,8 @@ TEST(FaultInjection, EveryFailingFileOperationLeavesOneWholeSite) {
                   {FileOperation::sync, "sync", EIO}},
                  writeSiteBoard, runWithSite,
                  [&](Board& board, const Fault&, int code, const std::string& at) {
-                   EXPECT_NE(code, 0) << at;
                    auto site = fixture::treeOf(board.c("BBS/WWW"));
+                   EXPECT_TRUE(code != 0 || (site == newSite && board.list() == newList)) << at;
                    EXPECT_TRUE(site == oldSite || site == newSite) << at;
                    std::string list = board.list();
                    EXPECT_TRUE(list == oldList || list == newList) << at;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -221,6 +222,44 @@ TEST(WebSite, TheSiteIsReplacedWhole) {
   EXPECT_EQ(fixture::readFile(board.dir / "mine/precious.txt"), "the sysop's own");
   result = board.run({"--check", "/CC:\\BBS\\VORN.CFG", "--web=" + board.dir / "mine"});
   EXPECT_EQ(result.code, 1);
+}
+
+// The files of yesterday's site that tonight's would write byte for byte are kept, shared
+// with the old site until it goes, rather than written anew; the others are new. Either way
+// the site is the one a run from nothing writes, and no file of it has a second name left.
+TEST(WebSite, UnchangedFilesAreKeptFromYesterdaysSite) {
+  Board board;
+  writeSiteBoard(board);
+  auto inodes = [&] {
+    std::map<std::string, std::pair<ino_t, nlink_t>> found;
+    for (const std::string& name : siteFiles(board)) {
+      struct stat st {};
+      if (lstat((board.dir / ("www/" + name)).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        found[name] = {st.st_ino, st.st_nlink};
+      }
+    }
+    return found;
+  };
+  std::vector<std::string> args{"--web=" + board.dir / "www"};
+  ASSERT_EQ(board.runWithConfig(args).code, 0);
+  auto first = inodes();
+  ASSERT_EQ(board.runWithConfig(args).code, 0);
+  EXPECT_EQ(inodes(), first);  // every file kept, each with its one name
+
+  board.dirFile("GAMES.DIR", {{paddedName("LABYRNTH.ZIP"), "Door game, new version", 0, 77, 310000,
+                               "Sam", "03/06/97", fixture::dayOf(1997, 3, 6), -1}});
+  ASSERT_EQ(board.runWithConfig(args).code, 0);
+  auto third = inodes();
+  for (const auto& [name, inode] : third) {
+    EXPECT_EQ(inode.second, 1u) << name;
+    if (name == "area/0002.html" || name == "search/0002.js") {
+      EXPECT_NE(inode.first, first[name].first) << name;
+    } else if (name == "area/0001.html" || name == "search/0001.js") {
+      EXPECT_EQ(inode.first, first[name].first) << name;
+    }
+  }
+  ASSERT_EQ(board.runWithConfig({"--web=" + board.dir / "fresh"}).code, 0);
+  EXPECT_EQ(fixture::treeOf(board.dir / "www"), fixture::treeOf(board.dir / "fresh"));
 }
 
 // Killed, or ended by a signal it takes while its pages are written on their own threads,

@@ -135,6 +135,12 @@ class FaultyFiles final : public platform::HostFiles, private platform::FileFaul
     if (int error = due(Operation::open)) return platform::dosErrorOf(error);
     return disk_.openDirectory(linuxPath, out);
   }
+  bool linkIfHolding(platform::File& from, platform::File& to, const std::string& relative,
+                     std::string_view bytes) override {
+    note("link if holding", relative);
+    if (due(Operation::open) != 0) return false;
+    return disk_.linkIfHolding(from, to, relative, bytes);
+  }
   int syncFileSystem(platform::File& directory) override {
     note("sync file system", "");
     if (due(Operation::sync) != 0) return 101;
