@@ -46,7 +46,7 @@ class DirectoryReplacement {
   HostFiles* files_ = nullptr;  // the one begin() was given
   std::string temporary_;
   std::string target_;
-  File watch_;  // the new directory, open from before its first file: see install()
+  File watch_;     // the new directory, open from before its first file: see install()
   File previous_;  // the old one, where there is one
 };
 
