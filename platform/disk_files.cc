@@ -92,6 +92,7 @@ int DiskFiles::createNew(const std::string& linuxPath, File& out, unsigned mode)
   });
   if (fd < 0) return errno == EEXIST ? kNameTaken : dosErrorOf(errno);
   out = File::adopt(fd);
+  out.flushBehindWith(&flushes_);
   return 0;
 }
 
@@ -260,22 +261,20 @@ int DiskFiles::openDirectory(const std::string& linuxPath, File& out) {
 namespace {
 
 // The file holds exactly these bytes.
-bool holds(int fd, std::string_view bytes) {
+bool holds(File& file, std::string_view bytes) {
   constexpr std::size_t kPiece = 65536;
   std::unique_ptr<char[]> buffer(new char[kPiece]);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
+  for (std::size_t done = 0; done < bytes.size();) {
     std::size_t want = std::min(kPiece, bytes.size() - done);
-    ssize_t got =
-        retrying([&] { return ::pread(fd, buffer.get(), want, static_cast<off_t>(done)); });
-    if (got <= 0 ||
-        std::memcmp(buffer.get(), bytes.data() + done, static_cast<std::size_t>(got)) != 0) {
+    if (file.readAt(static_cast<std::int64_t>(done), buffer.get(), want) !=
+            static_cast<long>(want) ||
+        std::memcmp(buffer.get(), bytes.data() + done, want) != 0) {
       return false;
     }
-    done += static_cast<std::size_t>(got);
+    done += want;
   }
   char more;
-  return retrying([&] { return ::pread(fd, &more, 1, static_cast<off_t>(done)); }) == 0;
+  return file.readAt(static_cast<std::int64_t>(bytes.size()), &more, 1) == 0;
 }
 
 }  // namespace
@@ -296,7 +295,7 @@ bool DiskFiles::linkIfHolding(File& from, File& to, const std::string& relative,
   // run: only a file of this user's, writable by no one else, is taken.
   bool fit = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
              st.st_nlink == 1 && (st.st_mode & 07022) == 0 &&
-             st.st_size == static_cast<off_t>(bytes.size()) && holds(fd, bytes);
+             st.st_size == static_cast<off_t>(bytes.size()) && holds(old, bytes);
   if (!fit ||
       linkat(from.descriptor(), relative.c_str(), to.descriptor(), relative.c_str(), 0) != 0) {
     return false;

@@ -3,6 +3,7 @@
 
 #include <mutex>
 
+#include "platform/flush_behind.h"
 #include "platform/host_files.h"
 #include "platform/path_cache.h"
 
@@ -67,6 +68,7 @@ class DiskFiles final : public HostFiles {
   };
   LockedPaths paths() { return {pathsLock_, paths_}; }
 
+  FlushBehind flushes_;  // of the files created here
   std::mutex pathsLock_;
   PathCache paths_;
 };

@@ -17,7 +17,11 @@ namespace platform {
 File::~File() { close(); }
 
 File::File(File&& other) noexcept
-    : fd_(other.fd_), owned_(other.owned_), atOpen_(other.atOpen_), faults_(other.faults_) {
+    : fd_(other.fd_),
+      owned_(other.owned_),
+      atOpen_(other.atOpen_),
+      faults_(other.faults_),
+      flushes_(other.flushes_) {
   other.fd_ = -1;
 }
 
@@ -28,6 +32,7 @@ File& File::operator=(File&& other) noexcept {
     owned_ = other.owned_;
     atOpen_ = other.atOpen_;
     faults_ = other.faults_;
+    flushes_ = other.flushes_;
     other.fd_ = -1;
   }
   return *this;
@@ -104,8 +109,9 @@ std::int64_t File::length() {
 void File::startWriteback(std::int64_t offset, std::size_t count) {
   // Refused for a pipe or a terminal, which have no disk behind them.
   if (sync_file_range(fd_, static_cast<off64_t>(offset), static_cast<off64_t>(count),
-                      SYNC_FILE_RANGE_WRITE) == 0) {
-    flushBehind(fd_, count);
+                      SYNC_FILE_RANGE_WRITE) == 0 &&
+      flushes_ != nullptr) {
+    flushes_->sent(fd_, count);
   }
 }
 

@@ -15,6 +15,8 @@
 
 namespace platform {
 
+class FlushBehind;
+
 enum class Access { read, write, readWrite };
 
 /// Permission bits of a created file: the board's files as the umask allows, or readable
@@ -68,6 +70,8 @@ class File {
   bool isOpen() const { return fd_ >= 0; }
   /// Each read, write and sync asks faults first; for a test's stand-in for the disk.
   void failWith(FileFaults* faults) { faults_ = faults; }
+  /// What startWriteback() sends on, the flushes are told of.
+  void flushBehindWith(FlushBehind* flushes) { flushes_ = flushes; }
 
   /// Bytes read, fewer at the end of the file; -1 on failure. A read that comes short at
   /// knownEnd (the length last learnt, -1 for none) is taken as the end without asking the
@@ -90,7 +94,7 @@ class File {
   bool sync();
   /// Starts putting the bytes written at offset on the disk, without waiting for them: a
   /// sync() later then waits only for what is still on its way, the more so as the file is
-  /// also forced to the disk now and then behind the writing (flushBehind). Nothing for a
+  /// also forced to the disk now and then behind the writing (flushBehindWith). Nothing for a
   /// stream.
   void startWriteback(std::int64_t offset, std::size_t count);
   /// Takes the advisory lock that runs updating this file hold, without waiting: false
@@ -111,6 +115,7 @@ class File {
   bool owned_ = true;
   FileStamp atOpen_;
   FileFaults* faults_ = nullptr;
+  FlushBehind* flushes_ = nullptr;
 };
 
 /// Where a path lies and what it leads to, for telling whether two paths name one file: its

@@ -3,34 +3,27 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <memory>
 #include <string>
 
-#include "platform/worker_thread.h"
+#include "platform/files.h"
 
 namespace platform {
 
-void flushBehind(int fd, std::size_t bytes) {
-  static std::atomic<std::int64_t> sent{0};
-  if (sent.fetch_add(static_cast<std::int64_t>(bytes)) + static_cast<std::int64_t>(bytes) <
+void FlushBehind::sent(int fd, std::size_t bytes) {
+  if (sent_.fetch_add(static_cast<std::int64_t>(bytes)) + static_cast<std::int64_t>(bytes) <
       kFlushBehindPiece) {
     return;
   }
-  // Never destroyed: it may be at a flush when the process exits, which ends it harmlessly.
-  static WorkerThread* flusher = new WorkerThread(1);
-  if (!flusher->idle()) return;
+  std::call_once(started_, [this] { flusher_.emplace(1); });
+  if (!flusher_->idle()) return;
   // A description of its own, not a copy of fd's: a flush that fails takes the failure off the
-  // description it was made through, and the output's own sync must still be told it.
+  // description it was made through, and the output's own sync must still be told it. It is
+  // closed with the job, run or dropped.
   int own = open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC);
   if (own < 0) return;
-  if (flusher->postIfIdle([own] {
-        fdatasync(own);
-        close(own);
-      })) {
-    sent = 0;
-  } else {
-    close(own);
-  }
+  auto file = std::make_shared<File>(File::adopt(own));
+  if (flusher_->postIfIdle([file] { fdatasync(file->descriptor()); })) sent_ = 0;
 }
 
 }  // namespace platform

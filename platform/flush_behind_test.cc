@@ -42,7 +42,7 @@ TEST(FlushBehind, LeavesTheFileWholeAndNoDescriptorBehind) {
     File file;
     ASSERT_EQ(files.createNew(dir / "page.html", file, 0644), 0);
     ASSERT_EQ(file.write("page", 4), 4u);
-    flushBehind(file.descriptor(), static_cast<std::size_t>(kFlushBehindPiece));
+    file.startWriteback(0, static_cast<std::size_t>(kFlushBehindPiece));
   }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (openDescriptors() != before && std::chrono::steady_clock::now() < deadline) {

@@ -210,9 +210,6 @@ TEST_F(SwapTest, AFailedSaveStartsNoChild) {
 }
 
 TEST_F(SwapTest, AnImageThatCannotBeReadBackEndsTheProcessAtOnce) {
-  // The test process may hold threads by now (the flush behind the writing): the child is a
-  // new run of the test rather than a fork of this process.
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   ems.failMapAfter = 4;  // three pages saved, the second map of the restore fails
   ASSERT_TRUE(swap->prepareSwap(image, "VORNSWAP.$$$"));
   EXPECT_EXIT(swap->runSwapped("/bin/sh", "/C true"), ::testing::ExitedWithCode(253), "");
