@@ -3,9 +3,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "platform/disk_files.h"
 #include "platform/text_file.h"
@@ -25,28 +23,24 @@ int openDescriptors() {
 }
 
 // The flushes behind a file written across several of their pieces, and one asked for a
-// file closed right after, leave the file whole and, once done, no descriptor of theirs open.
+// file closed right after, leave the file whole and, once the file system that made the
+// files is let go, no descriptor of theirs open: a flush at hand is waited for, one still
+// waiting dropped with its descriptor.
 TEST(FlushBehind, LeavesTheFileWholeAndNoDescriptorBehind) {
-  DiskFiles files;
   fixture::TempDir dir;
   int before = openDescriptors();
   std::string line(250, 'x');
   std::int64_t lines = 3 * kFlushBehindPiece / 252 + 1;
   {
+    DiskFiles files;
     TextWriter writer;
     ASSERT_EQ(writer.createReplacement(files, dir / "list.txt"), 0);
     for (std::int64_t i = 0; i < lines; ++i) writer.writeLine(line);
     writer.close();
-  }
-  {
     File file;
     ASSERT_EQ(files.createNew(dir / "page.html", file, 0644), 0);
     ASSERT_EQ(file.write("page", 4), 4u);
     file.startWriteback(0, static_cast<std::size_t>(kFlushBehindPiece));
-  }
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (openDescriptors() != before && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   EXPECT_EQ(openDescriptors(), before);
   std::string written = fixture::readFile(dir / "list.txt");
