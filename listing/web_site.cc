@@ -423,6 +423,9 @@ void WebSite::endPage(bool more) {
   std::string stem = pageStem(area.number, area.pages);
   std::string out =
       pageHead(title_ + (area.pages > 1 ? ", page " + std::to_string(area.pages) : ""), "../");
+  // Room for the rows and what follows them at once: grown by doubling, the page would be
+  // copied again and take twice its size.
+  out.reserve(out.size() + heading_.size() + page_.size() + 4096);
   out +=
       "<p class=\"pages\"><a href=\"../index.html\">All areas</a><a href=\"../new.html\">New "
       "files</a></p>\n";
