@@ -108,23 +108,23 @@ constexpr std::string_view kSiteScript = R"(
   field.form.hidden=false;
   // The shards load a few at a time and are searched in the board's order as they come;
   // each is kept as one text of its rows, a line each (name, tab, description), with where
-  // its rows start. A pattern that ignores case searches it: no lower-case copy is kept.
-  var shards=window.vornShards||[],names=window.vornAreaNames||{},at={},got=[];
+  // its rows start and which page each run of them is on. A pattern that ignores case
+  // searches it: no lower-case copy is kept.
+  var shards=window.vornShards||0,names=window.vornAreaNames||{},got=[];
   var asked=0,loading=0,scanned=0,matcher=null,count=0,list=null,timer=0;
-  shards.forEach(function(s,i){at[s[0]+'-'+s[1]]=i;});
-  function keep(i,text){
+  function keep(i,pages,text){
     var starts=[0],position=-1;
     while((position=text.indexOf('\n',position+1))>=0)starts.push(position+1);
     starts.push(text.length+1);
-    got[i]={text:text,starts:starts};
+    got[i]={text:text,starts:starts,pages:pages};
     loading--;more();advance();
   }
-  window.vornShard=function(area,page,text){var i=at[area+'-'+page];if(i!==undefined)keep(i,text);};
+  window.vornShard=function(n,pages,text){if(n>=1&&n<=shards&&!got[n-1])keep(n-1,pages,text);};
   function more(){
-    while(loading<4&&asked<shards.length){
-      var i=asked++,s=shards[i],tag=document.createElement('script');loading++;
-      tag.src=root+'search/'+pad(s[0])+(s[1]>1?'-'+s[1]:'')+'.js';
-      tag.onerror=keep.bind(null,i,'');
+    while(loading<4&&asked<shards){
+      var i=asked++,tag=document.createElement('script');loading++;
+      tag.src=root+'search/'+pad(i+1)+'.js';
+      tag.onerror=keep.bind(null,i,[],'');
       document.head.appendChild(tag);
     }
   }
@@ -134,9 +134,11 @@ constexpr std::string_view kSiteScript = R"(
     while(low<high){var mid=(low+high+1)>>1;if(starts[mid]<=position)low=mid;else high=mid-1;}
     return low;
   }
-  function hit(i,shard,row){
+  function hit(shard,row){
     var r=shard.text.substring(shard.starts[row],shard.starts[row+1]-1).split('\t');
-    var s=shards[i],li=document.createElement('li'),a=document.createElement('a');
+    var k=0,before=0;
+    while(k<shard.pages.length-1&&row>=before+shard.pages[k][2])before+=shard.pages[k++][2];
+    var s=shard.pages[k],li=document.createElement('li'),a=document.createElement('a');
     a.href=root+'area/'+pad(s[0])+(s[1]>1?'-'+s[1]:'')+'.html';a.textContent=r[0];
     li.appendChild(a);li.appendChild(document.createTextNode(' '+r[1]+' '));
     var where=document.createElement('span');where.className='muted';
@@ -144,16 +146,16 @@ constexpr std::string_view kSiteScript = R"(
   }
   function advance(){
     if(!matcher)return;
-    for(;scanned<shards.length&&got[scanned];scanned++){
+    for(;scanned<shards&&got[scanned];scanned++){
       var shard=got[scanned],found;
       matcher.lastIndex=0;
       while((found=matcher.exec(shard.text))){
         var row=rowAt(shard.starts,found.index);
-        if(++count<=200)hit(scanned,shard,row);
+        if(++count<=200)hit(shard,row);
         matcher.lastIndex=shard.starts[row+1];
       }
     }
-    var done=scanned>=shards.length;
+    var done=scanned>=shards;
     while(hits.firstChild!==list)hits.removeChild(hits.firstChild);
     while(list.nextSibling)hits.removeChild(list.nextSibling);
     hits.insertBefore(line(count===0?(done?'no match':'searching...'):
@@ -327,7 +329,6 @@ void WebSite::areaBegins(const hostfiles::AreaEntry& area, std::int32_t number) 
   heading_ += "</h2>\n";
   rows_ = 0;
   page_.clear();
-  shard_.clear();
 }
 
 void WebSite::appendNameCell(const ListedFile& listed) {
@@ -440,11 +441,34 @@ void WebSite::endPage(bool more) {
   out += pageLinks(area.number, area.pages, more);
   out += pageTail("../");
   write("area/" + stem + ".html", std::move(out));
-  write("search/" + stem + ".js", "vornShard(" + std::to_string(area.number) + "," +
-                                      std::to_string(area.pages) + ",\"" + shard_ + "\");\n");
   page_.clear();
-  shard_.clear();
+  if (rows_ > 0) {
+    if (!shardPages_.empty()) shardPages_ += ',';
+    shardPages_ += "[" + std::to_string(area.number) + "," + std::to_string(area.pages) + "," +
+                   std::to_string(rows_) + "]";
+    shardRows_ += rows_;
+  }
   rows_ = 0;
+  // A shard ends at a page's end, before the next page could take it past its rows.
+  if (kRowsPerShard - shardRows_ < kRowsPerPage) endShard();
+}
+
+// Shards of many rows make few files, each of which costs its creation tonight and its
+// removal with tomorrow's site whatever its size; a shard is at most a few pages, so that
+// the first results of a search still come from the first one loaded.
+void WebSite::endShard() {
+  if (shardRows_ == 0) return;
+  ++shards_;
+  std::string out = "vornShard(" + std::to_string(shards_) + ",[";
+  out.reserve(out.size() + shardPages_.size() + shard_.size() + 8);
+  out += shardPages_;
+  out += "],\"";
+  out += shard_;
+  out += "\");\n";
+  write("search/" + areaStem(shards_) + ".js", std::move(out));
+  shard_.clear();
+  shardPages_.clear();
+  shardRows_ = 0;
 }
 
 void WebSite::areaEnds(std::int64_t files, std::int64_t kilobytes) {
@@ -538,14 +562,8 @@ void WebSite::writeFeed(const std::vector<NewFile>& files) {
 }
 
 void WebSite::writeSearchIndex() {
-  std::string out = "window.vornShards=[";
-  for (const AreaSummary& area : areas_) {
-    for (int page = 1; page <= area.pages; ++page) {
-      out += "[" + std::to_string(area.number) + "," + std::to_string(page) + "],";
-    }
-  }
-  if (out.back() == ',') out.pop_back();
-  out += "];\nwindow.vornAreaNames={";
+  endShard();
+  std::string out = "window.vornShards=" + std::to_string(shards_) + ";\nwindow.vornAreaNames={";
   for (const AreaSummary& area : areas_) {
     out += "\"" + std::to_string(area.number) + "\":\"" + area.plainName + "\",";
   }

@@ -1,8 +1,9 @@
 // The list as a static web site, from the same pass as the list: index.html with the board's
 // head, the legend, the areas' contents and the totals; one page per area (area/0007.html,
 // split into pages of at most kRowsPerPage rows, area/0007-2.html and on); new.html and
-// feed.xml with the newest files; and a search index of one script per page (search/),
-// which the pages load also from file://. Memory stays flat: a page is written when it is
+// feed.xml with the newest files; and a search index of scripts of at most kRowsPerShard
+// rows each, pages one after another (search/0001.js and on), which the pages load also
+// from file://. Memory stays flat: a page is written when it is
 // full, and only the areas' summaries and the newest files are kept until the end.
 #pragma once
 
@@ -21,6 +22,7 @@ namespace listing {
 
 inline constexpr std::size_t kRowsPerPage = 2000;
 inline constexpr std::size_t kNewestFiles = 1000;
+inline constexpr std::size_t kRowsPerShard = 10000;
 
 class WebSite : public ListEvents {
  public:
@@ -65,6 +67,7 @@ class WebSite : public ListEvents {
   };
 
   void endPage(bool more);
+  void endShard();
   void noteNewFile(const ListedFile& file);
   void write(const std::string& relative, std::string bytes);
   std::string pageHead(const std::string& title, const std::string& root) const;
@@ -84,12 +87,15 @@ class WebSite : public ListEvents {
   std::vector<std::string> headerLines_;  // the header file, as the board keeps it
   std::string footerText_;
   std::string grandTotals_;
-  std::string dirName_;   // of the area being written
-  std::string title_;     // its pages' title, as markup
-  std::string heading_;   // and heading
-  std::string page_;      // the page being written
-  std::string shard_;     // its search index
-  std::size_t rows_ = 0;  // on the page being written
+  std::string dirName_;     // of the area being written
+  std::string title_;       // its pages' title, as markup
+  std::string heading_;     // and heading
+  std::string page_;        // the page being written
+  std::size_t rows_ = 0;    // on the page being written
+  std::string shard_;       // the search index's rows since the last shard was written
+  std::string shardPages_;  // which page each of them is on: [area,page,rows],...
+  std::size_t shardRows_ = 0;
+  int shards_ = 0;  // written
   std::int64_t order_ = 0;
   std::vector<AreaSummary> areas_;
   std::vector<NewFile> newest_;  // a heap of at most kNewestFiles, the oldest on top

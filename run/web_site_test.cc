@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -129,11 +130,10 @@ TEST(WebSite, TheSiteHoldsTheList) {
   fixture::RunResult result = board.runWithConfig(
       {"/U", "/N", "/*10", "--web=" + board.dir / "www", "--download-url=/dl/{dir}/{file}"});
   ASSERT_EQ(result.code, 0) << result.err;
-  EXPECT_EQ(siteFiles(board),
-            (std::vector<std::string>{".vorn-site", "area", "area/0001.html", "area/0002.html",
-                                      "area/0003.html", "feed.xml", "index.html", "new.html",
-                                      "search", "search/0001.js", "search/0002.js",
-                                      "search/0003.js", "search/index.js", "site.css", "site.js"}));
+  EXPECT_EQ(siteFiles(board), (std::vector<std::string>{
+                                  ".vorn-site", "area", "area/0001.html", "area/0002.html",
+                                  "area/0003.html", "feed.xml", "index.html", "new.html", "search",
+                                  "search/0001.js", "search/index.js", "site.css", "site.js"}));
   EXPECT_EQ(
       rowNames(site(board, "area/0001.html")),
       (std::vector<std::string>{"HOSTILE0.ZIP", "HOSTILE1.ZIP", "HOSTILE2.ZIP", "TOOLS.ZIP"}));
@@ -150,8 +150,13 @@ TEST(WebSite, TheSiteHoldsTheList) {
   EXPECT_NE(index.find("Files uploaded within the last 10 days are denoted with a *"),
             std::string::npos);
   EXPECT_NE(index.find("Total Files : 5 files in 3 file areas"), std::string::npos);
+  // One shard for so few files; the empty area has no rows in it.
   std::string shard = site(board, "search/0001.js");
-  EXPECT_NE(shard.find("\\n\\\nTOOLS.ZIP\\tDisk and file tools\");"), std::string::npos) << shard;
+  EXPECT_EQ(shard.substr(0, 31), "vornShard(1,[[1,1,4],[2,1,1]],\"") << shard;
+  EXPECT_NE(shard.find("\\n\\\nTOOLS.ZIP\\tDisk and file tools\\n\\\nLABYRNTH.ZIP\\t"),
+            std::string::npos)
+      << shard;
+  EXPECT_NE(site(board, "search/index.js").find("window.vornShards=1;"), std::string::npos);
   // Host text in the pages and the index is text, never markup or the end of a script.
   for (const char* name : {"area/0001.html", "new.html", "search/0001.js", "feed.xml"}) {
     std::string text = site(board, name);
@@ -171,27 +176,49 @@ TEST(WebSite, TheSiteHoldsTheList) {
 }
 
 // An area of more files than a page holds is split into pages with links between them;
-// the search index has a part per page.
+// the search index's shards each hold some pages, ending where the next page would take
+// one past its rows, and say which rows are on which page.
 TEST(WebSite, ALargeAreaIsSplitIntoPages) {
   Board board;
-  writeSiteBoard(board, 4500);
+  writeSiteBoard(board, 12000);
   ASSERT_EQ(board.runWithConfig({"--web=" + board.dir / "www"}).code, 0);
   std::vector<std::string> all;
-  for (const char* page : {"area/0002.html", "area/0002-2.html", "area/0002-3.html"}) {
+  for (const char* page :
+       {"area/0002.html", "area/0002-2.html", "area/0002-3.html", "area/0002-4.html",
+        "area/0002-5.html", "area/0002-6.html", "area/0002-7.html"}) {
     std::vector<std::string> names = rowNames(site(board, page));
     all.insert(all.end(), names.begin(), names.end());
     EXPECT_LE(names.size(), listing::kRowsPerPage) << page;
   }
-  ASSERT_EQ(all.size(), 4501u);
+  EXPECT_FALSE(std::filesystem::exists(board.dir / "www/area/0002-8.html"));
+  ASSERT_EQ(all.size(), 12001u);
   EXPECT_EQ(all.front(), "LABYRNTH.ZIP");
-  EXPECT_EQ(all.back(), "G4499.ZIP");
+  EXPECT_EQ(all.back(), "G11999.ZIP");
   std::string middle = site(board, "area/0002-2.html");
   EXPECT_NE(middle.find("<a rel=\"prev\" href=\"0002.html\">"), std::string::npos);
   EXPECT_NE(middle.find("<a rel=\"next\" href=\"0002-3.html\">"), std::string::npos);
   EXPECT_EQ(middle.find("Directory Totals"), std::string::npos);
-  EXPECT_NE(site(board, "area/0002-3.html").find("Directory Totals : 4,501 files"),
+  EXPECT_NE(site(board, "area/0002-7.html").find("Directory Totals : 12,001 files"),
             std::string::npos);
-  EXPECT_NE(site(board, "search/index.js").find("[2,1],[2,2],[2,3],[3,1]"), std::string::npos);
+  EXPECT_EQ(site(board, "search/index.js").substr(0, 21), "window.vornShards=2;\n");
+  struct Shard {
+    const char* name;
+    const char* head;
+    std::size_t rows;
+  };
+  const Shard shards[] = {
+      {"search/0001.js", "vornShard(1,[[1,1,4],[2,1,2000],[2,2,2000],[2,3,2000],[2,4,2000]],",
+       8004},
+      {"search/0002.js", "vornShard(2,[[2,5,2000],[2,6,2000],[2,7,1]],", 4001},
+  };
+  for (const Shard& shard : shards) {
+    std::string text = site(board, shard.name);
+    EXPECT_EQ(text.substr(0, std::strlen(shard.head)), shard.head) << shard.name;
+    std::size_t rows = 1;
+    for (std::size_t at = 0; (at = text.find("\\n\\\n", at)) != std::string::npos; ++at) ++rows;
+    EXPECT_EQ(rows, shard.rows) << shard.name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(board.dir / "www/search/0003.js"));
 }
 
 // The site replaces yesterday's whole, and only a site of vorn's own: a directory holding
@@ -252,9 +279,10 @@ TEST(WebSite, UnchangedFilesAreKeptFromYesterdaysSite) {
   auto third = inodes();
   for (const auto& [name, inode] : third) {
     EXPECT_EQ(inode.second, 1u) << name;
-    if (name == "area/0002.html" || name == "search/0002.js") {
+    // The search's one shard holds both areas' files.
+    if (name == "area/0002.html" || name == "search/0001.js") {
       EXPECT_NE(inode.first, first[name].first) << name;
-    } else if (name == "area/0001.html" || name == "search/0001.js") {
+    } else if (name == "area/0001.html") {
       EXPECT_EQ(inode.first, first[name].first) << name;
     }
   }
