@@ -119,7 +119,7 @@ constexpr std::string_view kSiteScript = R"(
     got[i]={text:text,starts:starts,pages:pages};
     loading--;more();advance();
   }
-  window.vornShard=function(n,pages,text){if(n>=1&&n<=shards&&!got[n-1])keep(n-1,pages,text);};
+  window.vornShard=function(n,text,pages){if(n>=1&&n<=shards&&!got[n-1])keep(n-1,pages,text);};
   function more(){
     while(loading<4&&asked<shards){
       var i=asked++,tag=document.createElement('script');loading++;
@@ -364,7 +364,16 @@ void WebSite::file(const ListedFile& listed) {
   if (listed.record.UploadDay >= newSince_) ++area.newFiles;
   // A row a line of the text, name and description parted by a tab; the line ends are
   // continued in the script's string, so that the file keeps a row a line too.
-  if (!shard_.empty()) shard_ += "\\n\\\n";
+  if (shard_.empty()) {
+    // Made at the size of the last shard, which the next is as a rule, and handed to the
+    // writer whole when it ends.
+    shard_.reserve(shardBytes_);
+    shard_ += "vornShard(";
+    shard_ += std::to_string(shards_ + 1);
+    shard_ += ",\"";
+  } else {
+    shard_ += "\\n\\\n";
+  }
   appendScriptText(shard_, listed.record.FileName.view(), true);
   shard_ += "\\t";
   appendScriptText(shard_, listed.record.Description.view());
@@ -459,13 +468,11 @@ void WebSite::endPage(bool more) {
 void WebSite::endShard() {
   if (shardRows_ == 0) return;
   ++shards_;
-  std::string out = "vornShard(" + std::to_string(shards_) + ",[";
-  out.reserve(out.size() + shardPages_.size() + shard_.size() + 8);
-  out += shardPages_;
-  out += "],\"";
-  out += shard_;
-  out += "\");\n";
-  write("search/" + areaStem(shards_) + ".js", std::move(out));
+  shard_ += "\",[";
+  shard_ += shardPages_;
+  shard_ += "]);\n";
+  shardBytes_ = shard_.size();
+  write("search/" + areaStem(shards_) + ".js", std::move(shard_));
   shard_.clear();
   shardPages_.clear();
   shardRows_ = 0;

@@ -152,10 +152,12 @@ TEST(WebSite, TheSiteHoldsTheList) {
   EXPECT_NE(index.find("Total Files : 5 files in 3 file areas"), std::string::npos);
   // One shard for so few files; the empty area has no rows in it.
   std::string shard = site(board, "search/0001.js");
-  EXPECT_EQ(shard.substr(0, 31), "vornShard(1,[[1,1,4],[2,1,1]],\"") << shard;
+  EXPECT_EQ(shard.substr(0, 13), "vornShard(1,\"") << shard;
   EXPECT_NE(shard.find("\\n\\\nTOOLS.ZIP\\tDisk and file tools\\n\\\nLABYRNTH.ZIP\\t"),
             std::string::npos)
       << shard;
+  const std::string pages = "\",[[1,1,4],[2,1,1]]);\n";
+  EXPECT_EQ(shard.substr(shard.size() - pages.size()), pages) << shard;
   EXPECT_NE(site(board, "search/index.js").find("window.vornShards=1;"), std::string::npos);
   // Host text in the pages and the index is text, never markup or the end of a script.
   for (const char* name : {"area/0001.html", "new.html", "search/0001.js", "feed.xml"}) {
@@ -204,16 +206,19 @@ TEST(WebSite, ALargeAreaIsSplitIntoPages) {
   struct Shard {
     const char* name;
     const char* head;
+    const char* tail;
     std::size_t rows;
   };
   const Shard shards[] = {
-      {"search/0001.js", "vornShard(1,[[1,1,4],[2,1,2000],[2,2,2000],[2,3,2000],[2,4,2000]],",
-       8004},
-      {"search/0002.js", "vornShard(2,[[2,5,2000],[2,6,2000],[2,7,1]],", 4001},
+      {"search/0001.js", "vornShard(1,\"",
+       "\",[[1,1,4],[2,1,2000],[2,2,2000],[2,3,2000],[2,4,2000]]);\n", 8004},
+      {"search/0002.js", "vornShard(2,\"", "\",[[2,5,2000],[2,6,2000],[2,7,1]]);\n", 4001},
   };
   for (const Shard& shard : shards) {
     std::string text = site(board, shard.name);
     EXPECT_EQ(text.substr(0, std::strlen(shard.head)), shard.head) << shard.name;
+    ASSERT_GE(text.size(), std::strlen(shard.tail)) << shard.name;
+    EXPECT_EQ(text.substr(text.size() - std::strlen(shard.tail)), shard.tail) << shard.name;
     std::size_t rows = 1;
     for (std::size_t at = 0; (at = text.find("\\n\\\n", at)) != std::string::npos; ++at) ++rows;
     EXPECT_EQ(rows, shard.rows) << shard.name;
