@@ -30,9 +30,13 @@ class Recorder : public ListEvents {
                     " " + std::string(area.DirName.view()));
   }
   void file(const ListedFile& file) override {
-    std::string part = "file " + std::string(file.record.FileName.view()) + " " +
-                       std::string(file.record.Description.view()) + " " +
-                       std::to_string(file.record.UploadDay) + " " + std::to_string(file.online) +
+    const hostfiles::FileRecord& r = file.record;
+    std::string part = "file " + std::string(r.FileName.view()) + " " +
+                       std::string(r.Description.view()) + " " + std::to_string(r.Cost) + " " +
+                       std::to_string(r.Downloads) + " " + std::to_string(r.LastBlockBytes) + " " +
+                       std::to_string(r.BlockCount) + " " + std::string(r.Uploader.view()) + " " +
+                       std::string(r.DateText.view()) + " " + std::to_string(r.UploadDay) + " " +
+                       std::to_string(r.ExtendedIndex) + " " + std::to_string(file.online) +
                        std::to_string(file.markedNew) + " " + std::to_string(file.kilobytes);
     for (const CountedString<50>& line : file.extendedLines) part += " | " + std::string(line);
     parts.push_back(part);
@@ -51,7 +55,8 @@ class Recorder : public ListEvents {
 
 // A list's parts, told from records that the teller reuses for the next part as a list's
 // reader does: each worker's listener hears what a listener told directly hears, in order,
-// across batches.
+// across batches. Every seventh file has each text full and all nine extended lines, and
+// so is as long as a file can be.
 void tellAList(ListEvents& events) {
   hostfiles::HostMainRecord host;
   host.BbsName = "The Board";
@@ -61,20 +66,31 @@ void tellAList(ListEvents& events) {
   events.board(host);
   hostfiles::AreaEntry area;
   hostfiles::FileRecord record;
-  std::array<CountedString<50>, 4> lines;
+  std::array<CountedString<50>, hostfiles::kMaxExtendedLines> lines;
   for (std::int32_t number = 1; number <= 2; ++number) {
     area.AreaName = "Area " + std::to_string(number);
     area.DirName = "AREA" + std::to_string(number);
     events.areaBegins(area, number);
     int files = number == 1 ? 1300 : 3;
     for (int i = 0; i < files; ++i) {
-      record.FileName = "F" + std::to_string(i) + ".ZIP";
-      record.Description = "File " + std::to_string(i) + " of area " + std::to_string(number);
+      bool longest = i % 7 == 3;
+      std::string n = std::to_string(i);
+      record.FileName = longest ? "LONGEST" + n + ".ZIPPED" : "F" + n + ".ZIP";
+      record.Description = "File " + n + " of area " + std::to_string(number) +
+                           (longest ? std::string(60, '\xB0') : "");
+      record.Cost = static_cast<std::int16_t>(-i);
+      record.Downloads = static_cast<std::uint16_t>(65535 - i);
+      record.LastBlockBytes = static_cast<std::uint8_t>(i % 128);
+      record.BlockCount = static_cast<std::uint16_t>(i * 3);
+      record.Uploader = longest ? std::string(36, 'U') : "Uploader " + n;
+      record.DateText = longest ? "03/07/97" : "1/2/97";
       record.UploadDay = static_cast<std::uint16_t>(4000 + i);
-      std::size_t extended = static_cast<std::size_t>(i % 5);
+      record.ExtendedIndex = i % 5 == 0 ? -1 : i;
+      std::size_t extended = longest ? lines.size() : static_cast<std::size_t>(i % 5);
       if (extended == 4) extended = 0;
       for (std::size_t l = 0; l < extended; ++l) {
-        lines[l] = "line " + std::to_string(l) + " of " + std::to_string(i);
+        lines[l] = longest ? std::string(50, static_cast<char>('a' + l))
+                           : "line " + std::to_string(l) + " of " + n;
       }
       events.file({record, i % 3 != 0, static_cast<std::uint16_t>(i), i % 7 == 0,
                    std::span<const CountedString<50>>(lines.data(), extended)});
