@@ -1,47 +1,203 @@
 #include "listing/queued_events.h"
 
+#include <array>
+#include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace listing {
 
 namespace {
+
 constexpr std::size_t kFilesABatch = 512;
+// What a batch's files take packed, most of the time; the buffer grows where they take more.
+constexpr std::size_t kFileBytesABatch = kFilesABatch * 256;
+
+// A text is put as its length and then its whole capacity, which the compiler copies in a
+// few moves; the next value goes over what lies past the text's end.
+template <std::size_t N>
+constexpr std::size_t putSize(const CountedString<N>&) {
+  return 1 + N;
+}
+template <typename T>
+constexpr std::size_t putSize(const T&) {
+  return sizeof(T);
+}
+
+template <typename T>
+void put(char*& at, T value) {
+  std::memcpy(at, &value, sizeof value);
+  at += sizeof value;
+}
+template <std::size_t N>
+void put(char*& at, const CountedString<N>& text) {
+  *at = static_cast<char>(text.size());
+  std::memcpy(at + 1, text.view().data(), N);
+  at += 1 + text.size();
+}
+
 }  // namespace
 
+// A batch's files, packed: each text only as long as it is.
+class QueuedListEvents::PackedFiles {
+ public:
+  /// What the list's thread packs into first, in its own cache, and streams on at a time.
+  static constexpr std::size_t kStaged = 4096;
+
+  PackedFiles() : bytes_(new char[kFileBytesABatch]), room_(kFileBytesABatch) {}
+
+  /// Whole lines of memory at the end, written past the caches where the processor can: a
+  /// form's thread reads them, and a line the list's thread writes that another processor's
+  /// cache still holds from an earlier batch must first be fetched from there, which cost
+  /// more than the copying itself.
+  void stream(const char* from, std::size_t count) {
+    makeRoom(count);
+    char* to = bytes_.get() + size_;
+#if defined(__SSE2__)
+    // new[] gives 16-byte alignment, and only whole lines are streamed before the last bytes.
+    for (std::size_t i = 0; i < count; i += 16) {
+      _mm_stream_si128(reinterpret_cast<__m128i*>(to + i),
+                       _mm_load_si128(reinterpret_cast<const __m128i*>(from + i)));
+    }
+#else
+    std::memcpy(to, from, count);
+#endif
+    size_ += count;
+  }
+  /// The last bytes, and every streamed one made visible to the thread handed the batch.
+  void close(const char* from, std::size_t count) {
+    makeRoom(count);
+    std::memcpy(bytes_.get() + size_, from, count);
+    size_ += count;
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+  }
+
+  class Reader {
+   public:
+    explicit Reader(const PackedFiles& files) : at_(files.bytes_.get()) {}
+    template <typename T>
+    void take(T& value) {
+      std::memcpy(&value, at_, sizeof value);
+      at_ += sizeof value;
+    }
+    template <std::size_t N>
+    void take(CountedString<N>& text) {
+      auto size = static_cast<unsigned char>(*at_++);
+      text.assign(std::string_view(at_, size));
+      at_ += size;
+    }
+
+   private:
+    const char* at_;
+  };
+
+ private:
+  void makeRoom(std::size_t count) {
+    if (room_ - size_ >= count) return;
+    std::size_t room = 2 * room_ + count;
+    std::unique_ptr<char[]> bytes(new char[room]);
+    std::memcpy(bytes.get(), bytes_.get(), size_);
+    bytes_ = std::move(bytes);
+    room_ = room;
+  }
+
+  std::unique_ptr<char[]> bytes_;
+  std::size_t room_;
+  std::size_t size_ = 0;
+};
+
+// Where the list's thread packs each file before it goes on to the batch: it stays in that
+// thread's cache, and goes on in whole lines of 64 bytes.
+struct QueuedListEvents::Stage {
+  // One file at its longest, as Batch::pack() puts it: every text full, every extended line.
+  static constexpr std::size_t kLongest = [] {
+    hostfiles::FileRecord r;
+    return putSize(true) + putSize(std::uint16_t{}) + putSize(true) + putSize(r.FileName) +
+           putSize(r.Description) + putSize(r.Cost) + putSize(r.Downloads) +
+           putSize(r.LastBlockBytes) + putSize(r.BlockCount) + putSize(r.Uploader) +
+           putSize(r.DateText) + putSize(r.UploadDay) + putSize(r.ExtendedIndex) +
+           putSize(std::uint8_t{}) + hostfiles::kMaxExtendedLines * putSize(CountedString<50>());
+  }();
+
+  alignas(64) std::array<char, PackedFiles::kStaged + kLongest> bytes;
+  std::size_t used = 0;
+
+  /// Room for one more file at its longest.
+  char* room(PackedFiles& to) {
+    if (used >= PackedFiles::kStaged) {
+      std::size_t lines = used & ~std::size_t{63};
+      to.stream(bytes.data(), lines);
+      std::memmove(bytes.data(), bytes.data() + lines, used - lines);
+      used -= lines;
+    }
+    return bytes.data() + used;
+  }
+  void done(const char* end) { used = static_cast<std::size_t>(end - bytes.data()); }
+  void closeInto(PackedFiles& to) {
+    std::size_t lines = used & ~std::size_t{63};
+    to.stream(bytes.data(), lines);
+    to.close(bytes.data() + lines, used - lines);
+    used = 0;
+  }
+};
+
 // The parts in their order; each refers to its data by its index among the parts of its
-// kind, so that a file's copy holds no pointer into the list's buffers.
+// kind, so that a batch holds no pointer into the list's buffers. Files told one after
+// another are one part.
 struct QueuedListEvents::Batch {
   enum class Kind : std::uint8_t {
     defaultHeader,
     headerLine,
     board,
     areaBegins,
-    file,
+    files,
     areaEnds,
     grandTotals,
     footerLine
   };
   struct Part {
     Kind kind;
-    std::size_t index = 0;  // among the files, texts, hosts or areas
+    std::size_t index = 0;  // among the texts, hosts or areas; for files, how many
     std::int64_t first = 0, second = 0;
     std::int32_t number = 0;
   };
-  struct File {
-    hostfiles::FileRecord record;
-    bool online;
-    std::uint16_t kilobytes;
-    bool markedNew;
-    std::size_t firstLine, lines;  // among extendedLines
-  };
   std::vector<Part> parts;
-  std::vector<File> files;
-  std::vector<CountedString<50>> extendedLines;
+  std::size_t files = 0;
+  PackedFiles packed;
   std::vector<std::string> texts;
   std::vector<hostfiles::HostMainRecord> hosts;
   std::vector<hostfiles::AreaEntry> areas;
 
+  void pack(Stage& stage, const ListedFile& file) {
+    char* at = stage.room(packed);
+    const hostfiles::FileRecord& record = file.record;
+    put(at, file.online);
+    put(at, file.kilobytes);
+    put(at, file.markedNew);
+    put(at, record.FileName);
+    put(at, record.Description);
+    put(at, record.Cost);
+    put(at, record.Downloads);
+    put(at, record.LastBlockBytes);
+    put(at, record.BlockCount);
+    put(at, record.Uploader);
+    put(at, record.DateText);
+    put(at, record.UploadDay);
+    put(at, record.ExtendedIndex);
+    put(at, static_cast<std::uint8_t>(file.extendedLines.size()));
+    for (const CountedString<50>& line : file.extendedLines) put(at, line);
+    stage.done(at);
+  }
+
   void tell(ListEvents& target) const {
+    PackedFiles::Reader in(packed);
+    hostfiles::FileRecord record;
+    std::array<CountedString<50>, hostfiles::kMaxExtendedLines> lines;
     for (const Part& part : parts) {
       switch (part.kind) {
         case Kind::defaultHeader:
@@ -56,12 +212,29 @@ struct QueuedListEvents::Batch {
         case Kind::areaBegins:
           target.areaBegins(areas[part.index], part.number);
           break;
-        case Kind::file: {
-          const File& f = files[part.index];
-          target.file({f.record, f.online, f.kilobytes, f.markedNew,
-                       std::span(extendedLines).subspan(f.firstLine, f.lines)});
+        case Kind::files:
+          for (std::size_t i = 0; i < part.index; ++i) {
+            ListedFile file{record, false, 0, false, {}};
+            in.take(file.online);
+            in.take(file.kilobytes);
+            in.take(file.markedNew);
+            in.take(record.FileName);
+            in.take(record.Description);
+            in.take(record.Cost);
+            in.take(record.Downloads);
+            in.take(record.LastBlockBytes);
+            in.take(record.BlockCount);
+            in.take(record.Uploader);
+            in.take(record.DateText);
+            in.take(record.UploadDay);
+            in.take(record.ExtendedIndex);
+            std::uint8_t count = 0;
+            in.take(count);
+            for (std::uint8_t l = 0; l < count; ++l) in.take(lines[l]);
+            file.extendedLines = std::span(lines).first(count);
+            target.file(file);
+          }
           break;
-        }
         case Kind::areaEnds:
           target.areaEnds(part.first, part.second);
           break;
@@ -76,7 +249,7 @@ struct QueuedListEvents::Batch {
   }
 };
 
-QueuedListEvents::QueuedListEvents() = default;
+QueuedListEvents::QueuedListEvents() : stage_(std::make_unique<Stage>()) {}
 QueuedListEvents::~QueuedListEvents() = default;
 
 void QueuedListEvents::add(platform::WorkerThread& worker, ListEvents& target) {
@@ -86,13 +259,13 @@ void QueuedListEvents::add(platform::WorkerThread& worker, ListEvents& target) {
 QueuedListEvents::Batch& QueuedListEvents::batch() {
   if (!batch_) {
     batch_ = std::make_unique<Batch>();
-    batch_->files.reserve(kFilesABatch);
   }
   return *batch_;
 }
 
 void QueuedListEvents::flush() {
   if (!batch_) return;
+  stage_->closeInto(batch_->packed);
   // std::function wants a copyable job: the batch goes over shared, one for every form.
   std::shared_ptr<const Batch> ready(std::move(batch_));
   for (const Listener& listener : listeners_) {
@@ -126,12 +299,12 @@ void QueuedListEvents::areaBegins(const hostfiles::AreaEntry& area, std::int32_t
 
 void QueuedListEvents::file(const ListedFile& file) {
   Batch& b = batch();
-  b.parts.push_back({Batch::Kind::file, b.files.size()});
-  b.files.push_back({file.record, file.online, file.kilobytes, file.markedNew,
-                     b.extendedLines.size(), file.extendedLines.size()});
-  b.extendedLines.insert(b.extendedLines.end(), file.extendedLines.begin(),
-                         file.extendedLines.end());
-  if (b.files.size() >= kFilesABatch) flush();
+  if (b.parts.empty() || b.parts.back().kind != Batch::Kind::files) {
+    b.parts.push_back({Batch::Kind::files, 0});
+  }
+  ++b.parts.back().index;
+  b.pack(*stage_, file);
+  if (++b.files >= kFilesABatch) flush();
 }
 
 void QueuedListEvents::areaEnds(std::int64_t files, std::int64_t kilobytes) {

@@ -1,7 +1,7 @@
 // The list's parts told to the forms of the list that worker threads write: each part is
 // copied once as it is told, since what it refers to is the list's own and changes with the
 // next record, and handed over some hundreds at a time to every form, so that the queue costs
-// little against the formatting it moves off the list's thread.
+// little against the formatting it moves off the list's thread. The files go packed.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +35,8 @@ class QueuedListEvents : public ListEvents {
   void footerLine(std::string_view line) override;
 
  private:
+  class PackedFiles;
+  struct Stage;
   struct Batch;
   Batch& batch();
 
@@ -43,6 +45,7 @@ class QueuedListEvents : public ListEvents {
     ListEvents* target;
   };
   std::vector<Listener> listeners_;
+  std::unique_ptr<Stage> stage_;
   std::unique_ptr<Batch> batch_;
 };
 
