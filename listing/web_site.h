@@ -23,6 +23,7 @@ namespace listing {
 inline constexpr std::size_t kRowsPerPage = 2000;
 inline constexpr std::size_t kNewestFiles = 1000;
 inline constexpr std::size_t kRowsPerShard = 10000;
+static_assert(kRowsPerShard >= kRowsPerPage, "a shard holds at least a page");
 
 class WebSite : public ListEvents {
  public:
