@@ -365,9 +365,9 @@ void WebSite::file(const ListedFile& listed) {
   // A row a line of the text, name and description parted by a tab; the line ends are
   // continued in the script's string, so that the file keeps a row a line too.
   if (shard_.empty()) {
-    // Made at the size of the last shard, which the next is as a rule, and handed to the
-    // writer whole when it ends.
-    shard_.reserve(shardBytes_);
+    // Made at the most a shard takes as a rule, of which only what is written takes
+    // memory, and handed to the writer whole when it ends.
+    shard_.reserve(kShardBytes);
     shard_ += "vornShard(";
     shard_ += std::to_string(shards_ + 1);
     shard_ += ",\"";
@@ -458,22 +458,28 @@ void WebSite::endPage(bool more) {
     shardRows_ += rows_;
   }
   rows_ = 0;
-  // A shard ends at a page's end, before the next page could take it past its rows.
-  if (kRowsPerShard - shardRows_ < kRowsPerPage) endShard();
+  // A shard ends at a page's end, before the next page could take it past its rows, or past
+  // its bytes were the next like this one: long descriptions make long rows.
+  std::size_t added = shard_.size() - shardAtPageEnd_;
+  shardAtPageEnd_ = shard_.size();
+  if (kRowsPerShard - shardRows_ < kRowsPerPage || shard_.size() + added > kShardBytes) {
+    endShard();
+  }
 }
 
 // Shards of many rows make few files, each of which costs its creation tonight and its
-// removal with tomorrow's site whatever its size; a shard is at most a few pages, so that
-// the first results of a search still come from the first one loaded.
+// removal with tomorrow's site whatever its size; a shard is at most a few pages and about a
+// megabyte, so that the first results of a search still come from the first one loaded and
+// the shards on their way to the disk take little memory.
 void WebSite::endShard() {
   if (shardRows_ == 0) return;
   ++shards_;
   shard_ += "\",[";
   shard_ += shardPages_;
   shard_ += "]);\n";
-  shardBytes_ = shard_.size();
   write("search/" + areaStem(shards_) + ".js", std::move(shard_));
   shard_.clear();
+  shardAtPageEnd_ = 0;
   shardPages_.clear();
   shardRows_ = 0;
 }

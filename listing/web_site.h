@@ -24,6 +24,8 @@ inline constexpr std::size_t kRowsPerPage = 2000;
 inline constexpr std::size_t kNewestFiles = 1000;
 inline constexpr std::size_t kRowsPerShard = 10000;
 static_assert(kRowsPerShard >= kRowsPerPage, "a shard holds at least a page");
+// A shard takes no page more that would take it past these bytes, if like the last one.
+inline constexpr std::size_t kShardBytes = 1536 * 1024;
 
 class WebSite : public ListEvents {
  public:
@@ -88,14 +90,14 @@ class WebSite : public ListEvents {
   std::vector<std::string> headerLines_;  // the header file, as the board keeps it
   std::string footerText_;
   std::string grandTotals_;
-  std::string dirName_;         // of the area being written
-  std::string title_;           // its pages' title, as markup
-  std::string heading_;         // and heading
-  std::string page_;            // the page being written
-  std::size_t rows_ = 0;        // on the page being written
-  std::string shard_;           // the search index's script since the last shard was written
-  std::size_t shardBytes_ = 0;  // in the last one
-  std::string shardPages_;      // which page each of them is on: [area,page,rows],...
+  std::string dirName_;             // of the area being written
+  std::string title_;               // its pages' title, as markup
+  std::string heading_;             // and heading
+  std::string page_;                // the page being written
+  std::size_t rows_ = 0;            // on the page being written
+  std::string shard_;               // the search index's script since the last shard was written
+  std::size_t shardAtPageEnd_ = 0;  // bytes of shard_ when the last page ended
+  std::string shardPages_;          // which page each of them is on: [area,page,rows],...
   std::size_t shardRows_ = 0;
   int shards_ = 0;  // written
   std::int64_t order_ = 0;

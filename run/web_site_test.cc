@@ -226,6 +226,34 @@ TEST(WebSite, ALargeAreaIsSplitIntoPages) {
   EXPECT_FALSE(std::filesystem::exists(board.dir / "www/search/0003.js"));
 }
 
+// Rows as long as a board's texts make them (a full description and nine extended lines)
+// end a shard at each page, before it would grow to several megabytes.
+TEST(WebSite, LongRowsMakeShardsOfFewerPages) {
+  Board board;
+  writeSiteBoard(board);
+  std::vector<fixture::FileEntry> games;
+  for (int i = 0; i < 4001; ++i) {
+    std::string name = "L" + std::to_string(i) + ".ZIP";
+    games.push_back({paddedName(name), name + " " + std::string(60, 'd'), 0, 0, 4096, "Sam",
+                     "01/01/96", fixture::dayOf(1996, 1, 1), 0});
+  }
+  board.dirFile("GAMES.DIR", games);
+  board.extended({std::vector<std::string>(9, std::string(50, 'x'))});
+  ASSERT_EQ(board.runWithConfig({"--web=" + board.dir / "www"}).code, 0);
+  const char* const tails[] = {"\",[[1,1,4],[2,1,2000]]);\n", "\",[[2,2,2000]]);\n",
+                               "\",[[2,3,1]]);\n"};
+  for (int shard = 1; shard <= 3; ++shard) {
+    std::string name = "search/000" + std::to_string(shard) + ".js";
+    std::string text = site(board, name);
+    std::string tail = tails[shard - 1];
+    ASSERT_GE(text.size(), tail.size()) << name;
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << name;
+    EXPECT_LE(text.size(), listing::kShardBytes) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(board.dir / "www/search/0004.js"));
+  EXPECT_NE(site(board, "search/index.js").find("window.vornShards=3;"), std::string::npos);
+}
+
 // The site replaces yesterday's whole, and only a site of vorn's own: a directory holding
 // other files is never replaced. A run that ends early, or is killed, leaves the old site.
 TEST(WebSite, TheSiteIsReplacedWhole) {
