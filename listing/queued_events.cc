@@ -44,9 +44,6 @@ void put(char*& at, const CountedString<N>& text) {
 // A batch's files, packed: each text only as long as it is.
 class QueuedListEvents::PackedFiles {
  public:
-  /// What the list's thread packs into first, in its own cache, and streams on at a time.
-  static constexpr std::size_t kStaged = 4096;
-
   PackedFiles() : bytes_(new char[kFileBytesABatch]), room_(kFileBytesABatch) {}
 
   /// Whole lines of memory at the end, written past the caches where the processor can: a
@@ -114,6 +111,8 @@ class QueuedListEvents::PackedFiles {
 // Where the list's thread packs each file before it goes on to the batch: it stays in that
 // thread's cache, and goes on in whole lines of 64 bytes.
 struct QueuedListEvents::Stage {
+  // What the list's thread packs in its own cache before the whole lines of it go on.
+  static constexpr std::size_t kStaged = 4096;
   // One file at its longest, as Batch::pack() puts it: every text full, every extended line.
   static constexpr std::size_t kLongest = [] {
     hostfiles::FileRecord r;
@@ -124,12 +123,12 @@ struct QueuedListEvents::Stage {
            putSize(std::uint8_t{}) + hostfiles::kMaxExtendedLines * putSize(CountedString<50>());
   }();
 
-  alignas(64) std::array<char, PackedFiles::kStaged + kLongest> bytes;
+  alignas(64) std::array<char, kStaged + kLongest> bytes;
   std::size_t used = 0;
 
   /// Room for one more file at its longest.
   char* room(PackedFiles& to) {
-    if (used >= PackedFiles::kStaged) {
+    if (used >= kStaged) {
       std::size_t lines = used & ~std::size_t{63};
       to.stream(bytes.data(), lines);
       std::memmove(bytes.data(), bytes.data() + lines, used - lines);

@@ -57,10 +57,10 @@ int main(int argc, char** argv) {
   // the console's lines would land in the list.
   platform::openStandardStreams();
   platform::installBreakHandler();
-  // The site's threads make and drop texts of a megabyte or more, a page or a search shard
-  // each. Left to itself the allocator gives such blocks back to the kernel when they are
-  // freed, and takes them anew for the next one, and the kernel clears every page it hands
-  // out: tens of thousands of page faults a night. Kept, they are reused; the run is short.
+  // The site's threads make and drop texts of hundreds of kilobytes and more, a page or a
+  // search shard each. Left to itself the allocator gives such blocks back to the kernel when
+  // they are freed and takes them anew for the next, and the kernel clears every page it
+  // hands out: thousands of page faults a night. Kept, they are reused.
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
   // The long options whole (their paths may be long), the DOS parameters cut at 255
