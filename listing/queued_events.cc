@@ -39,6 +39,22 @@ void put(char*& at, const CountedString<N>& text) {
   at += 1 + text.size();
 }
 
+// Each field of a file's record, in the order they are packed: the packing, the unpacking and
+// the longest a packed file can be all go by it.
+template <typename Record, typename Visit>
+constexpr void eachField(Record& record, Visit&& visit) {
+  visit(record.FileName);
+  visit(record.Description);
+  visit(record.Cost);
+  visit(record.Downloads);
+  visit(record.LastBlockBytes);
+  visit(record.BlockCount);
+  visit(record.Uploader);
+  visit(record.DateText);
+  visit(record.UploadDay);
+  visit(record.ExtendedIndex);
+}
+
 }  // namespace
 
 // A batch's files, packed: each text only as long as it is.
@@ -115,12 +131,11 @@ struct QueuedListEvents::Stage {
   static constexpr std::size_t kStaged = 4096;
   // One file at its longest, as Batch::pack() puts it: every text full, every extended line.
   static constexpr std::size_t kLongest = [] {
-    hostfiles::FileRecord r;
-    return putSize(true) + putSize(std::uint16_t{}) + putSize(true) + putSize(r.FileName) +
-           putSize(r.Description) + putSize(r.Cost) + putSize(r.Downloads) +
-           putSize(r.LastBlockBytes) + putSize(r.BlockCount) + putSize(r.Uploader) +
-           putSize(r.DateText) + putSize(r.UploadDay) + putSize(r.ExtendedIndex) +
-           putSize(std::uint8_t{}) + hostfiles::kMaxExtendedLines * putSize(CountedString<50>());
+    std::size_t longest = putSize(true) + putSize(std::uint16_t{}) + putSize(true);
+    hostfiles::FileRecord record;
+    eachField(record, [&](const auto& field) { longest += putSize(field); });
+    return longest + putSize(std::uint8_t{}) +
+           hostfiles::kMaxExtendedLines * putSize(CountedString<50>());
   }();
 
   alignas(64) std::array<char, kStaged + kLongest> bytes;
@@ -178,16 +193,7 @@ struct QueuedListEvents::Batch {
     put(at, file.online);
     put(at, file.kilobytes);
     put(at, file.markedNew);
-    put(at, record.FileName);
-    put(at, record.Description);
-    put(at, record.Cost);
-    put(at, record.Downloads);
-    put(at, record.LastBlockBytes);
-    put(at, record.BlockCount);
-    put(at, record.Uploader);
-    put(at, record.DateText);
-    put(at, record.UploadDay);
-    put(at, record.ExtendedIndex);
+    eachField(record, [&](const auto& field) { put(at, field); });
     put(at, static_cast<std::uint8_t>(file.extendedLines.size()));
     for (const CountedString<50>& line : file.extendedLines) put(at, line);
     stage.done(at);
@@ -217,16 +223,7 @@ struct QueuedListEvents::Batch {
             in.take(file.online);
             in.take(file.kilobytes);
             in.take(file.markedNew);
-            in.take(record.FileName);
-            in.take(record.Description);
-            in.take(record.Cost);
-            in.take(record.Downloads);
-            in.take(record.LastBlockBytes);
-            in.take(record.BlockCount);
-            in.take(record.Uploader);
-            in.take(record.DateText);
-            in.take(record.UploadDay);
-            in.take(record.ExtendedIndex);
+            eachField(record, [&](auto& field) { in.take(field); });
             std::uint8_t count = 0;
             in.take(count);
             for (std::uint8_t l = 0; l < count; ++l) in.take(lines[l]);
