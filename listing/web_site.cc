@@ -260,7 +260,8 @@ int WebSite::create(platform::HostFiles& files, std::string_view path) {
   if (int error = directory_.begin(files, resolved.path); error != 0) return error;
   writer_.emplace();
   for (const char* sub : {"/area", "/search"}) {
-    if (int error = files.makeDirectory(directory_.path() + sub); error != 0) return error;
+    // As mkdir(1) would make it there.
+    if (int error = files.makeDirectory(directory_.path() + sub, 0777); error != 0) return error;
   }
   std::uint16_t today = todayDayNumber();
   std::uint16_t back = settings_.markNewFiles ? settings_.newFileDays : kNewDaysByDefault;
@@ -593,7 +594,7 @@ void WebSite::finish() {
   writeSearchIndex();
   write("site.css", std::string(kPageStyle) + std::string(kSiteStyle));
   write("site.js", std::string(kSiteScript));
-  write(platform::kSiteMarker, "A web site written by vorn, which replaces it whole.\n");
+  write(platform::kSiteMarker, std::string(platform::kSiteMarkerText));
   writer_->finish();
 }
 

@@ -37,6 +37,8 @@ class WebSite : public ListEvents {
   void finish();
   /// The new site in place of the old one: 0 or the DOS error number.
   int install() { return directory_.install(); }
+  /// Yesterday's site, put aside by install(), removed.
+  void discardPrevious() { directory_.discardPrevious(); }
 
   void defaultHeader(const hostfiles::HostMainRecord& host) override;
   void headerLine(std::string_view line) override;

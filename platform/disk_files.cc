@@ -1,7 +1,6 @@
 #include "platform/disk_files.h"
 
 #include <fcntl.h>
-#include <ftw.h>
 #include <linux/fs.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
@@ -18,6 +17,7 @@
 #include "platform/dos_error.h"
 #include "platform/retrying.h"
 #include "platform/signal_state.h"
+#include "platform/tree_walk.h"
 #include "platform/worker_thread.h"
 
 namespace platform {
@@ -202,35 +202,23 @@ int DiskFiles::removeLinux(const std::string& linuxPath) {
   return ::unlink(linuxPath.c_str()) == 0 ? 0 : dosErrorOf(errno);
 }
 
-int DiskFiles::makeDirectory(const std::string& linuxPath) {
+int DiskFiles::makeDirectory(const std::string& linuxPath, unsigned mode) {
   paths()->forget();
-  if (mkdir(linuxPath.c_str(), 0755) == 0) return 0;
+  if (mkdir(linuxPath.c_str(), static_cast<mode_t>(mode)) == 0) return 0;
   return errno == EEXIST ? kNameTaken : dosErrorOf(errno);
 }
-
-namespace {
-
-// Where nftw's callback, which takes no state of its own, puts what it finds.
-thread_local std::vector<std::string>* treeFiles = nullptr;
-thread_local std::vector<std::string>* treeDirectories = nullptr;
-
-}  // namespace
 
 void DiskFiles::removeTree(const std::string& linuxPath) {
   paths()->forget();
   std::vector<std::string> files, directories;
-  treeFiles = &files;
-  treeDirectories = &directories;
-  nftw(
-      linuxPath.c_str(),
-      [](const char* path, const struct stat*, int type, struct FTW*) {
-        // A link is removed itself: FTW_PHYS never follows one. Directories come after what
-        // they hold.
-        (type == FTW_DP ? treeDirectories : treeFiles)->emplace_back(path);
-        return 0;
-      },
-      16, FTW_DEPTH | FTW_PHYS);
-  treeFiles = treeDirectories = nullptr;
+  // A link is removed itself, never followed. Directories come after what they hold.
+  walkTree(linuxPath, [&](const std::string& path, const struct stat& st) {
+    (S_ISDIR(st.st_mode) ? directories : files).push_back(path);
+    return true;
+  });
+  struct stat root {};
+  if (lstat(linuxPath.c_str(), &root) != 0) return;
+  (S_ISDIR(root.st_mode) ? directories : files).push_back(linuxPath);
   // Freeing a large file's blocks waits on the disk (for a discard, where the file system
   // sends them), and the disk takes several such waits at once: the files of a site go on
   // a few threads.
@@ -293,9 +281,13 @@ bool DiskFiles::linkIfHolding(File& from, File& to, const std::string& relative,
   struct stat st {};
   // Another owner, or another name of it, could change the new directory's file after the
   // run: only a file of this user's, writable by no one else, is taken.
-  bool fit = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
-             st.st_nlink == 1 && (st.st_mode & 07022) == 0 &&
-             st.st_size == static_cast<off_t>(bytes.size()) && holds(old, bytes);
+  // And of the group a file made there would have, which a web server may read it through.
+  struct stat into {};
+  bool fit = fstat(fd, &st) == 0 && fstat(to.descriptor(), &into) == 0 &&
+             st.st_gid == ((into.st_mode & S_ISGID) != 0 ? into.st_gid : getegid()) &&
+             S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_nlink == 1 &&
+             (st.st_mode & 07022) == 0 && st.st_size == static_cast<off_t>(bytes.size()) &&
+             holds(old, bytes);
   if (!fit ||
       linkat(from.descriptor(), relative.c_str(), to.descriptor(), relative.c_str(), 0) != 0) {
     return false;

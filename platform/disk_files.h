@@ -34,7 +34,7 @@ class DiskFiles final : public HostFiles {
   int rename(const std::string& from, const std::string& to) override;
   int exchange(const std::string& one, const std::string& other) override;
   int removeLinux(const std::string& linuxPath) override;
-  int makeDirectory(const std::string& linuxPath) override;
+  int makeDirectory(const std::string& linuxPath, unsigned mode) override;
   void removeTree(const std::string& linuxPath) override;
   int openDirectory(const std::string& linuxPath, File& out) override;
   bool linkIfHolding(File& from, File& to, const std::string& relative,

@@ -22,6 +22,9 @@ std::string reasonNotCreatable(const std::string& path) {
   if (stat(directory.c_str(), &st) != 0) return std::strerror(errno);
   if (!S_ISDIR(st.st_mode)) return std::strerror(ENOTDIR);
   if (access(directory.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && st.st_uid != geteuid()) {
+    return "a symbolic link of another user's, which vorn does not follow";
+  }
   if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
   if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return "not a regular file";
   struct statfs system {};

@@ -81,18 +81,20 @@ class HostFiles {
   /// The two entries swap places in one step; kCannotExchange where the file system cannot.
   virtual int exchange(const std::string& one, const std::string& other) = 0;
   virtual int removeLinux(const std::string& linuxPath) = 0;
-  /// kNameTaken when something stands there.
-  virtual int makeDirectory(const std::string& linuxPath) = 0;
+  /// Made with the mode as the umask leaves it (and the parent's set-group-ID group, as
+  /// mkdir makes it); kNameTaken when something stands there.
+  virtual int makeDirectory(const std::string& linuxPath, unsigned mode) = 0;
   /// The directory and everything below it; links are removed, never followed.
   virtual void removeTree(const std::string& linuxPath) = 0;
   /// The directory at the Linux path opened (its own name no link), for a sync of its file
   /// system later or for files below it: 0 or the DOS error number.
   virtual int openDirectory(const std::string& linuxPath, File& out) = 0;
   /// Where the file at the relative path below the open directory `from` (no link followed
-  /// on the way) holds just `bytes`, belongs to this user, may be written by no one else and
-  /// has no other name, it gets the same relative name below the open directory `to`, where
-  /// nothing has it yet: true. Otherwise nothing is done: false. For a file of a directory
-  /// replaced as a whole that is the same as the one it replaces.
+  /// on the way) holds just `bytes`, belongs to this user and to the group a file made in
+  /// `to` would have, may be written by no one else and has no other name, it gets the same
+  /// relative name below the open directory `to`, where nothing has it yet: true. Otherwise nothing
+  /// is done: false. For a file of a directory replaced as a whole that is the same as the one it
+  /// replaces.
   virtual bool linkIfHolding(File& from, File& to, const std::string& relative,
                              std::string_view bytes) = 0;
   /// Every file of the file system the open directory is on, on the disk. A failure to write

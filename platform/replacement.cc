@@ -40,25 +40,20 @@ long runOfTemporary(std::string_view rest) {
   return std::strtol(std::string(rest.substr(0, dash)).c_str(), nullptr, 10);
 }
 
-// A target that is a link leads to the file replaced, in the directory that file lies in:
-// target and old become that file's. Someone else's link would lead this run's write
-// wherever they chose: as the kernel's protected_symlinks does in shared directories, only
-// a link of this user's, or of the directory's owner, is followed (else 5).
-int followOwnLink(std::string& target, struct stat& old) {
-  if (!S_ISLNK(old.st_mode)) return 0;
-  struct stat directory {};
-  if (old.st_uid != geteuid() &&
-      (stat(linuxDirectoryOf(target).c_str(), &directory) != 0 || old.st_uid != directory.st_uid)) {
-    return 5;
-  }
-  char* real = realpath(target.c_str(), nullptr);
-  if (real == nullptr) return dosErrorOf(errno);
-  target = real;
-  std::free(real);
-  return stat(target.c_str(), &old) == 0 ? 0 : dosErrorOf(errno);
-}
-
 }  // namespace
+
+int followOwnLink(std::string& linuxPath) {
+  struct stat st {};
+  if (lstat(linuxPath.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+  // Someone else's link would lead this run's write wherever they chose, whoever owns the
+  // directory it lies in.
+  if (st.st_uid != geteuid()) return 5;
+  char* real = realpath(linuxPath.c_str(), nullptr);
+  if (real == nullptr) return dosErrorOf(errno);
+  linuxPath = real;
+  std::free(real);
+  return 0;
+}
 
 std::string temporaryName(const std::string& directory, const std::string& base, int attempt) {
   return directory + "/." + base + ".vorn-" + std::to_string(getpid()) + "-" +
@@ -91,7 +86,8 @@ int Replacement::begin(HostFiles& files, std::string_view hostPath, File& out, u
   struct stat old {};
   bool replacing = lstat(target.c_str(), &old) == 0;
   if (replacing) {
-    if (int error = followOwnLink(target, old); error != 0) return error;
+    if (int error = followOwnLink(target); error != 0) return error;
+    if (stat(target.c_str(), &old) != 0) return dosErrorOf(errno);
     if (!S_ISREG(old.st_mode)) return 5;
   }
   std::string base = target.substr(target.rfind('/') + 1);

@@ -11,6 +11,11 @@ namespace platform {
 
 class HostFiles;
 
+/// Where a Linux path that may be a symbolic link leads: a link of this user's own is
+/// followed to what it leads to; anybody else's is refused, whoever owns the directory it
+/// lies in. 0 (the path changed only where it was a link), or the DOS error number.
+int followOwnLink(std::string& linuxPath);
+
 /// The fresh name, beside a target named base, under which this run writes its successor:
 /// ".base.vorn-PID-N", N counting the tries at a name that is free.
 std::string temporaryName(const std::string& directory, const std::string& base, int attempt);

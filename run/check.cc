@@ -160,9 +160,7 @@ void checkSite(Check& check, const std::string& webSiteName) {
   std::string base = site.path.substr(site.path.rfind('/') + 1);
   require(check, platform::linuxDirectoryOf(site.path) + "/." + base + ".vorn-new",
           platform::FileUse::create, "The web site");
-  if (site.error == 0 && !platform::replaceableSite(site.path)) {
-    check.problem("The web site's directory holds files vorn did not make: " + site.path);
-  }
+  check.part([&] { requireReplaceableSite(check.files(), webSiteName); });
 }
 
 // The archiver is started through the command interpreter, as the run starts it.

@@ -423,22 +423,6 @@ TEST(EndToEnd, AListThatIsALinkStaysALink) {
   EXPECT_NE(fixture::readFile(board.dir / "public/allfiles.txt").find("TOOLS   .ZIP"),
             std::string::npos);
   EXPECT_EQ(fixture::leftoversIn(board.dir / "public"), std::vector<std::string>{});
-
-  // The same link made by another user, in a directory of this one's, is not followed.
-  if (geteuid() != 0) GTEST_SKIP() << "only the superuser can give a link to another user";
-  ASSERT_EQ(lchown(board.c("BBS/ALLFILES.TXT").c_str(), 4242, 4242), 0);
-  fixture::writeFile(board.dir / "public/allfiles.txt", "last night's list");
-  for (bool asPage : {false, true}) {
-    board.config({"C:\\BBS", asPage ? "C:\\BBS\\OTHER.TXT" : "C:\\BBS\\ALLFILES.TXT", "", "",
-                  "C:\\BBS\\AREAS.DAT"});
-    std::map<std::string, std::string> before = fixture::treeOf(board.dir.path());
-    std::vector<std::string> args;
-    if (asPage) args.push_back("--html=C:\\BBS\\ALLFILES.TXT");
-    result = board.runWithConfig(args);
-    EXPECT_EQ(result.code, 5) << result.err;
-    EXPECT_NE(result.err.find("access denied"), std::string::npos) << result.err;
-    EXPECT_EQ(fixture::treeOf(board.dir.path()), before) << asPage;
-  }
 }
 
 TEST(EndToEnd, ListOnAFullDiskLeavesTheOldListWhole) {

@@ -122,6 +122,67 @@ TEST(Outputs, NoOutputIsAFileTheRunUses) {
   }
 }
 
+// Each output named by a link in a directory of its own: a link of the running user's is
+// followed, and the file (or the site's directory) it leads to replaced; anybody else's is
+// refused with run-time error 5 whoever owns the directory, sticky or not, and what it
+// leads to is left as it was.
+TEST(Outputs, OnlyTheRunningUsersOwnLinksAreFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "only the superuser can give links to another user";
+  constexpr uid_t kOther = 4242;
+  const char* outputs[] = {"the list", "--utf8", "--html", "--web"};
+  for (const char* output : outputs) {
+    for (uid_t directoryOwner : {geteuid(), kOther}) {
+      for (bool sticky : {false, true}) {
+        for (uid_t linkOwner : {geteuid(), kOther}) {
+          Board board;
+          writeBoard(board);
+          std::string shared = board.dir / "shared";
+          std::filesystem::create_directory(shared);
+          ASSERT_EQ(chown(shared.c_str(), directoryOwner, directoryOwner), 0);
+          ASSERT_EQ(chmod(shared.c_str(), sticky ? 01777 : 0755), 0);
+          bool site = std::string(output) == "--web";
+          std::string target = board.dir / (site ? "real-site" : "real.txt");
+          if (site) {
+            std::filesystem::create_directory(target);
+          } else {
+            fixture::writeFile(target, "what the link leads to");
+          }
+          std::string link = shared + "/out";
+          ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+          ASSERT_EQ(lchown(link.c_str(), linkOwner, linkOwner), 0);
+          std::vector<std::string> config = kConfig;
+          config[5] = config[6] = config[7] = "";
+          std::vector<std::string> args{"/CC:\\BBS\\VORN.CFG"};
+          if (std::string(output) == "the list") {
+            config[1] = link;
+          } else {
+            args.push_back(std::string(output) + "=" + link);
+          }
+          board.config(config);
+          std::map<std::string, std::string> before = fixture::treeOf(board.dir.path());
+          fixture::RunResult result = board.run(args);
+          std::string at = std::string(output) + ", directory of " +
+                           std::to_string(directoryOwner) + (sticky ? ", sticky" : "") +
+                           ", link of " + std::to_string(linkOwner);
+          if (linkOwner == geteuid()) {
+            EXPECT_EQ(result.code, 0) << at << "\n" << result.err;
+            EXPECT_TRUE(site ? std::filesystem::exists(target + "/index.html")
+                             : fixture::readFile(target) != "what the link leads to")
+                << at;
+            struct stat st {};
+            EXPECT_TRUE(lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) << at;
+          } else {
+            EXPECT_EQ(result.code, 5) << at << "\n" << result.err;
+            EXPECT_TRUE(says(result, "a symbolic link of another user's")) << at << result.err;
+            // Last night's list stands where a copy was refused.
+            EXPECT_EQ(fixture::treeOf(board.dir.path()), before) << at;
+          }
+        }
+      }
+    }
+  }
+}
+
 // The areas' .DIRs are not looked at one by one before the run: which file each is, is told
 // by the look that opens it. Only a .DIR whose name is alike an output's is looked at first.
 TEST(Outputs, AreaDirsAreComparedWhenOpened) {
@@ -194,6 +255,32 @@ TEST(Outputs, TheSitesSyncAnswersForEveryPage) {
   EXPECT_EQ(opened, made + 1);
   EXPECT_GT(firstPage, opened);
   EXPECT_GT(synced, lastPage);
+}
+
+// Yesterday's site is removed only once the list, the last output, is in place: the removal
+// takes as long as the old site has files, and a run killed during it has put every output
+// in place already.
+TEST(Outputs, YesterdaysSiteGoesAfterTheLastOutputIsInPlace) {
+  Board board;
+  writeBoard(board);
+  board.config({"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "", "", "C:\\BBS\\AREAS.DAT", "", "", ""});
+  std::vector<std::string> args{"/CC:\\BBS\\VORN.CFG", "--web=" + board.dir / "www",
+                                "--utf8=" + board.dir / "list.utf8"};
+  ASSERT_EQ(board.run(args).code, 0);
+  fixture::FaultyFiles files;
+  ASSERT_EQ(board.runInProcess(files, args).code, 0);
+  const std::vector<std::string>& asked = files.requests();
+  long exchanged = -1, listRenamed = -1, removed = -1;
+  for (long i = 0; i < static_cast<long>(asked.size()); ++i) {
+    const std::string& request = asked[static_cast<std::size_t>(i)];
+    if (request.starts_with("exchange ")) exchanged = i;
+    if (request.starts_with("rename ") && request.ends_with("/ALLFILES.TXT")) listRenamed = i;
+    if (exchanged >= 0 && request.starts_with("remove tree ")) removed = i;
+  }
+  ASSERT_GE(exchanged, 0);
+  EXPECT_GT(listRenamed, exchanged);
+  EXPECT_GT(removed, listRenamed);
+  EXPECT_EQ(fixture::leftoversIn(board.dir.path()), std::vector<std::string>{});
 }
 
 // The least limit on the address space, in kilobytes, under which vorn starts at all.

@@ -214,11 +214,7 @@ struct ListCopies {
       listeners.add(pageWorker.emplace(), page);
     }
     if (!settings.webSiteName.empty()) {
-      platform::HostPath path = files.resolve(settings.webSiteName);
-      if (path.error == 0 && !platform::replaceableSite(path.path)) {
-        platform::fatalError("The web site's directory holds files vorn did not make.",
-                             platform::namedPath(files, settings.webSiteName));
-      }
+      requireReplaceableSite(files, settings.webSiteName);
       created(site.create(files, settings.webSiteName), settings.webSiteName);
       listeners.add(siteWorker.emplace(), site);
     }
@@ -362,6 +358,9 @@ int compileList(Run& run, hostfiles::RecordFile& hostMain,
         {"the list", settings.listFileName.str(), [&list] { return list.install(); }});
   }
   run.replaced = installOutputs(run.files, outputs);
+  // Only now, the signals let through again: the old site's removal takes as long as it
+  // has files, and a run killed meanwhile leaves it for the next run to remove.
+  copies.site.discardPrevious();
   run.listBytes = list.bytesWritten();
   hostMain.close();
   extended.file.close();

@@ -5,9 +5,12 @@
 
 #include "base/ascii.h"
 #include "hostfiles/record_file.h"
+#include "platform/directory_replacement.h"
 #include "platform/file_problem.h"
 #include "platform/files.h"
 #include "platform/host_files.h"
+#include "platform/process.h"
+#include "platform/replacement.h"
 #include "post/dir_update.h"
 #include "run/board_files.h"
 
@@ -139,6 +142,19 @@ std::optional<std::string> fileClash(platform::HostFiles& disk, const RunFiles& 
     }
   }
   return std::nullopt;
+}
+
+void requireReplaceableSite(platform::HostFiles& disk, const std::string& siteName) {
+  platform::HostPath site = disk.resolve(siteName);
+  if (site.error != 0) return;  // making it fails with its own reason
+  if (platform::followOwnLink(site.path) != 0) {
+    platform::ioFailure(
+        5, "creating " + platform::fileProblem(disk, siteName, platform::FileUse::create, 5));
+  }
+  if (std::optional<std::string> problem = platform::siteProblem(site.path)) {
+    platform::fatalError("The web site's directory holds files vorn did not make.",
+                         platform::namedPath(disk, siteName) + ": " + *problem);
+  }
 }
 
 std::optional<std::string> areaDirClash(platform::HostFiles& disk, const hostfiles::AreaEntry& area,

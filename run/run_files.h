@@ -55,6 +55,11 @@ using ExistingOutputs = std::vector<IdentifiedFile>;
 std::optional<std::string> fileClash(platform::HostFiles& disk, const RunFiles& files,
                                      ExistingOutputs* existing = nullptr);
 
+/// The site's directory is one the run may replace (platform::siteProblem): a link of
+/// another user's there ends the run as run-time error 5, a directory of anything else as
+/// the fatal error that says so.
+void requireReplaceableSite(platform::HostFiles& disk, const std::string& siteName);
+
 /// The clash of an area's .DIR, open, with an output the run writes; none when there is none.
 std::optional<std::string> areaDirClash(platform::HostFiles& disk, const hostfiles::AreaEntry& area,
                                         const hostfiles::HostMainRecord& host,

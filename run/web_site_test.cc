@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -282,6 +283,112 @@ TEST(WebSite, TheSiteIsReplacedWhole) {
   EXPECT_EQ(fixture::readFile(board.dir / "mine/precious.txt"), "the sysop's own");
   result = board.run({"--check", "/CC:\\BBS\\VORN.CFG", "--web=" + board.dir / "mine"});
   EXPECT_EQ(result.code, 1);
+}
+
+// What makes a directory a site of vorn's is a marker that only vorn could have written: a
+// regular file of the running user's, writable by no one else, holding vorn's words. One
+// planted by another user, or a site holding another user's file, is refused, and nothing
+// of it is removed or changed, also in a shared sticky directory.
+TEST(WebSite, OnlyASiteOfTheUsersOwnIsReplaced) {
+  if (geteuid() != 0) GTEST_SKIP() << "only the superuser can give files to another user";
+  constexpr uid_t kOther = 4242;
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& site)> plant;
+  };
+  auto marker = [](const std::string& site) { return site + "/.vorn-site"; };
+  const Case cases[] = {
+      {"an empty marker of another user's, a third user's file beside it",
+       [&](const std::string& site) {
+         fixture::writeFile(marker(site), "");
+         ASSERT_EQ(chown(marker(site).c_str(), kOther, kOther), 0);
+         fixture::writeFile(site + "/theirs.txt", "a third user's");
+         ASSERT_EQ(chown((site + "/theirs.txt").c_str(), kOther + 1, kOther + 1), 0);
+       }},
+      {"vorn's words in a marker of another user's",
+       [&](const std::string& site) {
+         fixture::writeFile(marker(site), "A web site written by vorn, which replaces it whole.\n");
+         ASSERT_EQ(chown(marker(site).c_str(), kOther, kOther), 0);
+       }},
+      {"a marker of the user's own that others may write",
+       [&](const std::string& site) {
+         fixture::writeFile(marker(site), "A web site written by vorn, which replaces it whole.\n");
+         ASSERT_EQ(chmod(marker(site).c_str(), 0666), 0);
+       }},
+      {"a marker of the user's own with other words",
+       [&](const std::string& site) { fixture::writeFile(marker(site), "anything"); }},
+      {"a marker that is a link to vorn's",
+       [&](const std::string& site) {
+         ASSERT_EQ(symlink((site + "/../www/.vorn-site").c_str(), marker(site).c_str()), 0);
+       }},
+      {"yesterday's site with another user's file in it",
+       [&](const std::string& site) {
+         std::filesystem::remove_all(site);
+         std::filesystem::copy(std::filesystem::path(site).parent_path() / "www", site,
+                               std::filesystem::copy_options::recursive);
+         fixture::writeFile(site + "/area/theirs.html", "another user's");
+         ASSERT_EQ(chown((site + "/area/theirs.html").c_str(), kOther, kOther), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    Board board;
+    writeSiteBoard(board);
+    ASSERT_EQ(board.runWithConfig({"--web=" + board.dir / "www"}).code, 0);
+    std::string shared = board.dir / "shared";
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    c.plant(shared);
+    struct stat before {};
+    ASSERT_EQ(stat(shared.c_str(), &before), 0);
+    std::map<std::string, std::string> tree = fixture::treeOf(board.dir.path());
+    for (bool check : {false, true}) {
+      std::vector<std::string> args{"/CC:\\BBS\\VORN.CFG", "--web=" + shared};
+      if (check) args.insert(args.begin(), "--check");
+      fixture::RunResult result = board.run(args);
+      EXPECT_EQ(result.code, 1) << c.what << (check ? " (check)" : "") << "\n" << result.err;
+      EXPECT_TRUE(fixture::says(result, "The web site's directory holds files vorn did not make."))
+          << c.what << "\n"
+          << result.err;
+      EXPECT_EQ(fixture::treeOf(board.dir.path()), tree) << c.what;
+    }
+    struct stat after {};
+    ASSERT_EQ(stat(shared.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode) << c.what;
+    EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
+  }
+}
+
+// A web server that reads the site through its group reads tonight's as it read last
+// night's: the replaced directory keeps the mode (set-group-ID and sticky bits included),
+// owner and group of the one it replaces, and what is made in it takes its group. A first
+// site is made as mkdir makes a directory there.
+TEST(WebSite, TheSitesDirectoryKeepsItsModeOwnerAndGroup) {
+  Board board;
+  writeSiteBoard(board);
+  std::string www = board.dir / "www";
+  // The umask of the nightly job that made it.
+  mode_t mask = umask(027);
+  fixture::RunResult first = board.runWithConfig({"--web=" + www});
+  umask(mask);
+  ASSERT_EQ(first.code, 0) << first.err;
+  struct stat st {};
+  ASSERT_EQ(stat(www.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0750u);
+  gid_t group = geteuid() == 0 ? 4243 : getegid();
+  uid_t owner = geteuid();
+  ASSERT_EQ(chown(www.c_str(), owner, group), 0);
+  for (mode_t mode : {02750, 03775, 0700}) {
+    ASSERT_EQ(chmod(www.c_str(), mode), 0);
+    ASSERT_EQ(board.runWithConfig({"--web=" + www}).code, 0);
+    ASSERT_EQ(stat(www.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+    EXPECT_EQ(st.st_uid, owner);
+    EXPECT_EQ(st.st_gid, group);
+    struct stat page {};
+    ASSERT_EQ(stat((www + "/area/0001.html").c_str(), &page), 0);
+    EXPECT_EQ(page.st_gid, (mode & S_ISGID) != 0 ? group : getegid()) << std::oct << mode;
+  }
+  EXPECT_EQ(fixture::leftoversIn(board.dir.path()), std::vector<std::string>{});
 }
 
 // The files of yesterday's site that tonight's would write byte for byte are kept, shared

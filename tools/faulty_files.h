@@ -122,9 +122,9 @@ class FaultyFiles final : public platform::HostFiles, private platform::FileFaul
     note("remove", linuxPath);
     return disk_.removeLinux(linuxPath);
   }
-  int makeDirectory(const std::string& linuxPath) override {
+  int makeDirectory(const std::string& linuxPath, unsigned mode) override {
     note("make directory", linuxPath);
-    return disk_.makeDirectory(linuxPath);
+    return disk_.makeDirectory(linuxPath, mode);
   }
   void removeTree(const std::string& linuxPath) override {
     note("remove tree", linuxPath);
