@@ -122,6 +122,142 @@ TEST(Outputs, NoOutputIsAFileTheRunUses) {
   }
 }
 
+// A file the board offers for download is no output's, however the output is named: as
+// the file, as a link or a second name of it, through "..", by its DOS name in either case,
+// or as a new name in the download directory. The run and --check refuse it naming both,
+// and nothing changes.
+TEST(Outputs, NoOutputIsAFileTheBoardOffers) {
+  const std::string forms[] = {
+      "@/c/FILES/UTILS/tools.zip",             // the Linux name
+      "C:\\FILES\\UTILS\\TOOLS.ZIP",           // the DOS name
+      "c:\\files\\utils\\tools.zip",           // in lower case
+      "C:\\FILES\\NEW\\..\\UTILS\\TOOLS.ZIP",  // through ..
+      "@/soft.zip",                            // a link to it
+      "@/hard.zip",                            // a second name of it
+      "C:\\FILES\\UTILS\\NEWNAME.TXT",         // a new name beside it
+  };
+  const char* outputs[] = {"the list", "--utf8", "--html", "--web", "the archive"};
+  for (const char* output : outputs) {
+    for (const std::string& form : forms) {
+      // Line 7 holds 50 characters: too few for the test's Linux paths.
+      if (std::string(output) == "the archive" && form[0] == '@') continue;
+      Board board;
+      writeBoard(board);
+      std::filesystem::create_directories(board.c("FILES/NEW"));
+      ASSERT_EQ(symlink(board.c("FILES/UTILS/tools.zip").c_str(), (board.dir / "soft.zip").c_str()),
+                0);
+      ASSERT_EQ(link(board.c("FILES/UTILS/tools.zip").c_str(), (board.dir / "hard.zip").c_str()),
+                0);
+      std::string path = form[0] == '@' ? board.dir.path() + form.substr(1) : form;
+      std::vector<std::string> config = kConfig;
+      std::vector<std::string> args{"/CC:\\BBS\\VORN.CFG"};
+      if (std::string(output) == "the list") {
+        config[1] = path;
+      } else if (std::string(output) == "the archive") {
+        config[6] = path;
+      } else {
+        args.push_back(std::string(output) + "=" + path);
+      }
+      board.config(config);
+      std::map<std::string, std::string> before = fixture::treeOf(board.dir.path());
+      std::string at = std::string(output) + " as " + form;
+      for (bool check : {false, true}) {
+        std::vector<std::string> run = args;
+        if (check) run.insert(run.begin(), "--check");
+        fixture::RunResult result = board.run(run);
+        EXPECT_EQ(result.code, 1) << at << (check ? " (check)" : "") << "\n" << result.err;
+        EXPECT_TRUE(says(result, "An output of the run is a file the run uses.")) << at;
+        EXPECT_TRUE(says(result, "(the download directory of UTILS.DIR)")) << at << result.err;
+        EXPECT_EQ(fixture::treeOf(board.dir.path()), before) << at;
+      }
+    }
+  }
+}
+
+// The site's directory is replaced with all it holds: no other output may lie in it, nor
+// may it hold a file the run reads, a download directory or the working directory. The run
+// and --check refuse each before anything is written.
+TEST(Outputs, NothingElseOfTheRunLiesInTheSite) {
+  struct Case {
+    const char* what;
+    std::string site;  // @ for the board's Linux directory
+    std::vector<std::string> args;
+    std::vector<std::string> config;  // lines that differ from the board's
+    const char* named;
+    std::string cwd = "@";  // where the run is started
+  };
+  const Case cases[] = {
+      {"the web page in it", "@/www", {"--html=@/www/index.html"}, {}, "(the web page) lies in"},
+      {"the UTF-8 copy below it",
+       "@/www",
+       {"--utf8=@/www/area/files.txt"},
+       {},
+       "(the UTF-8 copy) lies in"},
+      {"the list in it",
+       "C:\\BBS\\LISTS",
+       {},
+       {"", "C:\\BBS\\LISTS\\ALLFILES.TXT"},
+       "(the list) lies in"},
+      {"the archive in it",
+       "C:\\BBS\\LISTS",
+       {},
+       {"", "", "", "", "", "", "C:\\BBS\\LISTS\\A.ZIP"},
+       "(the archive) lies in"},
+      {"the swap file in it: the working directory",
+       "@/www",
+       {},
+       {},
+       "(the swap file) lies in",
+       "@/www"},
+      {"the .BKP in it: the data directory", "C:\\BBS\\DATA", {}, {}, "lies in"},
+      {"the board's files in it", "C:\\BBS", {}, {}, "lies in"},
+      {"a download directory in it",
+       "C:\\FILES",
+       {},
+       {"", "", "", "", "", "", "", ""},
+       "(the download directory of UTILS.DIR)"},
+      {"the working directory in it, nothing else",
+       "@/www",
+       {},
+       {},
+       "holds the working directory",
+       "@/www/area"},
+  };
+  for (const Case& c : cases) {
+    Board board;
+    writeBoard(board);
+    auto at = [&](std::string path) {
+      std::size_t mark = path.find('@');
+      return mark == std::string::npos ? path : path.replace(mark, 1, board.dir.path());
+    };
+    std::filesystem::create_directories(board.dir / "www/area");
+    std::filesystem::create_directories(board.c("BBS/LISTS"));
+    std::vector<std::string> config = kConfig;
+    for (std::size_t i = 0; i < c.config.size(); ++i) {
+      if (!c.config[i].empty()) config[i] = c.config[i];
+    }
+    // No archiver where only the working directory is asked about.
+    if (std::string(c.named).find("working directory") != std::string::npos) {
+      config[5] = config[6] = "";
+    }
+    board.config(config);
+    std::vector<std::string> args{"/CC:\\BBS\\VORN.CFG", "--web=" + at(c.site)};
+    for (const std::string& arg : c.args) args.push_back(at(arg));
+    std::map<std::string, std::string> before = fixture::treeOf(board.dir.path());
+    for (bool check : {false, true}) {
+      std::vector<std::string> run = args;
+      if (check) run.insert(run.begin(), "--check");
+      fixture::RunResult result =
+          fixture::runProgram(VORN_BINARY, at(c.cwd), run, board.environment());
+      std::string where = std::string(c.what) + (check ? " (check)" : "");
+      EXPECT_EQ(result.code, 1) << where << "\n" << result.err;
+      EXPECT_TRUE(says(result, "An output of the run is a file the run uses.")) << where;
+      EXPECT_TRUE(says(result, c.named)) << where << "\n" << result.err;
+      EXPECT_EQ(fixture::treeOf(board.dir.path()), before) << where;
+    }
+  }
+}
+
 // Each output named by a link in a directory of its own: a link of the running user's is
 // followed, and the file (or the site's directory) it leads to replaced; anybody else's is
 // refused with run-time error 5 whoever owns the directory, sticky or not, and what it

@@ -1,9 +1,15 @@
 #include "run/run_files.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
+#include <map>
 
 #include "base/ascii.h"
+#include "base/file_name.h"
 #include "hostfiles/record_file.h"
 #include "platform/directory_replacement.h"
 #include "platform/file_problem.h"
@@ -76,6 +82,164 @@ std::optional<std::string> bothOnStandardOutput(const std::vector<RunFile>& outp
   return std::nullopt;
 }
 
+// A directory as the file system knows it.
+struct DirectoryKey {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const DirectoryKey&) const = default;
+};
+
+std::optional<DirectoryKey> keyOf(const std::string& linuxPath) {
+  struct stat st {};
+  if (stat(linuxPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  return DirectoryKey{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+std::string realPath(const std::string& linuxPath) {
+  char* real = realpath(linuxPath.c_str(), nullptr);
+  if (real == nullptr) return "";
+  std::string path = real;
+  std::free(real);
+  return path;
+}
+
+// The directories a file at the Linux path is in: the one its name lies in and, where the
+// name is a link, the one it leads into.
+std::vector<std::string> directoriesOf(const std::string& linuxPath) {
+  std::vector<std::string> found{platform::linuxDirectoryOf(linuxPath)};
+  std::string real = realPath(linuxPath);
+  if (!real.empty()) found.push_back(platform::linuxDirectoryOf(real));
+  return found;
+}
+
+// The directory is the one of key or lies somewhere below it; one not there yet is where
+// its nearest parent that is there lies.
+bool atOrBelow(std::string directory, const DirectoryKey& key) {
+  std::string real;
+  while ((real = realPath(directory)).empty()) {
+    if (directory == "/" || directory == ".") return false;
+    directory = platform::linuxDirectoryOf(directory);
+  }
+  for (;; real = platform::linuxDirectoryOf(real)) {
+    if (keyOf(real) == key) return true;
+    if (real == "/") return false;
+  }
+}
+
+struct KnownDirectory {
+  const RunFile* file;
+  std::string linuxPath;
+  DirectoryKey key;
+};
+
+std::vector<KnownDirectory> downloadDirectoriesOf(platform::HostFiles& disk,
+                                                  const std::vector<RunFile>& directories) {
+  std::vector<KnownDirectory> found;
+  for (const RunFile& directory : directories) {
+    platform::HostPath resolved = disk.resolve(directory.hostPath);
+    if (resolved.error != 0) continue;
+    std::optional<DirectoryKey> key = keyOf(resolved.path);
+    if (!key) continue;
+    bool known = std::any_of(found.begin(), found.end(),
+                             [&](const KnownDirectory& d) { return d.key == *key; });
+    if (!known) found.push_back({&directory, resolved.path, *key});
+  }
+  return found;
+}
+
+// The name under which the directory holds the inode, if it does.
+std::optional<std::string> nameOfInode(const std::string& directory, ino_t inode) {
+  DIR* d = opendir(directory.c_str());
+  if (d == nullptr) return std::nullopt;
+  std::optional<std::string> name;
+  while (dirent* entry = readdir(d)) {
+    if (entry->d_ino == inode) {
+      name = entry->d_name;
+      break;
+    }
+  }
+  closedir(d);
+  return name;
+}
+
+std::string placedLine(platform::HostFiles& disk, const RunFile& file, std::string_view how,
+                       const RunFile& other) {
+  return platform::namedPath(disk, file.hostPath) + " (" + file.role + ") " + std::string(how) +
+         " " + platform::namedPath(disk, other.hostPath) + " (" + other.role + ")";
+}
+
+// A file the board offers its callers is no output's to replace, nor is a new name beside
+// them.
+std::optional<std::string> downloadClash(platform::HostFiles& disk, const RunFiles& files) {
+  std::vector<KnownDirectory> downloads = downloadDirectoriesOf(disk, files.downloadDirectories);
+  if (downloads.empty()) return std::nullopt;
+  for (const RunFile& output : files.outputs) {
+    if (output.hostPath == "-") continue;
+    platform::HostPath resolved = disk.resolve(output.hostPath);
+    if (resolved.error != 0) continue;
+    for (const std::string& directory : directoriesOf(resolved.path)) {
+      std::optional<DirectoryKey> key = keyOf(directory);
+      for (const KnownDirectory& download : downloads) {
+        if (key == download.key) return placedLine(disk, output, "lies in", *download.file);
+      }
+    }
+    // Another name of one of their files.
+    struct stat st {};
+    if (stat(resolved.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink < 2) {
+      continue;
+    }
+    for (const KnownDirectory& download : downloads) {
+      if (download.key.device != static_cast<std::uint64_t>(st.st_dev)) continue;
+      if (std::optional<std::string> name = nameOfInode(download.linuxPath, st.st_ino)) {
+        return placedLine(disk, output, "is " + *name + " of", *download.file);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// The site is replaced with everything in it: nothing else of the run's may lie there.
+std::optional<std::string> siteClash(platform::HostFiles& disk, const RunFiles& files) {
+  auto site = std::find_if(files.outputs.begin(), files.outputs.end(),
+                           [](const RunFile& output) { return output.directory; });
+  if (site == files.outputs.end()) return std::nullopt;
+  platform::HostPath resolved = disk.resolve(site->hostPath);
+  std::string path = resolved.path;
+  // Another user's link is refused as the site is made.
+  if (resolved.error != 0 || platform::followOwnLink(path) != 0) return std::nullopt;
+  std::optional<DirectoryKey> key = keyOf(path);
+  if (!key) return std::nullopt;
+  std::map<std::string, bool> below;  // of each directory looked at
+  auto inSite = [&](const std::string& directory) {
+    auto [at, added] = below.try_emplace(directory, false);
+    if (added) at->second = atOrBelow(directory, *key);
+    return at->second;
+  };
+  for (const RunFile& output : files.outputs) {
+    if (&output == &*site || output.hostPath == "-") continue;
+    platform::HostPath place = disk.resolve(output.hostPath);
+    if (place.error != 0) continue;
+    for (const std::string& directory : directoriesOf(place.path)) {
+      if (inSite(directory)) return placedLine(disk, output, "lies in", *site);
+    }
+  }
+  for (const RunFile& input : files.inputs) {
+    platform::HostPath place = disk.resolve(input.hostPath);
+    if (place.error != 0) continue;
+    for (const std::string& directory : directoriesOf(place.path)) {
+      if (inSite(directory)) return placedLine(disk, *site, "holds", input);
+    }
+  }
+  for (const KnownDirectory& download : downloadDirectoriesOf(disk, files.downloadDirectories)) {
+    if (inSite(download.linuxPath)) return placedLine(disk, *site, "holds", *download.file);
+  }
+  if (atOrBelow(".", *key)) {
+    return platform::namedPath(disk, site->hostPath) + " (" + site->role +
+           ") holds the working directory";
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 RunFile areaDirFile(const hostfiles::AreaEntry& area, const hostfiles::HostMainRecord& host) {
@@ -100,13 +264,22 @@ RunFiles runFilesOf(const RunSettings& settings, const hostfiles::HostMainRecord
   input("the areas file", settings.areasFileName.view());
   input("the header file", settings.headerFileName.view());
   input("the footer file", settings.footerFileName.view());
-  for (const hostfiles::AreaEntry& area : areas) files.inputs.push_back(areaDirFile(area, host));
+  for (const hostfiles::AreaEntry& area : areas) {
+    files.inputs.push_back(areaDirFile(area, host));
+    std::string_view download = base::splitLast(area.DownloadPath.view()).directory;
+    if (!download.empty()) {
+      files.downloadDirectories.push_back(
+          {"the download directory of " + joinText({area.DirName, ".DIR"}).str(),
+           std::string(download)});
+    }
+  }
   // "-", standard output: where an empty line 2 sends the list, and --utf8=- or --html=-
   // a copy.
   output("the list", settings.listFileName.empty() ? "-" : settings.listFileName.view());
   output("the UTF-8 copy", settings.utf8CopyName);
   output("the web page", settings.webPageName);
   output("the web site", settings.webSiteName);
+  if (!settings.webSiteName.empty()) files.outputs.back().directory = true;
   if (settings.compressList) {
     output("the archive", settings.archiveName.view());
     output("the swap file", "VORNSWAP.$$$", false);
@@ -141,7 +314,8 @@ std::optional<std::string> fileClash(platform::HostFiles& disk, const RunFiles& 
       }
     }
   }
-  return std::nullopt;
+  if (std::optional<std::string> download = downloadClash(disk, files)) return download;
+  return siteClash(disk, files);
 }
 
 void requireReplaceableSite(platform::HostFiles& disk, const std::string& siteName) {

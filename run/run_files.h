@@ -22,11 +22,16 @@ struct RunFile {
   /// An area's .DIR: the run opens each one as it lists its area, and the open's own look
   /// at the file tells which file it is; see fileClash.
   bool areaDir = false;
+  /// The web site: a directory, replaced with everything in it.
+  bool directory = false;
 };
 
 struct RunFiles {
   std::vector<RunFile> inputs;
   std::vector<RunFile> outputs;
+  /// The areas' download directories, whose files the board offers its callers: no output
+  /// lies in one or is one of their files by another name.
+  std::vector<RunFile> downloadDirectories;
 };
 
 /// An area's .DIR as a file of the run's.
@@ -46,8 +51,11 @@ struct IdentifiedFile {
 /// compared with once it is open.
 using ExistingOutputs = std::vector<IdentifiedFile>;
 
-/// The first output that is an input or another output, said in one line naming both; none
-/// when they all lie apart. Paths are compared by where they lie (directory and name) and,
+/// The first output that is an input or another output, lies in a download directory or is
+/// a file of one by another name (a hard link), lies in the web site's directory (which the
+/// run replaces with everything in it), or a site's directory that holds an input, a
+/// download directory or the working directory: said in one line naming both; none when
+/// they all lie apart. Paths are compared by where they lie (directory and name) and,
 /// where both follow links, by the file they lead to (device and inode). Given existing,
 /// the areas' .DIRs are compared here only by where they lie, unless a name there is alike:
 /// which file each leads to is left for areaDirClash, with the outputs put in existing (they
