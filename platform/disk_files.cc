@@ -31,6 +31,8 @@ int openFlags(Access access) {
       return O_WRONLY;
     case Access::readWrite:
       return O_RDWR;
+    case Access::append:
+      return O_WRONLY | O_APPEND;
   }
   return O_RDONLY;
 }

@@ -115,6 +115,16 @@ void File::startWriteback(std::int64_t offset, std::size_t count) {
   }
 }
 
+File::Writers File::otherWriters() {
+  // A read lease is granted only while nothing else holds the file open for writing, and is
+  // let go at once: an open for writing meanwhile would have to wait for it.
+  if (fcntl(fd_, F_SETLEASE, F_RDLCK) == 0) {
+    fcntl(fd_, F_SETLEASE, F_UNLCK);
+    return Writers::none;
+  }
+  return errno == EAGAIN ? Writers::some : Writers::unknown;
+}
+
 bool File::sync() { return !failsNow(FileOperation::sync) && fsync(fd_) == 0; }
 
 void copyPermissions(int fd, const struct stat& from) {

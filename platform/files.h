@@ -17,7 +17,8 @@ namespace platform {
 
 class FlushBehind;
 
-enum class Access { read, write, readWrite };
+/// append: every write goes onto the end of the file as it is then, whoever else writes it.
+enum class Access { read, write, readWrite, append };
 
 /// Permission bits of a created file: the board's files as the umask allows, or readable
 /// by this user only (the swap file holds the program's memory image).
@@ -92,6 +93,11 @@ class File {
   const FileStamp& stampAtOpen() const { return atOpen_; }
   /// Forces the written data to the disk.
   bool sync();
+  /// Whether any other open description of the file, in this process or another, may write
+  /// it: no, yes, or unknown where the system cannot tell (a file of another user's, a file
+  /// system without leases). Asked of a file opened for reading only.
+  enum class Writers { none, some, unknown };
+  Writers otherWriters();
   /// Starts putting the bytes written at offset on the disk, without waiting for them: a
   /// sync() later then waits only for what is still on its way, the more so as the file is
   /// also forced to the disk now and then behind the writing (flushBehindWith). Nothing for a

@@ -1,5 +1,6 @@
 #include "post/dir_update.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -25,6 +26,10 @@ namespace {
 // a .DIR that the board keeps changing under it before it leaves the .DIR alone.
 constexpr std::chrono::milliseconds kLockWait{5000};
 constexpr int kCopyAttempts = 3;
+// How often, and how far apart, yesterday's .DIR is looked at for records the board wrote
+// into it after the last look before the rename: two seconds at most.
+constexpr int kLateLooks = 200;
+constexpr int kLateLookPause = 10;  // milliseconds
 
 std::int32_t archiveSize(platform::HostFiles& files, std::string_view archiveName) {
   platform::File archive;
@@ -184,6 +189,54 @@ Copy copyUntilSettled(platform::HostFiles& files, hostfiles::RecordFile& dir,
   }
 }
 
+// The new .DIR as records the board wrote late go onto its end: opened while it is still the
+// .BKP, and locked, so that a run waiting to update the .DIR next waits for these too.
+platform::File openForLateRecords(platform::HostFiles& files, const DirFiles& names) {
+  platform::File late;
+  if (int error = files.open(names.backupPath, platform::Access::append, late); error != 0) {
+    platform::ioFailure(error, "opening " + platform::fileProblem(files, names.backupPath,
+                                                                  platform::FileUse::write, error));
+  }
+  files.lockFile(late);
+  return late;
+}
+
+// The board appends to the .DIR by name and takes no lock: a record it wrote between the
+// last look at the .DIR and the rename went into yesterday's file, which the run still holds
+// open. Whatever that holds past the records copied goes onto the end of the new .DIR, and
+// it is looked at again until nobody can write it any more, or, where the system cannot
+// tell, until a look after a pause finds nothing new.
+void carryLateRecords(platform::HostFiles& files, hostfiles::RecordFile& old, platform::File& late,
+                      const DirFiles& names, std::int64_t copied) {
+  constexpr std::int64_t kRecord = hostfiles::kFileRecordSize;
+  std::array<std::uint8_t, hostfiles::kFileRecordSize * 64> records{};
+  bool paused = false;
+  for (int look = 0; look < kLateLooks; ++look) {
+    platform::File::Writers writers = old.file().otherWriters();
+    std::int64_t length = old.file().length();
+    std::int64_t whole = length > copied ? copied + (length - copied) / kRecord * kRecord : copied;
+    if (whole > copied) {
+      std::size_t want =
+          static_cast<std::size_t>(std::min<std::int64_t>(whole - copied, records.size()));
+      long got = old.file().readAt(copied, records.data(), want);
+      if (got != static_cast<long>(want) || late.write(records.data(), want) != want) {
+        platform::ioFailure(
+            101, platform::failedWhile(&files, "appending to", names.dirPath, 101, errno));
+      }
+      copied += static_cast<std::int64_t>(want);
+      paused = false;
+      continue;
+    }
+    bool partial = length > copied;  // a record the board is writing still
+    if (!partial && (writers == platform::File::Writers::none ||
+                     (writers == platform::File::Writers::unknown && paused))) {
+      return;
+    }
+    files.sleepFor(kLateLookPause);
+    paused = true;
+  }
+}
+
 void reportCopy(console::Console& console, const Copy& copy) {
   for (int n = 0; n < copy.found; ++n) console.pipeWrite("|15Found!  |09Updating record.\r\n");
   if (copy.found == 0) {
@@ -229,12 +282,21 @@ void updateDirEntry(console::Console& console, platform::HostFiles& files,
   console.writeHostText(entryFileName);
   console.writeString(": ");
   Entry entry = entryFor(files, entryFileName);
-  reportCopy(console, copyUntilSettled(files, dir, backup, names, settings, entry));
+  Copy copy = copyUntilSettled(files, dir, backup, names, settings, entry);
+  reportCopy(console, copy);
 
   // The .BKP reaches the disk before it takes the .DIR's place in one rename, so that the
   // .DIR is at every moment either the old one or the whole new one. The lock goes with
-  // the old .DIR, once the new one is in place.
+  // the old .DIR, once the new one is in place and holds what the board wrote meanwhile.
+  platform::File late = openForLateRecords(files, names);
   backup.commit();
+  carryLateRecords(files, dir, late, names,
+                   static_cast<std::int64_t>(copy.records) *
+                       static_cast<std::int64_t>(hostfiles::kFileRecordSize));
+  if (!late.sync()) {
+    platform::ioFailure(101, platform::failedWhile(&files, "writing", names.dirPath, 101, errno));
+  }
+  late.close();
   dir.close();
 }
 
