@@ -225,6 +225,10 @@ TEST(Packing, FailedArchiverRunsLeaveTheDirUntouched) {
   }
 }
 
+// What the .DIR update needs is looked at before the list goes in place: a .DIR that cannot
+// be read or written, or whose last record is cut short, ends the run with last night's list
+// beside it. Only what the archiver leaves, or not, is known after: such a failure ends with
+// a code of its own and says that the list is new.
 TEST(Packing, BadDirUpdates) {
   struct Case {
     const char* name;
@@ -234,8 +238,16 @@ TEST(Packing, BadDirUpdates) {
     std::string message;
   };
   const Case cases[] = {
-      {"archive missing after a run that succeeded", "true", [](Board&) {}, 2,
-       "Searching for ALLFILES.ZIP: \n"},
+      {"archive missing after a run that succeeded", "true", [](Board&) {}, 7,
+       "The list and its copies are new all the same: ALLFILES.TXT."},
+      {"an archiver line of NUL bytes", std::string(4, '\0'), [](Board&) {}, 1,
+       "The archiver cannot be run."},
+      {"the archive's directory missing", "zip -q -j",
+       [](Board& b) {
+         b.config({"C:\\BBS", "ALLFILES.TXT", "", "", "C:\\BBS\\AREAS.DAT", "zip -q -j",
+                   "C:\\NO\\ALLFILES.ZIP", "NEWFILES.DIR"});
+       },
+       1, "The archive cannot be written."},
       {".DIR not a multiple of 146", "zip -q -j",
        [](Board& b) { writeDir(b, storedEntry("A.ZIP", "a") + "partial"); }, 100,
        "Runtime error 100."},
@@ -259,9 +271,18 @@ TEST(Packing, BadDirUpdates) {
     c.damage(board);
     std::string before =
         std::filesystem::is_regular_file(board.c("BBS/DATA/NEWFILES.DIR")) ? dirBytes(board) : "";
+    std::string lastNight = "last night's list";
+    fixture::writeFile(board.dir / "ALLFILES.TXT", lastNight);
     fixture::RunResult result = board.runWithConfig({});
     EXPECT_EQ(result.code, c.code) << c.name << "\n" << result.out;
-    EXPECT_TRUE(says(result, c.message)) << c.name << "\n" << result.out;
+    EXPECT_TRUE(says(result, c.message)) << c.name << "\n" << result.out << result.err;
+    EXPECT_EQ(fixture::readFile(board.dir / "ALLFILES.TXT") != lastNight, c.code == 7) << c.name;
+    // --check finds the same.
+    fixture::RunResult check = board.run({"--check", "/CC:\\BBS\\VORN.CFG"});
+    EXPECT_EQ(check.code, c.code == 7 ? 0 : 1) << c.name << "\n" << check.err;
+    if (c.code != 7) {
+      EXPECT_TRUE(says(check, c.message)) << c.name << "\n" << check.err;
+    }
     if (!before.empty()) {
       EXPECT_EQ(dirBytes(board), before) << c.name;
     }
@@ -549,7 +570,7 @@ TEST(Packing, RunsUpdatingOneDirTakeTurns) {
     int heldTries;  // -1: held all along
     int code;
     milliseconds waited;
-  } cases[] = {{3, 0, milliseconds(150)}, {-1, 1, milliseconds(5000)}};
+  } cases[] = {{3, 0, milliseconds(150)}, {-1, 7, milliseconds(5000)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.heldTries);
     Board board;
@@ -566,6 +587,9 @@ TEST(Packing, RunsUpdatingOneDirTakeTurns) {
       EXPECT_EQ(record(dirBytes(board), 0), before);
     } else {
       EXPECT_TRUE(says(result, "NEWFILES.DIR is being updated by another run.")) << result.out;
+      // The list went in place before the .DIR's lock was waited for.
+      EXPECT_TRUE(says(result, "The list and its copies are new all the same: ALLFILES.TXT."))
+          << result.err;
       EXPECT_EQ(dirBytes(board), before);
     }
     EXPECT_FALSE(exists(board.c("BBS/DATA/NEWFILES.BKP")));

@@ -25,6 +25,7 @@
 #include "post/dir_update.h"
 #include "run/board_files.h"
 #include "run/config.h"
+#include "run/post_steps.h"
 #include "run/run_files.h"
 
 namespace run {
@@ -157,6 +158,13 @@ void checkAreas(Check& check, Board& board) {
 // list's.
 void checkSite(Check& check, const std::string& webSiteName) {
   platform::HostPath site = check.files().resolve(webSiteName);
+  if (site.error != 0) {
+    // As the run finds it when it makes the site.
+    check.problem("Runtime error " + std::to_string(site.error) + ".",
+                  "creating " + platform::fileProblem(check.files(), webSiteName,
+                                                      platform::FileUse::create, site.error));
+    return;
+  }
   std::string base = site.path.substr(site.path.rfind('/') + 1);
   require(check, platform::linuxDirectoryOf(site.path) + "/." + base + ".vorn-new",
           platform::FileUse::create, "The web site");
@@ -173,28 +181,13 @@ void checkArchiving(Check& check, const RunSettings& settings) {
                   (comspec != nullptr ? " (COMSPEC)" : "") + ": " +
                   platform::dosErrorText(resolved.error != 0 ? resolved.error : 2));
   }
-  if (!programFound(settings.archiverCommand.view())) {
+  // A NUL byte in it is a problem of its own (postStepChecks).
+  if (settings.archiverCommand.view().find('\0') == std::string_view::npos &&
+      !programFound(settings.archiverCommand.view())) {
     check.problem(joinText({"The archiver is not on PATH: ", settings.archiverCommand}).str());
   }
-  require(check, settings.archiveName, platform::FileUse::create, "The archive");
   // The program's image goes to the swap file in the current directory while it runs.
   require(check, "VORNSWAP.$$$", platform::FileUse::create, "The swap file");
-}
-
-void checkDirUpdate(Check& check, const Board& board) {
-  post::DirFiles dir = post::dirFilesOf(board.settings, board.host);
-  require(check, dir.dirPath, platform::FileUse::write, dir.dirName.view());
-  // Its records are copied into the .BKP: a partial one ends the update as it would.
-  check.part([&] {
-    hostfiles::RecordFile records;
-    if (int error =
-            hostfiles::openHostFile(check.files(), records, dir.workingDirectory, dir.dirName,
-                                    hostfiles::kFileRecordSize, hostfiles::kShareReading);
-        error == 0) {
-      readAll(records, hostfiles::kFileRecordSize);
-    }
-  });
-  require(check, dir.backupPath, platform::FileUse::create, "The .BKP beside it");
 }
 
 void checkOutputs(Check& check, const Board& board) {
@@ -226,7 +219,9 @@ void checkOutputs(Check& check, const Board& board) {
     }
   }
   if (settings.compressList) checkArchiving(check, settings);
-  if (settings.updateDir) checkDirUpdate(check, board);
+  for (const std::function<void()>& step : postStepChecks(files, settings, board.host)) {
+    check.part(step);
+  }
 }
 
 // Every file the run would read, and every place it would write, looked at in turn.

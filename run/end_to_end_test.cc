@@ -585,6 +585,34 @@ TEST(EndToEnd, CheckReadsEverythingAndWritesNothing) {
        "file ends inside a record",
        {},
        100},
+      {"a web site whose parent is missing",
+       [](Board&) {},
+       {"--web=C:\\NO\\SUCH\\SITE"},
+       1,
+       "Runtime error 3. creating C:\\NO\\SUCH\\SITE (@/NO/SUCH/SITE): No such file or "
+       "directory (no directory @/NO)",
+       {},
+       3},
+      {"a web site named in a download directory",
+       [](Board&) {},
+       {"--web=C:\\FILES\\UTILS\\SITE"},
+       1,
+       "An output of the run is a file the run uses. C:\\FILES\\UTILS\\SITE "
+       "(@/FILES/UTILS/SITE) (the web site) lies in C:\\FILES\\UTILS\\ (@/FILES/UTILS) (the "
+       "download directory of UTILS.DIR)",
+       {},
+       1},
+      {"an archiver line of NUL bytes",
+       [](Board& b) {
+         b.config({"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "", "", "C:\\BBS\\AREAS.DAT",
+                   std::string(4, '\0'), "C:\\BBS\\ALLFILES.ZIP", "NEWFILES.DIR"});
+       },
+       {},
+       1,
+       "The archiver cannot be run. line 6 of the configuration holds a NUL byte, which would end "
+       "the command short",
+       {},
+       1},
       {"a FIFO as the .DIR to update",
        [](Board& b) {
          std::filesystem::remove(b.c("BBS/DATA/NEWFILES.DIR"));
@@ -592,8 +620,8 @@ TEST(EndToEnd, CheckReadsEverythingAndWritesNothing) {
        },
        {},
        1,
-       "NEWFILES.DIR cannot be written. C:\\BBS\\DATA\\NEWFILES.DIR (@/BBS/DATA/NEWFILES.DIR): "
-       "not a regular file",
+       "An error occurred reading NEWFILES.DIR . C:\\BBS\\DATA\\NEWFILES.DIR "
+       "(@/BBS/DATA/NEWFILES.DIR): not a regular file",
        {},
        1},
       {"a command interpreter that is not there",

@@ -117,9 +117,12 @@ TEST(FaultInjection, EveryFailingFileOperationLeavesOldOrNewFiles) {
       writeBoard, runInProcess,
       [&](Board& board, const Fault& fault, int code, const std::string& at) {
         EXPECT_TRUE(code == 1 || code == 2 || code == 3 || code == 4 || code == 5 || code == 100 ||
-                    code == 101)
+                    code == 101 || code == 7)
             << at << ": exit code " << code;
         std::string list = board.list();
+        // A failure after the outputs went in place says so by its code; any other leaves
+        // last night's list.
+        EXPECT_EQ(code == 7, list == newList) << at << ": exit code " << code;
         std::string dir = fixture::readFile(board.c("BBS/DATA/NEWFILES.DIR"));
         EXPECT_TRUE(list == oldList || list == newList) << at;
         EXPECT_TRUE(dir == oldDir || dir == newDir) << at;

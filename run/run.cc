@@ -43,6 +43,7 @@
 #include "run/config.h"
 #include "run/long_options.h"
 #include "run/outputs.h"
+#include "run/post_steps.h"
 #include "run/run_files.h"
 #include "run/switches.h"
 #include "tagger/tagger.h"
@@ -351,6 +352,8 @@ int compileList(Run& run, hostfiles::RecordFile& hostMain,
 
   list.finish();
   copies.finish();
+  // What the archiver and the .DIR update need, while a failure still leaves last night's.
+  for (const std::function<void()>& check : postStepChecks(run.files, settings, run.host)) check();
   std::vector<FinishedOutput> outputs;
   copies.addTo(outputs, settings);
   if (!settings.listFileName.empty()) {
@@ -466,6 +469,21 @@ int packAndReport(Run& run, int childOutputFd, const std::vector<std::string>& l
   return 0;
 }
 
+// A failure of a step after the outputs took their places: its error, and which outputs it
+// leaves new.
+struct FailedAfterOutputs {
+  std::optional<platform::FatalError> fatal;
+  std::optional<platform::IoError> io;
+  std::string written;
+};
+
+std::string newOutputsLine(const Run& run) {
+  std::string names;
+  for (const std::string& name : run.replaced) names += (names.empty() ? "" : ", ") + name;
+  if (names.empty()) return "The list went to standard output whole.";
+  return "The list and its copies are new all the same: " + names + ".";
+}
+
 int runSequence(console::Console& console, platform::HostFiles& files, const Parameters& parameters,
                 const ListCopyNames& copies) {
   console.clearScreen();
@@ -496,7 +514,13 @@ int runSequence(console::Console& console, platform::HostFiles& files, const Par
   std::vector<platform::DirectoryLock> locks = lockOutputDirectories(console, files, settings);
   requireFilesApart(run, areas);
   int childOutputFd = compileList(run, hostMain, areas);
-  return packAndReport(run, childOutputFd, leftOut, started);
+  try {
+    return packAndReport(run, childOutputFd, leftOut, started);
+  } catch (const platform::FatalError& fatal) {
+    throw FailedAfterOutputs{fatal, std::nullopt, newOutputsLine(run)};
+  } catch (const platform::IoError& error) {
+    throw FailedAfterOutputs{std::nullopt, error, newOutputsLine(run)};
+  }
 }
 
 // DOS's "insufficient memory": what a run ends with when memory runs out, or anything else
@@ -565,6 +589,18 @@ int mainProgram(console::Console& console, platform::HostFiles& files, const Par
     }
   } catch (const platform::ProcessEnd& end) {
     code = end.code;
+  } catch (const FailedAfterOutputs& after) {
+    platform::BreakChecksMasked lastWords;
+    if (after.fatal) {
+      console::showFatalError(console, after.fatal->message, after.fatal->detail);
+    } else {
+      reportRuntimeError(console, after.io->code, after.io->detail);
+    }
+    console.errorLines(true);
+    console.writeHostText(after.written);
+    console.writeLineEnd();
+    console.errorLines(false);
+    code = kFailedAfterOutputs;
   } catch (const platform::FatalError& fatal) {
     platform::BreakChecksMasked lastWords;
     console::showFatalError(console, fatal.message, fatal.detail);

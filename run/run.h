@@ -29,6 +29,9 @@ int mainProgram(console::Console& console, platform::HostFiles& files, const Par
 
 /// The list was written but packing it failed (the .DIR then not updated).
 constexpr int kPackingFailed = 6;
+/// The list and its copies went in place, then a step after them (the archiver's start, the
+/// .DIR's entry) failed: the error's own lines, then one that says the outputs are new.
+constexpr int kFailedAfterOutputs = 7;
 
 /// "vorn 7.0Γ" and a line end, in UTF-8; in ASCII ("vorn 7.0G") for a locale without it.
 std::string versionLine(bool eightBit = false);

@@ -1,0 +1,70 @@
+#include "run/post_steps.h"
+
+#include <string>
+
+#include "hostfiles/file_record.h"
+#include "hostfiles/record_file.h"
+#include "hostfiles/share_mode.h"
+#include "platform/file_problem.h"
+#include "platform/process.h"
+#include "post/dir_update.h"
+
+namespace run {
+
+std::vector<std::function<void()>> postStepChecks(platform::HostFiles& files,
+                                                  const RunSettings& settings,
+                                                  const hostfiles::HostMainRecord& host) {
+  std::vector<std::function<void()>> checks;
+  if (settings.compressList) {
+    checks.emplace_back([&settings] {
+      if (settings.archiverCommand.view().find('\0') != std::string_view::npos) {
+        platform::fatalError("The archiver cannot be run.",
+                             "line 6 of the configuration holds a NUL byte, which would end the "
+                             "command short");
+      }
+    });
+    checks.emplace_back([&files, &settings] {
+      if (std::optional<std::string> problem =
+              platform::fileUnusable(files, settings.archiveName, platform::FileUse::create)) {
+        platform::fatalError("The archive cannot be written.", *problem);
+      }
+    });
+  }
+  // A list on standard output gets no entry: the step only says so.
+  if (settings.updateDir && !settings.listFileName.empty()) {
+    post::DirFiles dir = post::dirFilesOf(settings, host);
+    checks.emplace_back([&files, dir] {
+      if (!files.writable(dir.dirPath)) {
+        platform::fatalError(
+            joinText({"An error occurred writing ", dir.dirName, " ."}),
+            platform::fileProblem(files, dir.dirPath, platform::FileUse::write, 5));
+      }
+    });
+    // Its records are copied into the .BKP: a partial one ends the update as it would.
+    checks.emplace_back([&files, dir] {
+      hostfiles::RecordFile records;
+      if (int error = hostfiles::openHostFile(files, records, dir.workingDirectory, dir.dirName,
+                                              hostfiles::kFileRecordSize, hostfiles::kShareReading);
+          error != 0) {
+        platform::fatalError(
+            joinText({"An error occurred reading ", dir.dirName, " ."}),
+            platform::fileProblem(files, dir.dirPath, platform::FileUse::read, error));
+      }
+      std::int64_t length = records.file().length();
+      if (length % static_cast<std::int64_t>(hostfiles::kFileRecordSize) != 0) {
+        platform::ioFailure(100, "reading " + platform::namedPath(files, dir.dirPath) +
+                                     ": the file ends inside a record");
+      }
+    });
+    checks.emplace_back([&files, dir] {
+      if (std::optional<std::string> problem =
+              platform::fileUnusable(files, dir.backupPath, platform::FileUse::create)) {
+        platform::fatalError(joinText({"An error occurred writing ", dir.backupName, " ."}),
+                             *problem);
+      }
+    });
+  }
+  return checks;
+}
+
+}  // namespace run
