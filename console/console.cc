@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -139,6 +140,12 @@ void Console::moveCursor(std::uint8_t column, std::uint8_t row) {
 void Console::setCursorVisible(bool visible) {
   screen_.cursor().visible = visible;
   output_->changed();
+}
+
+void Console::wrapAtTerminalWidth() {
+  platform::Terminal* shown = terminal();
+  if (shown == nullptr) return;
+  screen_.narrowTo(std::clamp<int>(shown->size().columns, 1, CellBuffer::kColumns));
 }
 
 void Console::setWindow(int left, int top, int right, int bottom) {

@@ -72,6 +72,10 @@ class Console {
   /// cursor goes to the window's top left.
   void setWindow(int left, int top, int right, int bottom);
 
+  /// Lines written from now on wrap at the terminal's right edge where it is narrower than
+  /// the screen, so that a message loses nothing to the edge; the cursor stays where it is.
+  /// For the lines below the pictures, once nothing is written into a picture any more.
+  void wrapAtTerminalWidth();
   /// The cursor to column 1 below everything the screen shows (plain lines: a new line).
   void moveBelowDrawing() {
     output_->moveBelowDrawing();

@@ -10,6 +10,9 @@ namespace console {
 
 void showFatalError(Console& console, std::string_view message, std::string_view detail) {
   Text text(message);
+  // The whole screen, wherever the error came (a question of the tagger's has a window of
+  // its own), its lines wrapped at a narrow terminal's edge.
+  console.wrapAtTerminalWidth();
   console.clearScreen();
   console.pipeWrite(joinText({"|09Quendral Tessaline Compiler ", run::kVersionText, "\r\n"}));
   console.pipeWrite("  |09A file list compiler for the sysop of a Quendral board.\r\n\r\n");

@@ -71,6 +71,11 @@ void TextScreen::setWindow(const Window& window) {
   cursor_.row = window.top;
 }
 
+void TextScreen::narrowTo(int right) {
+  cursor_.window = Window{1, 1, right, cells_.rows()};
+  cursor_.column = std::min(cursor_.column, right);
+}
+
 int TextScreen::lastDrawnRow() const {
   for (int row = cells_.rows(); row >= 1; --row) {
     for (int column = 1; column <= CellBuffer::kColumns; ++column) {

@@ -30,6 +30,8 @@ class TextScreen {
   /// To (column, row) of the window; a place outside the window is ignored.
   void moveCursor(std::uint8_t column, std::uint8_t row);
   void setWindow(const Window& window);
+  /// The whole screen's width the window, up to the column given: the cursor stays.
+  void narrowTo(int right);
   /// The cursor to column 1 of the first row below everything drawn and below the cursor's
   /// own line, the whole screen the window; at the bottom the screen scrolls up. Where the
   /// shell's prompt belongs at the end of a run.

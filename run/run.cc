@@ -93,14 +93,37 @@ void reportSwapSpace(console::Console& console, platform::HostFiles& files, post
   console.flush();
 }
 
-// What a quiet run kept of the archiver's words, line by line: said only when it failed, as
-// the nightly job's mail should.
+// A line of the archiver's as a terminal would have left it: a CR starts it over, a BS takes
+// back a character (a progress count written in place).
+std::string asShown(std::string_view said) {
+  std::string line;
+  std::size_t column = 0;
+  for (char c : said) {
+    if (c == '\r') {
+      column = 0;
+    } else if (c == '\b') {
+      if (column > 0) --column;
+    } else {
+      if (column < line.size()) {
+        line[column] = c;
+      } else {
+        line += c;
+      }
+      ++column;
+    }
+  }
+  return line;
+}
+
+// What was kept of the archiver's words, line by line, each glyph shown as the code page has
+// it: nothing it wrote moves the cursor. A quiet run says them only when it failed, as the
+// nightly job's mail should; on a terminal they stand below the picture, which the redraw
+// after the archiver would otherwise have wiped them from.
 void writeKeptOutput(console::Console& console, std::string_view said) {
   for (std::size_t end; !said.empty(); said.remove_prefix(end + 1)) {
     end = std::min(said.find('\n'), said.size() - 1);
     std::string_view line = said.substr(0, end + (said[end] == '\n' ? 0 : 1));
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    console.writeString(line);
+    console.writeHostText(asShown(line));
     console.writeLineEnd();
   }
 }
@@ -129,7 +152,9 @@ ArchiveOutcome archiveList(console::Console& console, platform::HostFiles& files
   console.errorLines(failed);
   console.writeString(joinText({"Swap Status: ", post::swapStatusText(outcome.swapStatus)}));
   console.writeLineEnd();
-  if (failed) writeKeptOutput(console, swap.state().childOutput);
+  if (failed || (console.screensDrawn() && !console.quiet())) {
+    writeKeptOutput(console, swap.state().childOutput);
+  }
   console.errorLines(false);
   swap.releaseSwap();
   return outcome;
@@ -247,7 +272,8 @@ struct ListCopies {
 void showStatusScreen(const Run& run, listing::StatusScreen& status) {
   status.drawStatusScreen();
   std::optional<Text> subheaderSwitch;
-  if (hasSwitch(run.parameters, 'H')) subheaderSwitch = switchValue(run.parameters, 'H');
+  // As the list takes it: the help's own /H┌┐└┘──│ typed in a UTF-8 shell is seven glyphs.
+  if (hasSwitch(run.parameters, 'H')) subheaderSwitch = subheaderValue(run.parameters);
   status.fillStatusScreen(run.settings, subheaderSwitch);
 }
 
@@ -444,10 +470,12 @@ int packAndReport(Run& run, int childOutputFd, const std::vector<std::string>& l
   const RunSettings& settings = run.settings;
   // The archiver's standard output where the run's own lines go, its standard error to the
   // run's; under --quiet both are kept, and shown only if it fails.
+  // On a terminal both are kept and written below the picture once it is redrawn.
   platform::ChildOutput childOutput{childOutputFd, STDERR_FILENO, false};
-  if (console.quiet() && !console.screensDrawn()) childOutput.keep = true;
+  if (console.quiet() || console.screensDrawn()) childOutput.keep = true;
 
   console.setCursorVisible(true);
+  console.wrapAtTerminalWidth();
   console.moveCursor(1, 15);
   // The tagger's report, below the status screen's picture now that nothing covers it.
   writeHostLines(console, leftOut);
@@ -531,6 +559,7 @@ constexpr int kOutOfMemory = 8;
 int reportRuntimeError(console::Console& console, int code, std::string_view detail) {
   platform::BreakChecksMasked lastWords;
   console.setCursorVisible(true);
+  console.wrapAtTerminalWidth();
   console.writeLineEnd();
   console.errorLines(true);
   console.writeString("Runtime error " + std::to_string(code) + ".");

@@ -105,6 +105,30 @@ TEST(Screens, StatusScreenAfterARun) {
   EXPECT_EQ(run.titles.back(), "vorn: area 2 of 2, 100 %");
 }
 
+// The status screen's SubHeader Style tells the frames the list is drawn with, however /H
+// was typed: the help's own UTF-8 example is seven glyphs of the code page, a custom set.
+TEST(Screens, TheSubheaderStyleTellsTheListsFrames) {
+  const struct {
+    const char* switchText;  // none for no /H
+    const char* shown;
+  } cases[] = {{nullptr, "Default"},
+               {"/H2", "2"},
+               {"/H\u250C\u2510\u2514\u2518\u2500\u2500\u2502", "Custom"},
+               {"/H++++--|", "Custom"}};
+  for (const auto& c : cases) {
+    Board board;
+    writeBoard(board);
+    std::vector<std::string> args{"/CC:\\BBS\\VORN.CFG"};
+    if (c.switchText != nullptr) args.push_back(c.switchText);
+    TerminalRun run = board.runOnTerminal(args);
+    std::string at = c.switchText != nullptr ? c.switchText : "no /H";
+    ASSERT_EQ(run.code, 0) << at << "\n" << run.output;
+    EXPECT_TRUE(run.line(7).ends_with(std::string("\u2502 ") + c.shown))
+        << at << ": " << run.line(7);
+    EXPECT_EQ(run.at(71, 7).attribute, 0x1B) << at;
+  }
+}
+
 TEST(Screens, HelpScreen) {
   Board board;
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"/U", "/?"}}) {
@@ -208,6 +232,54 @@ TEST(Screens, TheSummaryFitsANarrowTerminal) {
       << joined;
   EXPECT_EQ(run.cursorColumn, 1);
   EXPECT_EQ(run.text(run.cursorRow), U"");
+}
+
+// What the archiver says stands below the picture once the run is done, in its order, as
+// off a terminal: the redraw after it would otherwise wipe it. Under --quiet only a failing
+// archiver's words are shown. At a narrow terminal every line below the picture wraps at
+// its edge and loses nothing.
+TEST(Screens, TheArchiversWordsStandBelowThePicture) {
+  const std::string longLine = "the archiver's line that is longer than a narrow terminal is wide";
+  const struct {
+    bool fails;
+    bool quiet;
+    bool shown;
+  } cases[] = {{false, false, true}, {false, true, false}, {true, true, true}, {true, false, true}};
+  for (const auto& c : cases) {
+    for (int columns : {80, 52}) {
+      Board board;
+      writeBoard(board);
+      // Line 6 holds 50 characters: the archiver's words come from a script.
+      fixture::writeFile(board.dir / "archiver.sh",
+                         "printf 'packing\\nthe archiver%s\\n' ' is done'\necho \"" + longLine +
+                             "\"\nexit " + (c.fails ? "3" : "0") + "\n");
+      board.config({"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "", "", "C:\\BBS\\AREAS.DAT",
+                    "sh archiver.sh", "ALL.ZIP", ""});
+      std::vector<std::string> args{"/CC:\\BBS\\VORN.CFG"};
+      if (c.quiet) args.push_back("--quiet");
+      TerminalOptions options;
+      options.columns = columns;
+      TerminalRun run = board.runOnTerminal(args, options);
+      std::string at = std::string(c.fails ? "failing" : "succeeding") +
+                       (c.quiet ? " --quiet" : "") + " at " + std::to_string(columns) + " columns";
+      EXPECT_EQ(run.code, c.fails ? 6 : 0) << at << "\n" << run.output;
+      // The rows below the picture, as one text, each row within the terminal's width.
+      std::string below;
+      for (int row = 15; row <= 25; ++row) {
+        EXPECT_LE(run.text(row).size(), static_cast<std::size_t>(columns)) << at << ", row " << row;
+        below +=
+            run.line(row) + (run.text(row).size() == static_cast<std::size_t>(columns) ? "" : "\n");
+      }
+      std::size_t status = below.find("Swap Status: ");
+      std::size_t packing = below.find("packing\nthe archiver is done\n" + longLine + "\n");
+      EXPECT_NE(status, std::string::npos) << at << "\n" << below;
+      EXPECT_EQ(packing != std::string::npos, c.shown) << at << "\n" << below;
+      if (c.shown) {
+        EXPECT_GT(packing, status) << at << "\n" << below;
+      }
+      expectLeftAsFound(run);
+    }
+  }
 }
 
 // In a locale without UTF-8, on an 8-bit terminal: the frames of the pictures from the

@@ -81,6 +81,12 @@ Text frameValue(const Parameters& parameters) {
   return value;
 }
 
+}  // namespace
+
+Text subheaderValue(const Parameters& parameters) { return frameValue(parameters); }
+
+namespace {
+
 // The /H values that select a frame: a set's number, or seven characters of one's own.
 bool framesSomething(const Text& value) {
   return value == "1" || value == "2" || value == "3" || value.size() == 7;
@@ -122,10 +128,16 @@ std::vector<std::string> ignoredWords(const Parameters& parameters) {
       ++i;
       continue;
     }
-    if (letter == 'h' && seen.find('h') == std::string::npos &&
-        !framesSomething(frameValue(parameters))) {
-      lines.push_back("ignoring '" + std::string(p) +
-                      "': /H takes 1, 2, 3 or seven characters of a frame (see vorn --help)");
+    if (letter == 'h') {
+      // The word's own value, whatever came before it.
+      Parameters fromHere(parameters.begin() + static_cast<std::ptrdiff_t>(i), parameters.end());
+      if (!framesSomething(frameValue(fromHere))) {
+        lines.push_back("ignoring '" + std::string(p) +
+                        "': /H takes 1, 2, 3 or seven characters of a frame (see vorn --help)");
+      } else if (seen.find('h') != std::string::npos) {
+        lines.push_back("ignoring '" + std::string(p) +
+                        "': only the first /H frames the list (see vorn --help)");
+      }
     }
     seen += letter;
     i += wordsOfSwitch(parameters, i);

@@ -23,13 +23,18 @@ Text switchValue(const Parameters& parameters, char letter);
 
 namespace run {
 
+/// The first /H's value as code page 437: a value typed in a UTF-8 shell that stands for
+/// seven glyphs of the code page is those seven.
+Text subheaderValue(const Parameters& parameters);
+
 /// Evaluates /5, /C, /U, /P, /N, /* and /H, in that order, into the settings. A bad /*
 /// value is fatal.
 void applySwitches(const Parameters& parameters, RunSettings& settings);
 
 /// The words the run passes over, as DOS's VORN did (old batch files rely on it), each with
 /// the line that names it: "ignoring '-q': not a switch of vorn (see vorn --help)". Those are
-/// the parameters that are no switch of vorn, and a /H whose value selects no frame. The
+/// the parameters that are no switch of vorn, a /H whose value selects no frame, and every
+/// /H after the first (DOS's took the first alone). The
 /// words a delimited switch value spans are the switch's.
 std::vector<std::string> ignoredWords(const Parameters& parameters);
 /// Only such words, and no /C: what a user who typed vorn -h or vorn help wanted is the

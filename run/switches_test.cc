@@ -160,6 +160,12 @@ TEST(Switches, IgnoredWordsAreNamed) {
       {{"/CX.CFG", "/Habc"}, {"ignoring '/Habc" + noFrame}, false},
       {{"/C'My Dir\\X.CFG", "more", "words'", "/U"}, {}, false},
       {{"-h"}, {"ignoring '-h" + noFrame}, true},
+      // Each /H on its own value, whatever came before it; a second one is passed over too.
+      {{"-h", "/Habc"}, {"ignoring '-h" + noFrame, "ignoring '/Habc" + noFrame}, true},
+      {{"/CX.CFG", "/H1", "/H2", "/Hx"},
+       {"ignoring '/H2': only the first /H frames the list (see vorn --help)",
+        "ignoring '/Hx" + noFrame},
+       false},
       {{"help", "-V"}, {"ignoring 'help" + notOurs, "ignoring '-V" + notOurs}, true},
       {{"/U"}, {}, false},
       {{}, {}, false},
