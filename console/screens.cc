@@ -14,12 +14,17 @@ void showFatalError(Console& console, std::string_view message, std::string_view
   // its own), its lines wrapped at a narrow terminal's edge.
   console.wrapAtTerminalWidth();
   console.clearScreen();
-  console.pipeWrite(joinText({"|09Quendral Tessaline Compiler ", run::kVersionText, "\r\n"}));
-  console.pipeWrite("  |09A file list compiler for the sysop of a Quendral board.\r\n\r\n");
-  console.pipeWrite("  |11Type VORN /? for help. \r\n\r\n");
+  // Without a screen the banner goes where the message goes, standard error, so that
+  // standard output holds only what the run made (the list, where it goes there); under
+  // --quiet, which prints errors alone, only the message.
+  if (!console.screensDrawn()) console.errorLines(true);
+  if (console.screensDrawn() || !console.quiet()) {
+    console.pipeWrite(joinText({"|09Quendral Tessaline Compiler ", run::kVersionText, "\r\n"}));
+    console.pipeWrite("  |09A file list compiler for the sysop of a Quendral board.\r\n\r\n");
+    console.pipeWrite("  |11Type VORN /? for help. \r\n\r\n");
+  }
   if (!console.screensDrawn()) {
-    // Without a screen the message is one error line: "vorn: " and the message.
-    console.errorLines(true);
+    // The message is one error line: "vorn: " and the message.
     console.writeHostText(text.view());
     console.writeLineEnd();
     if (!detail.empty()) {

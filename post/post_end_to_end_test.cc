@@ -444,6 +444,8 @@ TEST(Packing, NoSwapSpaceOnAFullDisk) {
   umount(small.c_str());
   EXPECT_EQ(result.code, 6) << result.out;
   EXPECT_TRUE(says(result, "Unable to allocate swap space\n")) << result.out;
+  EXPECT_TRUE(says(result, "vorn: " + small + "/VORNSWAP.$$$: not enough free space for "))
+      << result.err;
   EXPECT_NE(result.err.find("vorn: Swap Status: Failed: Swap error\n"), std::string::npos)
       << result.err;
   EXPECT_TRUE(says(result, "NEWFILES.DIR not updated due to swap error!"));
@@ -463,7 +465,7 @@ TEST(Packing, TheSwapFileWhereNoFileCanBeMade) {
   fixture::RunResult check =
       fixture::runProgram(VORN_BINARY, "/proc", {"--check", "/CC:\\BBS\\VORN.CFG"}, env);
   EXPECT_EQ(check.code, 1);
-  EXPECT_NE(check.err.find("vorn: The swap file cannot be written. VORNSWAP.$$$ (./VORNSWAP.$$$): "
+  EXPECT_NE(check.err.find("vorn: The swap file cannot be written. /proc/VORNSWAP.$$$: "
                            "a file system of the kernel's"),
             std::string::npos)
       << check.err;
@@ -471,7 +473,8 @@ TEST(Packing, TheSwapFileWhereNoFileCanBeMade) {
       fixture::runProgram(VORN_BINARY, "/proc", {"/CC:\\BBS\\VORN.CFG"}, env);
   EXPECT_EQ(result.code, 6) << result.out;
   EXPECT_TRUE(says(result, "Unable to allocate swap space\n")) << result.out;
-  EXPECT_NE(result.err.find("vorn: VORNSWAP.$$$ (./VORNSWAP.$$$): a file system of the kernel's"),
+  // Named from the root: from cron the working directory is anybody's guess.
+  EXPECT_NE(result.err.find("vorn: /proc/VORNSWAP.$$$: a file system of the kernel's"),
             std::string::npos)
       << result.err;
 }

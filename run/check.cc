@@ -187,7 +187,7 @@ void checkArchiving(Check& check, const RunSettings& settings) {
     check.problem(joinText({"The archiver is not on PATH: ", settings.archiverCommand}).str());
   }
   // The program's image goes to the swap file in the current directory while it runs.
-  require(check, "VORNSWAP.$$$", platform::FileUse::create, "The swap file");
+  require(check, swapFilePath(), platform::FileUse::create, "The swap file");
 }
 
 void checkOutputs(Check& check, const Board& board) {

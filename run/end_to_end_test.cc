@@ -255,8 +255,17 @@ TEST(EndToEnd, FatalErrorsAndRunTimeErrors) {
     }
     EXPECT_EQ(result.code, c.code) << c.name << "\n" << result.out;
     EXPECT_TRUE(says(result, c.message)) << c.name << "\n" << result.out;
-    // Without a terminal the error line goes to standard error, the rest to standard output.
+    // Without a terminal the error goes to standard error, a fatal one behind the banner of
+    // the error screen; standard output holds nothing of it.
     std::string errorLine = c.code == 1 ? c.message : "Runtime error " + std::to_string(c.code);
+    const std::string banner =
+        "vorn: Quendral Tessaline Compiler 7.0\u0393\nvorn:   A file list compiler for the sysop of "
+        "a Quendral board.\n\nvorn:   Type VORN /? for help. \n\n";
+    if (c.code == 1) {
+      EXPECT_EQ(result.err.rfind(banner, 0), 0u) << c.name << "\n" << result.err;
+      result.err.erase(0, banner.size());
+    }
+    EXPECT_EQ(result.out.find("Quendral Tessaline Compiler"), std::string::npos) << c.name;
     EXPECT_EQ(result.err.rfind("vorn: " + errorLine, 0), 0u) << c.name << "\n" << result.err;
     // Then, for an error about a file, the file, its Linux path and the reason.
     std::string detail = c.detail;
@@ -269,9 +278,6 @@ TEST(EndToEnd, FatalErrorsAndRunTimeErrors) {
       EXPECT_EQ(second, result.err.size()) << c.name << "\n" << result.err;
     } else {
       EXPECT_EQ(secondLine, "vorn: " + detail) << c.name;
-    }
-    if (c.code == 1) {
-      EXPECT_TRUE(says(result, "Type VORN /? for help.")) << c.name;
     }
   }
 }
@@ -482,6 +488,26 @@ TEST(EndToEnd, VersionAndTheLongOptions) {
     EXPECT_EQ(result.err, "vorn: unrecognized option '" + option +
                               "'\nTry 'vorn --help' for more information.\n");
     EXPECT_EQ(fixture::treeOf(board.dir.path()), before) << option;
+  }
+  // An option that takes a value, given none or one it cannot take, is a usage error that
+  // names it, before anything is read or written.
+  const std::pair<std::string, std::string> unusable[] = {
+      {"--web=", "option '--web=' needs a directory after the '='"},
+      {"--utf8=", "option '--utf8=' needs a file after the '='"},
+      {"--html=", "option '--html=' needs a file after the '='"},
+      {"--download-url=", "option '--download-url=' needs a template after the '='"},
+      {"--web=-", "option '--web=-': a web site is a directory, and standard output is none"},
+  };
+  for (const auto& [option, line] : unusable) {
+    for (bool check : {false, true}) {
+      std::vector<std::string> args{"/U", option};
+      if (check) args.insert(args.begin(), "--check");
+      fixture::RunResult result = board.runWithConfig(args);
+      EXPECT_EQ(result.code, 2) << option;
+      EXPECT_EQ(result.out, "") << option;
+      EXPECT_EQ(result.err, "vorn: " + line + "\nTry 'vorn --help' for more information.\n");
+      EXPECT_EQ(fixture::treeOf(board.dir.path()), before) << option;
+    }
   }
   // A single dash is a DOS switch still: -help is /H with the value "elp".
   EXPECT_EQ(board.runWithConfig({"-help"}).code, 0);

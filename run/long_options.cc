@@ -17,19 +17,31 @@ bool takeOption(LongOptions& options, const std::string& option) {
       {"--quiet", &LongOptions::quiet},
       {"--check", &LongOptions::check}};
   // An option that names a file or a template takes what follows "=", which may not be empty.
-  static constexpr std::pair<std::string_view, std::string LongOptions::*> kValues[] = {
-      {"--utf8=", &LongOptions::utf8},
-      {"--html=", &LongOptions::html},
-      {"--web=", &LongOptions::web},
-      {"--download-url=", &LongOptions::downloadUrl}};
+  struct Valued {
+    std::string_view prefix;
+    std::string LongOptions::*value;
+    std::string_view what;  // what the value names, for the line that says it is missing
+  };
+  static constexpr Valued kValues[] = {{"--utf8=", &LongOptions::utf8, "a file"},
+                                       {"--html=", &LongOptions::html, "a file"},
+                                       {"--web=", &LongOptions::web, "a directory"},
+                                       {"--download-url=", &LongOptions::downloadUrl, "a template"}};
   for (const auto& [name, flag] : kSwitches) {
     if (option == name) return options.*flag = true;
   }
-  for (const auto& [prefix, value] : kValues) {
-    if (option.starts_with(prefix) && option.size() > prefix.size()) {
-      options.*value = option.substr(prefix.size());
-      return true;
+  for (const Valued& valued : kValues) {
+    if (!option.starts_with(valued.prefix)) continue;
+    std::string value = option.substr(valued.prefix.size());
+    if (value.empty() && options.usage.empty()) {
+      options.usage = "option '" + std::string(valued.prefix) + "' needs " +
+                      std::string(valued.what) + " after the '='";
     }
+    // A site is a directory of pages: standard output cannot take one.
+    if (valued.value == &LongOptions::web && value == "-" && options.usage.empty()) {
+      options.usage = "option '--web=-': a web site is a directory, and standard output is none";
+    }
+    options.*valued.value = value;
+    return true;
   }
   return false;
 }
@@ -60,9 +72,10 @@ const char* const kLinuxNotes =
     "  --download-url=TEMPLATE  file names in the site link to TEMPLATE, its {area},\n"
     "               {dir} and {file} replaced: --download-url='/files/{dir}/{file}'\n"
     "  /M opens on the areas file's selection: + tags every area, - untags every one,\n"
-    "  and Enter at a question keeps an area's old answer\n"
-    "  Exit codes: 0 success, 1 fatal error, 2 help screen, 6 the list was written but\n"
-    "  packing it failed, 128 + N ended by signal N, 255 Ctrl-C, any other: the DOS error\n"
+    "  and Enter at a question keeps an area's old answer, shown as [Y] or [N]\n"
+    "  Exit codes: 0 success, 1 fatal error, 2 help screen or a long option's usage,\n"
+    "  6 the list was written but packing it failed, 7 the list was written but a step\n"
+    "  after it failed, 128 + N ended by signal N, 255 Ctrl-C, any other: the DOS error\n"
     "  number of a failed file operation (2 file not found, 3 path not found, 5 access\n"
     "  denied, 100 a short read, 101 a short write).\n";
 

@@ -18,6 +18,7 @@ struct LongOptions {
   std::string web;          // --web=DIR: the list as a static site
   std::string downloadUrl;  // --download-url=TEMPLATE: file names link to their downloads
   std::string unknown;      // the first parameter of this form that is none of them
+  std::string usage;        // what is wrong with the first option given a value it cannot take
 };
 
 LongOptions readLongOptions(const Parameters& parameters);

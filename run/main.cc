@@ -15,6 +15,9 @@
 
 namespace {
 
+// A long option given a value it cannot take, as the help screen's own code.
+constexpr int kUsageError = 2;
+
 // The words of the command line that are no long option, each cut at 255 characters.
 run::Parameters dosParameters(const run::Parameters& whole) {
   run::Parameters parameters;
@@ -74,6 +77,11 @@ int main(int argc, char** argv) {
     platform::writeAllTo(STDERR_FILENO, "vorn: unrecognized option '" + options.unknown +
                                             "'\nTry 'vorn --help' for more information.\n");
     return 1;
+  }
+  if (!options.usage.empty()) {
+    platform::writeAllTo(STDERR_FILENO, "vorn: " + options.usage +
+                                            "\nTry 'vorn --help' for more information.\n");
+    return kUsageError;
   }
   // A terminal or log without UTF-8 gets ASCII and the terminal's line-drawing set.
   bool eightBit = !platform::localeIsUtf8();

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -118,6 +119,36 @@ TEST(Outputs, NoOutputIsAFileTheRunUses) {
         EXPECT_TRUE(named) << at << "\n" << result.err;
         EXPECT_EQ(fixture::treeOf(board.dir.path()), before) << at;
       }
+    }
+  }
+}
+
+// Two outputs to one character device (/dev/null) each write straight through, and neither
+// can overwrite the other: the run goes on. Two to one FIFO, or both to standard output,
+// would mix their bytes for the one reader: refused.
+TEST(Outputs, TwoOutputsMayShareACharacterDeviceButNotAStream) {
+  Board board;
+  writeBoard(board);
+  board.config({"C:\\BBS", "C:\\BBS\\ALLFILES.TXT", "", "", "C:\\BBS\\AREAS.DAT", "", "", ""});
+  std::string fifo = board.dir / "pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::vector<std::string> outputs;
+    int code;
+  } cases[] = {
+      {{"--utf8=/dev/null", "--html=/dev/null"}, 0},
+      {{"--utf8=/dev/null", "--html=/dev/null", "--web=" + board.dir / "www"}, 0},
+      {{"--utf8=" + fifo, "--html=" + fifo}, 1},
+      {{"--utf8=-", "--html=-"}, 1},
+  };
+  for (const auto& c : cases) {
+    for (bool check : {false, true}) {
+      std::vector<std::string> args{"/CC:\\BBS\\VORN.CFG"};
+      if (check) args.insert(args.begin(), "--check");
+      args.insert(args.end(), c.outputs.begin(), c.outputs.end());
+      fixture::RunResult result = board.run(args);
+      EXPECT_EQ(result.code, c.code) << c.outputs[0] << (check ? " (check)" : "") << "\n"
+                                     << result.err;
     }
   }
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -70,9 +71,6 @@ struct ArchiveOutcome {
   std::uint16_t swapStatus = post::kSwapSuccess;
 };
 
-// Made in the current directory, as DOS's VORN made it.
-constexpr const char* kSwapFileName = "VORNSWAP.$$$";
-
 // Where the program's image goes while the archiver runs, said as DOS's VORN said it.
 void reportSwapSpace(console::Console& console, platform::HostFiles& files, post::Swap& swap) {
   if (!swap.prepareSwap(platform::programImage(), kSwapFileName)) {
@@ -80,9 +78,9 @@ void reportSwapSpace(console::Console& console, platform::HostFiles& files, post
     // Which file, and why: a run from / (a unit without a working directory) cannot make it.
     console.writeLineEnd();
     console.errorLines(true);
-    console.writeHostText(platform::fileUnusable(files, kSwapFileName, platform::FileUse::create)
-                              .value_or(platform::namedPath(files, kSwapFileName) +
-                                        ": not enough free space for " +
+    std::string path = swapFilePath();
+    console.writeHostText(platform::fileUnusable(files, path, platform::FileUse::create)
+                              .value_or(path + ": not enough free space for " +
                                         std::to_string(swap.state().swapSize) + " bytes"));
     console.errorLines(false);
   } else {
@@ -531,8 +529,11 @@ int runSequence(console::Console& console, platform::HostFiles& files, const Par
 
   console.setCursorVisible(false);
   std::vector<std::string> leftOut;
-  if (hasSwitch(parameters, 'M'))
+  if (hasSwitch(parameters, 'M')) {
     leftOut = tagger::runAreaTagger(console, files, settings, run.host);
+    // The summary tells how long the run took, not how long the sysop took to answer.
+    started = std::chrono::steady_clock::now();
+  }
 
   std::vector<hostfiles::AreaEntry> areas = readAreas(files, settings);
   // Held until the list's own entry is in the .DIR: a second run's list, copies and archive

@@ -2,11 +2,13 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
 #include <map>
+#include <memory>
 
 #include "base/ascii.h"
 #include "base/file_name.h"
@@ -56,6 +58,17 @@ std::vector<IdentifiedFile> identify(platform::HostFiles& disk, const std::vecto
     if (identity) found.push_back({&file, *identity});
   }
   return found;
+}
+
+// A character device (/dev/null, a terminal) is no file that one output could overwrite for
+// another. A FIFO is: its reader would get the two outputs' bytes mixed.
+bool bothCharacterDevices(platform::HostFiles& disk, const RunFile& one, const RunFile& other) {
+  auto device = [&disk](const RunFile& file) {
+    platform::HostPath resolved = disk.resolve(file.hostPath);
+    struct stat st {};
+    return resolved.error == 0 && stat(resolved.path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+  };
+  return device(one) && device(other);
 }
 
 bool clash(const IdentifiedFile& a, const IdentifiedFile& b) {
@@ -242,6 +255,13 @@ std::optional<std::string> siteClash(platform::HostFiles& disk, const RunFiles& 
 
 }  // namespace
 
+std::string swapFilePath() {
+  std::unique_ptr<char, decltype(&std::free)> here(getcwd(nullptr, 0), &std::free);
+  if (here == nullptr) return kSwapFileName;
+  std::string directory = here.get();
+  return (directory == "/" ? "" : directory) + "/" + kSwapFileName;
+}
+
 RunFile areaDirFile(const hostfiles::AreaEntry& area, const hostfiles::HostMainRecord& host) {
   Text dirName = joinText({area.DirName, ".DIR"});
   return {dirName.str(), hostfiles::hostFilePath(areaDirDirectory(area, host), dirName).str(), true,
@@ -282,7 +302,7 @@ RunFiles runFilesOf(const RunSettings& settings, const hostfiles::HostMainRecord
   if (!settings.webSiteName.empty()) files.outputs.back().directory = true;
   if (settings.compressList) {
     output("the archive", settings.archiveName.view());
-    output("the swap file", "VORNSWAP.$$$", false);
+    output("the swap file", kSwapFileName, false);
   }
   if (settings.updateDir) {
     post::DirFiles dir = post::dirFilesOf(settings, host);
@@ -309,7 +329,8 @@ std::optional<std::string> fileClash(platform::HostFiles& disk, const RunFiles& 
       if (clash(in, outputs[o])) return clashLine(disk, *outputs[o].file, *in.file);
     }
     for (std::size_t other = 0; other < o; ++other) {
-      if (clash(outputs[other], outputs[o])) {
+      if (clash(outputs[other], outputs[o]) &&
+          !bothCharacterDevices(disk, *outputs[other].file, *outputs[o].file)) {
         return clashLine(disk, *outputs[o].file, *outputs[other].file);
       }
     }

@@ -13,6 +13,12 @@
 
 namespace run {
 
+/// The swap file, made in the working directory as DOS's VORN made it.
+inline constexpr const char* kSwapFileName = "VORNSWAP.$$$";
+/// Its path from the root, for the messages: from cron the working directory is anybody's
+/// guess.
+std::string swapFilePath();
+
 struct RunFile {
   std::string role;      // "the list", "the areas file", "UTILS.DIR": for the message
   std::string hostPath;  // as the configuration or the command line names it

@@ -168,6 +168,8 @@ void writeTaggedAreas(console::Console& console, platform::HostFiles& files,
     console.pipeWrite("|10 ");
     console.writeHostText(entry.DirName);
     console.writeString(".DIR ? ");
+    // The answer Enter keeps, where the area had one.
+    if (selection.requestable[i]) console.writeString(*selection.requestable[i] ? "[Y] " : "[N] ");
     char answer = askYesOrNo(keyboard, selection.requestable[i]);
     console.writeString(std::string(1, answer));
     console.writeLineEnd();

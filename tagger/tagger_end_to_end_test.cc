@@ -2,8 +2,11 @@
 // terminal sends them, the screen read back through a terminal emulator.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <regex>
+#include <thread>
 
 #include "tools/terminal_screen.h"
 #include "tools/test_board.h"
@@ -41,13 +44,18 @@ void writeTwelveAreas(Board& board) {
   board.areas({{"Old", "OLD", "C:\\OLD\\", 0, 0, 0}});
 }
 
+// pause: how long the sysop thinks before the last answer.
 TerminalRun runTagger(const Board& board,
-                      const std::vector<std::pair<std::string, std::string>>& script) {
+                      const std::vector<std::pair<std::string, std::string>>& script,
+                      std::chrono::milliseconds pause = std::chrono::milliseconds(0)) {
   fixture::TerminalOptions options;
   std::size_t step = 0;
   options.onOutput = [&](const TerminalRun& screen, const std::function<void(std::string)>& type) {
     // Each step waits for its text on the screen, then types.
-    while (step < script.size() && screen.shows(script[step].first)) type(script[step++].second);
+    while (step < script.size() && screen.shows(script[step].first)) {
+      if (step + 1 == script.size()) std::this_thread::sleep_for(pause);
+      type(script[step++].second);
+    }
   };
   TerminalRun run = board.runOnTerminal({"/CC:\\BBS\\VORN.CFG", "/M"}, options);
   EXPECT_EQ(step, script.size()) << "the screen never showed "
@@ -264,13 +272,23 @@ TEST(TaggerEndToEnd, TheTagListStartsFromTheAreasFile) {
                {"Old", "OLD", "C:\\OLD\\", 0, 0, 0},
                {"More games", "GAMES", "C:\\MORE\\", 0, 0, 0},
                {"LINUX files", "LINUX", "C:\\FILES\\LINUX\\", 0, 0, 0}});
-  // The list shows the tags from the start; Down to HAM, tag it, Enter.
-  TerminalRun run = runTagger(board, {{"\u2502 \u221A BASIC", "HH \r"},
-                                      {"BASIC.DIR ?", "\r"},
-                                      {"HAM.DIR ?", "\r\rn"},
-                                      {"LINUX.DIR ?", "Y"},
-                                      {"GAMES.DIR ?", "\r"}});
+  // The list shows the tags from the start; Down to HAM, tag it, Enter. Each question shows
+  // the answer that Enter keeps, where the area had one; the time the sysop takes to answer
+  // is not the run's.
+  TerminalRun run = runTagger(board,
+                              {{"\u2502 \u221A BASIC", "HH \r"},
+                               {"BASIC.DIR ? [Y]", "\r"},
+                               {"HAM.DIR ?", "\r\rn"},
+                               {"LINUX.DIR ? [N]", "Y"},
+                               {"GAMES.DIR ? [N]", "\r"}},
+                              std::chrono::milliseconds(1500));
   EXPECT_EQ(run.code, 0) << run.output;
+  EXPECT_FALSE(run.output.find("HAM.DIR ? [") != std::string::npos) << "HAM had no answer";
+  std::smatch took;
+  std::string shown;
+  for (int row = 1; row <= 25; ++row) shown += run.line(row) + "\n";
+  ASSERT_TRUE(std::regex_search(shown, took, std::regex(R"(; ([0-9]+)\.[0-9] s)"))) << shown;
+  EXPECT_EQ(took[1], "0") << shown;
   EXPECT_TRUE(run.shows("OLD.DIR of the areas file is no area of FBASES.DAT: left out."))
       << run.output;
   EXPECT_EQ(fixture::readFile(board.c("BBS/AREAS.DAT")),
