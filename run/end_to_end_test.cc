@@ -259,7 +259,8 @@ TEST(EndToEnd, FatalErrorsAndRunTimeErrors) {
     // the error screen; standard output holds nothing of it.
     std::string errorLine = c.code == 1 ? c.message : "Runtime error " + std::to_string(c.code);
     const std::string banner =
-        "vorn: Quendral Tessaline Compiler 7.0\u0393\nvorn:   A file list compiler for the sysop of "
+        "vorn: Quendral Tessaline Compiler 7.0\u0393\nvorn:   A file list compiler for the sysop "
+        "of "
         "a Quendral board.\n\nvorn:   Type VORN /? for help. \n\n";
     if (c.code == 1) {
       EXPECT_EQ(result.err.rfind(banner, 0), 0u) << c.name << "\n" << result.err;

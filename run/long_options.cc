@@ -22,10 +22,11 @@ bool takeOption(LongOptions& options, const std::string& option) {
     std::string LongOptions::*value;
     std::string_view what;  // what the value names, for the line that says it is missing
   };
-  static constexpr Valued kValues[] = {{"--utf8=", &LongOptions::utf8, "a file"},
-                                       {"--html=", &LongOptions::html, "a file"},
-                                       {"--web=", &LongOptions::web, "a directory"},
-                                       {"--download-url=", &LongOptions::downloadUrl, "a template"}};
+  static constexpr Valued kValues[] = {
+      {"--utf8=", &LongOptions::utf8, "a file"},
+      {"--html=", &LongOptions::html, "a file"},
+      {"--web=", &LongOptions::web, "a directory"},
+      {"--download-url=", &LongOptions::downloadUrl, "a template"}};
   for (const auto& [name, flag] : kSwitches) {
     if (option == name) return options.*flag = true;
   }

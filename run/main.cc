@@ -79,8 +79,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!options.usage.empty()) {
-    platform::writeAllTo(STDERR_FILENO, "vorn: " + options.usage +
-                                            "\nTry 'vorn --help' for more information.\n");
+    platform::writeAllTo(STDERR_FILENO,
+                         "vorn: " + options.usage + "\nTry 'vorn --help' for more information.\n");
     return kUsageError;
   }
   // A terminal or log without UTF-8 gets ASCII and the terminal's line-drawing set.
