@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -48,12 +49,13 @@ struct Program {
   std::function<void()> before;  // untimed, before each run
 };
 
-// Every file below the directory one byte longer.
+// Every page and script below the directory one byte longer; the marker that makes it a site
+// of vorn's stays as vorn wrote it.
 void lengthenEveryFile(const std::string& directory) {
   nftw(
       directory.c_str(),
-      [](const char* path, const struct stat*, int type, struct FTW*) {
-        if (type != FTW_F) return 0;
+      [](const char* path, const struct stat*, int type, struct FTW* at) {
+        if (type != FTW_F || std::string_view(path + at->base) == ".vorn-site") return 0;
         int fd = open(path, O_WRONLY | O_APPEND | O_CLOEXEC);
         if (fd >= 0) {
           if (write(fd, "\n", 1) != 1) std::perror(path);
