@@ -86,7 +86,8 @@ void writeFileEntry(AreaContext& context, const DownloadDirectory& downloads,
   bool fresh = isNew(settings, record);
   if (settings.listOnlyNewFiles && !fresh) return;
 
-  bool online = downloads.holds(record.FileName);
+  std::string nameOnDisk = downloads.nameOnDisk(record.FileName);
+  bool online = !nameOnDisk.empty();
   std::uint16_t kilobytes = 0;
   if (online) {
     kilobytes = sizeInKilobytes(record.BlockCount, record.LastBlockBytes);
@@ -109,7 +110,8 @@ void writeFileEntry(AreaContext& context, const DownloadDirectory& downloads,
   hostfiles::ExtendedDescriptionRecord lines = extendedLinesOf(context.extended, record);
   std::size_t shown = writeExtendedLines(list, lines);
   context.events.file(ListedFile{record, online, kilobytes, marked,
-                                 std::span<const CountedString<50>>(lines.lines.data(), shown)});
+                                 std::span<const CountedString<50>>(lines.lines.data(), shown),
+                                 nameOnDisk});
   writeInfoLines(list, settings, record);
 }
 
@@ -141,6 +143,8 @@ void listAreaFiles(AreaContext& context, const hostfiles::AreaEntry& area,
   // not once per record.
   std::int32_t records = dir.count();
   DownloadDirectory downloads(context.files, area.DownloadPath);
+  DownloadDirectory::Place place = downloads.place();
+  context.events.downloadsAt(place.drive, place.path);
   context.progress.areaBegins(area.DirName, records);
   std::array<std::uint8_t, hostfiles::kFileRecordSize> bytes{};
   while (!dir.atEnd()) {

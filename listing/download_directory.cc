@@ -2,8 +2,10 @@
 
 #include <array>
 
+#include "base/ascii.h"
 #include "base/file_name.h"
 #include "listing/format.h"
+#include "platform/dos_path.h"
 
 namespace listing {
 
@@ -17,7 +19,7 @@ DownloadDirectory::DownloadDirectory(platform::HostFiles& files, std::string_vie
   if (usable_) listing_ = files.listDirectory(split.directory);
 }
 
-bool DownloadDirectory::holds(std::string_view paddedFileName) const {
+std::string DownloadDirectory::nameOnDisk(std::string_view paddedFileName) const {
   // The name as plainFileName gives it, blanks left out, but made on the stack: this is
   // asked once per file of the board. A record's name is at most 12 characters.
   std::array<char, 12> plain;
@@ -25,19 +27,44 @@ bool DownloadDirectory::holds(std::string_view paddedFileName) const {
   for (char c : paddedFileName.substr(0, plain.size())) {
     if (c == ' ') continue;
     // A name that could lead elsewhere than into the download directory is not looked up.
-    if (base::isDirectorySeparator(c) || c == ':') return false;
+    if (base::isDirectorySeparator(c) || c == ':') return "";
     plain[length++] = c;
   }
   std::string_view name(plain.data(), length);
-  if (name.empty() || name == "." || name == ".." || !usable_ || listing_ == nullptr) {
-    return false;
-  }
+  if (name.empty() || name == "." || name == ".." || !usable_ || listing_ == nullptr) return "";
   // A directory that may be searched but not read: the exact name is tried alone.
-  if (!listing_->readable()) return files_->plainExists(joinText({downloadPath_, name}));
-  if (namePrefix_.empty()) return !listing_->find(name).empty();
+  if (!listing_->readable()) {
+    return files_->plainExists(joinText({downloadPath_, name})) ? std::string(name) : "";
+  }
   std::string joined = namePrefix_ + std::string(name);
-  if (joined == "." || joined == "..") return true;  // the directory itself, or its parent
-  return !listing_->find(joined).empty();
+  // The directory itself, or its parent: there, but no file to name.
+  if (!namePrefix_.empty() && (joined == "." || joined == "..")) return joined;
+  // Where a download path without a final separator runs into the name, the entry of the
+  // directory the path's last separator ends is the whole name found.
+  return std::string(listing_->find(joined));
+}
+
+DownloadDirectory::Place DownloadDirectory::place() const {
+  Place place;
+  if (!usable_ || listing_ == nullptr) return place;
+  std::string path = listing_->path();
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  std::string_view written = downloadPath_.view();
+  if (platform::startsWithDrive(written)) {
+    std::optional<std::string> root = platform::driveRoot(written[0]);
+    if (root && path.starts_with(*root + "/")) {
+      place.drive = base::upperAscii(written[0]);
+      place.path = path.substr(root->size() + 1);
+      return place;
+    }
+    if (root && path == *root) {
+      place.drive = base::upperAscii(written[0]);
+      return place;
+    }
+  }
+  std::size_t start = path.find_first_not_of('/');
+  place.path = start == std::string::npos ? "" : path.substr(start);
+  return place;
 }
 
 bool isOnline(platform::HostFiles& files, std::string_view downloadPath,

@@ -19,7 +19,19 @@ class DownloadDirectory {
   DownloadDirectory(platform::HostFiles& files, std::string_view downloadPath);
   /// The file a record names is present. The name comes from the caller who uploaded it:
   /// only a plain name is looked up.
-  bool holds(std::string_view paddedFileName) const;
+  bool holds(std::string_view paddedFileName) const { return !nameOnDisk(paddedFileName).empty(); }
+  /// The name of the entry the record's name stands for, as the directory holds it (the
+  /// case of its letters the disk's; a download path that runs into the name, its last part
+  /// and the name); empty when it is not there.
+  std::string nameOnDisk(std::string_view paddedFileName) const;
+  /// Where the directory lies below the directory its drive letter maps to, each part as it
+  /// stands on the disk, "/" between, and the letter (upper case); without a drive, its
+  /// Linux path without the leading "/", and 0.
+  struct Place {
+    char drive = 0;
+    std::string path;
+  };
+  Place place() const;
 
  private:
   platform::HostFiles* files_;

@@ -21,6 +21,8 @@ struct ListedFile {
   bool markedNew = false;       // the "*" after the date
   /// The extended description's lines the list shows below the entry.
   std::span<const CountedString<50>> extendedLines;
+  /// When online, its name as the download directory holds it (ListEvents::downloadsAt).
+  std::string_view nameOnDisk = {};
 };
 
 class ListEvents {
@@ -33,6 +35,9 @@ class ListEvents {
   /// The board's record, whichever header the list has.
   virtual void board(const hostfiles::HostMainRecord&) {}
   virtual void areaBegins(const hostfiles::AreaEntry&, std::int32_t) {}
+  /// Where the area's files lie, before its first: the drive letter (0 for none) and the
+  /// path below the directory it maps to, each part as it stands on the disk.
+  virtual void downloadsAt(char, std::string_view) {}
   virtual void file(const ListedFile&) {}
   virtual void areaEnds(std::int64_t, std::int64_t) {}
   /// Files, areas and kilobytes of the whole list.

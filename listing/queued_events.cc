@@ -32,6 +32,13 @@ void put(char*& at, T value) {
   std::memcpy(at, &value, sizeof value);
   at += sizeof value;
 }
+// A text of up to 255 bytes, put as its length and its bytes.
+void put(char*& at, std::string_view text) {
+  text = text.substr(0, 255);
+  *at = static_cast<char>(text.size());
+  std::memcpy(at + 1, text.data(), text.size());
+  at += 1 + text.size();
+}
 template <std::size_t N>
 void put(char*& at, const CountedString<N>& text) {
   *at = static_cast<char>(text.size());
@@ -135,7 +142,8 @@ struct QueuedListEvents::Stage {
     hostfiles::FileRecord record;
     eachField(record, [&](const auto& field) { longest += putSize(field); });
     return longest + putSize(std::uint8_t{}) +
-           hostfiles::kMaxExtendedLines * putSize(CountedString<50>());
+           hostfiles::kMaxExtendedLines * putSize(CountedString<50>()) +
+           putSize(CountedString<255>());  // the name on the disk
   }();
 
   alignas(64) std::array<char, kStaged + kLongest> bytes;
@@ -169,6 +177,7 @@ struct QueuedListEvents::Batch {
     headerLine,
     board,
     areaBegins,
+    downloadsAt,
     files,
     areaEnds,
     grandTotals,
@@ -196,6 +205,7 @@ struct QueuedListEvents::Batch {
     eachField(record, [&](const auto& field) { put(at, field); });
     put(at, static_cast<std::uint8_t>(file.extendedLines.size()));
     for (const CountedString<50>& line : file.extendedLines) put(at, line);
+    put(at, file.nameOnDisk);
     stage.done(at);
   }
 
@@ -203,6 +213,7 @@ struct QueuedListEvents::Batch {
     PackedFiles::Reader in(packed);
     hostfiles::FileRecord record;
     std::array<CountedString<50>, hostfiles::kMaxExtendedLines> lines;
+    CountedString<255> nameOnDisk;
     for (const Part& part : parts) {
       switch (part.kind) {
         case Kind::defaultHeader:
@@ -217,6 +228,9 @@ struct QueuedListEvents::Batch {
         case Kind::areaBegins:
           target.areaBegins(areas[part.index], part.number);
           break;
+        case Kind::downloadsAt:
+          target.downloadsAt(static_cast<char>(part.number), texts[part.index]);
+          break;
         case Kind::files:
           for (std::size_t i = 0; i < part.index; ++i) {
             ListedFile file{record, false, 0, false, {}};
@@ -228,6 +242,8 @@ struct QueuedListEvents::Batch {
             in.take(count);
             for (std::uint8_t l = 0; l < count; ++l) in.take(lines[l]);
             file.extendedLines = std::span(lines).first(count);
+            in.take(nameOnDisk);
+            file.nameOnDisk = nameOnDisk.view();
             target.file(file);
           }
           break;
@@ -291,6 +307,12 @@ void QueuedListEvents::areaBegins(const hostfiles::AreaEntry& area, std::int32_t
   Batch& b = batch();
   b.parts.push_back({Batch::Kind::areaBegins, b.areas.size(), 0, 0, number});
   b.areas.push_back(area);
+}
+
+void QueuedListEvents::downloadsAt(char drive, std::string_view path) {
+  Batch& b = batch();
+  b.parts.push_back({Batch::Kind::downloadsAt, b.texts.size(), 0, 0, drive});
+  b.texts.emplace_back(path);
 }
 
 void QueuedListEvents::file(const ListedFile& file) {

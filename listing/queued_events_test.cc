@@ -39,7 +39,11 @@ class Recorder : public ListEvents {
                        std::to_string(r.ExtendedIndex) + " " + std::to_string(file.online) +
                        std::to_string(file.markedNew) + " " + std::to_string(file.kilobytes);
     for (const CountedString<50>& line : file.extendedLines) part += " | " + std::string(line);
+    part += " on the disk " + std::string(file.nameOnDisk);
     parts.push_back(part);
+  }
+  void downloadsAt(char drive, std::string_view path) override {
+    parts.push_back("downloads " + std::string(1, drive) + " " + std::string(path));
   }
   void areaEnds(std::int64_t files, std::int64_t kilobytes) override {
     parts.push_back("area ends " + std::to_string(files) + " " + std::to_string(kilobytes));
@@ -71,6 +75,7 @@ void tellAList(ListEvents& events) {
     area.AreaName = "Area " + std::to_string(number);
     area.DirName = "AREA" + std::to_string(number);
     events.areaBegins(area, number);
+    events.downloadsAt(number == 1 ? 'C' : 'D', number == 1 ? "FILES/Area One" : "");
     int files = number == 1 ? 1300 : 3;
     for (int i = 0; i < files; ++i) {
       bool longest = i % 7 == 3;
@@ -92,8 +97,12 @@ void tellAList(ListEvents& events) {
         lines[l] = longest ? std::string(50, static_cast<char>('a' + l))
                            : "line " + std::to_string(l) + " of " + n;
       }
+      // As the disk has it: letters of the other case, or a name as long as a download path
+      // that runs into it makes.
+      std::string onDisk = longest ? std::string(52, 'n') : "f" + n + ".zip";
       events.file({record, i % 3 != 0, static_cast<std::uint16_t>(i), i % 7 == 0,
-                   std::span<const CountedString<50>>(lines.data(), extended)});
+                   std::span<const CountedString<50>>(lines.data(), extended),
+                   i % 3 != 0 ? std::string_view(onDisk) : std::string_view()});
     }
     events.areaEnds(files, 10 * files);
   }

@@ -171,9 +171,16 @@ std::string filesTableHead(const run::RunSettings& settings, bool sortable) {
   return out + "</tr></thead><tbody>\n";
 }
 
-void appendFileRow(std::string& row, const ListedFile& listed, const run::RunSettings& settings) {
+void appendFileRow(std::string& row, const ListedFile& listed, const run::RunSettings& settings,
+                   std::string_view href) {
   row += "<tr><td>";
+  if (!href.empty()) {
+    row += "<a href=\"";
+    row += href;
+    row += "\">";
+  }
   appendCompactName(row, listed.record.FileName.view());
+  if (!href.empty()) row += "</a>";
   appendFileCells(row, listed, settings);
 }
 

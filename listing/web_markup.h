@@ -32,7 +32,9 @@ void appendHostMarkup(std::string& out, std::string_view text);
 /// A table of an area's files up to its body: the columns of every list and those the
 /// switches ask for; sortable headings carry what their column holds for the page's script.
 std::string filesTableHead(const run::RunSettings& settings, bool sortable);
-void appendFileRow(std::string& row, const ListedFile& listed, const run::RunSettings& settings);
+/// A file's row; its name links to href (escaped already) where there is one.
+void appendFileRow(std::string& row, const ListedFile& listed, const run::RunSettings& settings,
+                   std::string_view href = {});
 /// The same row's cells after the name's, for a row whose name cell is the caller's.
 void appendFileCells(std::string& row, const ListedFile& listed, const run::RunSettings& settings);
 

@@ -4,6 +4,7 @@
 
 #include "base/whole_number.h"
 #include "console/glyphs.h"
+#include "listing/download_links.h"
 #include "listing/format.h"
 #include "listing/list_frame.h"
 #include "listing/web_markup.h"
@@ -72,6 +73,9 @@ void WebPage::footerLine(std::string_view line) {
 }
 
 void WebPage::areaBegins(const hostfiles::AreaEntry& area, std::int32_t number) {
+  dirName_ = std::string(area.DirName.view());
+  drive_ = 0;
+  downloadPath_.clear();
   std::string name = hostMarkup(area.AreaName.view());
   areas_.push_back(AreaSummary{number, name, 0, 0});
   std::string markup = "<section id=\"area-" + std::to_string(number) + "\"><h2>[" +
@@ -82,9 +86,15 @@ void WebPage::areaBegins(const hostfiles::AreaEntry& area, std::int32_t number) 
   section(markup);
 }
 
+void WebPage::downloadsAt(char drive, std::string_view path) {
+  drive_ = drive;
+  downloadPath_ = path;
+}
+
 void WebPage::file(const ListedFile& listed) {
   row_.clear();
-  appendFileRow(row_, listed, settings_);
+  appendFileRow(row_, listed, settings_,
+                downloadHref(settings_.downloadUrl, {dirName_, drive_, downloadPath_}, listed));
   section(row_);
 }
 

@@ -33,6 +33,7 @@ class WebPage : public ListEvents {
   void headerLine(std::string_view line) override;
   void board(const hostfiles::HostMainRecord& host) override { host_ = host; }
   void areaBegins(const hostfiles::AreaEntry& area, std::int32_t number) override;
+  void downloadsAt(char drive, std::string_view path) override;
   void file(const ListedFile& file) override;
   void areaEnds(std::int64_t files, std::int64_t kilobytes) override;
   void grandTotals(std::int64_t files, std::int32_t areas, std::int64_t kilobytes) override;
@@ -62,6 +63,10 @@ class WebPage : public ListEvents {
   std::string grandTotals_;
   std::vector<AreaSummary> areas_;
   std::string row_;  // the row being composed, kept for reuse
+  // The area being written, and where its files lie: for the download links.
+  std::string dirName_;
+  char drive_ = 0;
+  std::string downloadPath_;
 };
 
 }  // namespace listing

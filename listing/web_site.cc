@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "console/glyphs.h"
+#include "listing/download_links.h"
 #include "listing/format.h"
 #include "listing/list_frame.h"
 #include "listing/web_markup.h"
@@ -53,23 +54,6 @@ std::string feedTime(std::uint16_t day) {
   char text[32];
   std::snprintf(text, sizeof text, "%04ld-%02ld-%02ldT00:00:00Z", y, m, d);
   return text;
-}
-
-void appendPercentEncoded(std::string& out, std::string_view value) {
-  static const char kHex[] = "0123456789ABCDEF";
-  for (char c : value) {
-    auto byte = static_cast<unsigned char>(c);
-    bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                      (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
-                      byte == '~';
-    if (unreserved) {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    }
-  }
 }
 
 // A board's text in the feed: escaped as the page's text is, which XML reads alike.
@@ -235,24 +219,6 @@ void appendScriptText(std::string& out, std::string_view text, bool fileName = f
 
 }  // namespace
 
-std::string downloadUrl(std::string_view pattern, std::int32_t area, std::string_view dir,
-                        std::string_view file) {
-  std::string out;
-  for (std::size_t at = 0; at < pattern.size();) {
-    auto take = [&](std::string_view name, std::string_view value) {
-      if (pattern.substr(at, name.size()) != name) return false;
-      appendPercentEncoded(out, value);
-      at += name.size();
-      return true;
-    };
-    if (take("{area}", std::to_string(area)) || take("{dir}", dir) || take("{file}", file)) {
-      continue;
-    }
-    out += pattern[at++];
-  }
-  return out;
-}
-
 int WebSite::create(platform::HostFiles& files, std::string_view path) {
   files_ = &files;
   platform::HostPath resolved = files.resolve(path);
@@ -323,6 +289,8 @@ void WebSite::areaBegins(const hostfiles::AreaEntry& area, std::int32_t number) 
   appendScriptText(summary.plainName, area.AreaName.view());
   areas_.push_back(std::move(summary));
   dirName_ = std::string(area.DirName.view());
+  drive_ = 0;
+  downloadPath_.clear();
   title_ = "[" + std::to_string(number) + "] " + plainMarkup(area.AreaName.view());
   heading_ = "<h2>[" + std::to_string(number) + "] " + areas_.back().name;
   if (area.NoRatio) heading_ += " <span class=\"muted\">[NR]</span>";
@@ -333,16 +301,21 @@ void WebSite::areaBegins(const hostfiles::AreaEntry& area, std::int32_t number) 
 }
 
 void WebSite::appendNameCell(const ListedFile& listed) {
-  if (settings_.downloadUrl.empty()) {
+  std::string href = downloadHref(settings_.downloadUrl, {dirName_, drive_, downloadPath_}, listed);
+  if (href.empty()) {
     appendCompactName(page_, listed.record.FileName.view());
     return;
   }
   page_ += "<a href=\"";
-  appendEscapedText(page_, downloadUrl(settings_.downloadUrl, areas_.back().number, dirName_,
-                                       plainFileName(listed.record.FileName.view())));
+  page_ += href;
   page_ += "\">";
   appendCompactName(page_, listed.record.FileName.view());
   page_ += "</a>";
+}
+
+void WebSite::downloadsAt(char drive, std::string_view path) {
+  drive_ = drive;
+  downloadPath_ = path;
 }
 
 void WebSite::file(const ListedFile& listed) {

@@ -44,6 +44,7 @@ class WebSite : public ListEvents {
   void headerLine(std::string_view line) override;
   void board(const hostfiles::HostMainRecord& host) override { host_ = host; }
   void areaBegins(const hostfiles::AreaEntry& area, std::int32_t number) override;
+  void downloadsAt(char drive, std::string_view path) override;
   void file(const ListedFile& file) override;
   void areaEnds(std::int64_t files, std::int64_t kilobytes) override;
   void grandTotals(std::int64_t files, std::int32_t areas, std::int64_t kilobytes) override;
@@ -92,7 +93,9 @@ class WebSite : public ListEvents {
   std::vector<std::string> headerLines_;  // the header file, as the board keeps it
   std::string footerText_;
   std::string grandTotals_;
-  std::string dirName_;             // of the area being written
+  std::string dirName_;  // of the area being written
+  char drive_ = 0;       // where its files lie
+  std::string downloadPath_;
   std::string title_;               // its pages' title, as markup
   std::string heading_;             // and heading
   std::string page_;                // the page being written
@@ -110,10 +113,5 @@ class WebSite : public ListEvents {
   // Last, so that it is let go of before what its jobs use.
   std::optional<platform::WorkerThread> writer_;
 };
-
-/// The template with {area}, {dir} and {file} replaced, each value percent-encoded as
-/// RFC 3986 wants a path segment (only unreserved characters left as they are).
-std::string downloadUrl(std::string_view pattern, std::int32_t area, std::string_view dir,
-                        std::string_view file);
 
 }  // namespace listing

@@ -1,7 +1,10 @@
 #include "run/long_options.h"
 
+#include <optional>
 #include <string_view>
 #include <utility>
+
+#include "listing/download_links.h"
 
 namespace run {
 
@@ -54,6 +57,15 @@ LongOptions readLongOptions(const Parameters& parameters) {
   for (const std::string& p : parameters) {
     if (isLongOption(p) && !takeOption(options, p) && options.unknown.empty()) options.unknown = p;
   }
+  if (!options.downloadUrl.empty() && options.usage.empty()) {
+    if (std::optional<std::string> unknown = listing::unknownPlaceholder(options.downloadUrl)) {
+      options.usage = "option '--download-url': unknown placeholder '" + *unknown +
+                      "' (known: {area}, {drive}, {path}, {file})";
+    } else if (options.web.empty() && options.html.empty()) {
+      options.usage =
+          "option '--download-url' links the pages of --web or --html, and neither is asked for";
+    }
+  }
   return options;
 }
 
@@ -70,8 +82,10 @@ const char* const kLinuxNotes =
     "  --html=FILE  the same list as one self-contained web page, in the same run\n"
     "  --web=DIR    the same list as a static web site: a page per area, the new files,\n"
     "               an Atom feed and a search, in the same run; DIR is replaced whole\n"
-    "  --download-url=TEMPLATE  file names in the site link to TEMPLATE, its {area},\n"
-    "               {dir} and {file} replaced: --download-url='/files/{dir}/{file}'\n"
+    "  --download-url=TEMPLATE  file names in the site and the page link to TEMPLATE,\n"
+    "               {area} the DirName, {drive} the drive letter, {path} the file's path\n"
+    "               below the drive's directory and {file} its name, as on the disk:\n"
+    "               --download-url='https://bbs.example/c/{path}'\n"
     "  /M opens on the areas file's selection: + tags every area, - untags every one,\n"
     "  and Enter at a question keeps an area's old answer, shown as [Y] or [N]\n"
     "  Exit codes: 0 success, 1 fatal error, 2 help screen or a long option's usage,\n"

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "console/glyphs.h"
+#include "listing/download_links.h"
 #include "tools/browser.h"
 #include "tools/failing_rows.h"
 #include "tools/temp_dir.h"
@@ -102,23 +103,107 @@ std::vector<std::string> siteFiles(const Board& board) {
   return names;
 }
 
+// Each placeholder of the template is what the file is on the disk, percent-encoded: {path}
+// part by part, "/" kept between. A "{...}" that is none of them is named.
 TEST(WebSite, DownloadUrlsArePercentEncoded) {
   struct Case {
     const char* pattern;
-    const char* dir;
+    listing::DownloadPlace place;
     const char* file;
     const char* url;
   };
   const Case cases[] = {
-      {"/files/{dir}/{file}", "UTILS", "TOOLS.ZIP", "/files/UTILS/TOOLS.ZIP"},
-      {"https://example.org/get?a={area}&f={file}", "UTILS", "A&B %.ZIP",
-       "https://example.org/get?a=7&f=A%26B%20%25.ZIP"},
-      {"{file}{file}", "X", "\"<'>#?/", "%22%3C%27%3E%23%3F%2F%22%3C%27%3E%23%3F%2F"},
-      {"{dir", "X", "Y", "{dir"},
-      {"{area}{dir}", "", "Y", "7"},
+      {"/files/{area}/{file}",
+       {"UTILS", 'C', "FILES/Utils"},
+       "tools.zip",
+       "/files/UTILS/tools.zip"},
+      {"/c/{path}", {"UTILS", 'C', "FILES/My Utils"}, "Tools.Zip", "/c/FILES/My%20Utils/Tools.Zip"},
+      {"/{drive}/{path}", {"U", 'D', ""}, "a.zip", "/D/a.zip"},
+      {"https://example.org/get?a={area}&f={file}",
+       {"UTILS", 'C', "F"},
+       "A&B %.ZIP",
+       "https://example.org/get?a=UTILS&f=A%26B%20%25.ZIP"},
+      {"{file}{file}", {"X", 0, ""}, "\"<'>#?", "%22%3C%27%3E%23%3F%22%3C%27%3E%23%3F"},
+      {"{dir}/{file}", {"UTILS", 'C', ""}, "Y", "UTILS/Y"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(listing::downloadUrl(c.pattern, 7, c.dir, c.file), c.url) << c.pattern;
+    EXPECT_EQ(listing::downloadUrl(c.pattern, c.place, c.file), c.url) << c.pattern;
+    EXPECT_EQ(listing::unknownPlaceholder(c.pattern), std::nullopt) << c.pattern;
+  }
+  for (const char* bad : {"/files/{name}", "{dir", "/{file}{Area}"}) {
+    EXPECT_NE(listing::unknownPlaceholder(bad), std::nullopt) << bad;
+  }
+  EXPECT_EQ(listing::unknownPlaceholder("/x/{area}/{nope}"), "{nope}");
+}
+
+// The links of a board whose files stand on the disk in lower and mixed case, served as the
+// board's drive C: by an HTTP server on 127.0.0.1: every link of a listed file reaches it,
+// from the site's pages and the single page alike, and a file the list marks OFFLINE has
+// none. An unknown placeholder, or a template with no page to take it, is a usage error.
+TEST(WebSite, EveryDownloadLinkReachesItsFile) {
+  Board board;
+  board.areas({{"Utilities", "UTILS", "C:\\FILES\\UTILS\\", 0, 1, 0},
+               {"My Games", "GAMES", "C:\\files\\My Games\\", 0, 0, 0}});
+  auto entry = [](const std::string& name) {
+    return fixture::FileEntry{paddedName(name),           "A file", 0, 0, 100, "Sam", "03/01/97",
+                              fixture::dayOf(1997, 3, 1), -1};
+  };
+  board.dirFile("UTILS.DIR", {entry("TOOLS.ZIP"), entry("README.TXT"), entry("GONE.ZIP")});
+  board.dirFile("GAMES.DIR", {entry("DOOM&1.ZIP")});
+  board.file("FILES/Utils/tools.zip", 100);
+  board.file("FILES/Utils/ReadMe.Txt", 100);
+  board.file("FILES/My Games/Doom&1.zip", 100);
+  fixture::RunResult result =
+      board.runWithConfig({"--web=" + board.dir / "www", "--html=" + board.dir / "list.html",
+                           "--download-url=http://127.0.0.1:PORT/{path}"});
+  ASSERT_EQ(result.code, 0) << result.err;
+  std::vector<std::string> links;
+  for (const std::string& page : {site(board, "area/0001.html"), site(board, "area/0002.html"),
+                                  fixture::readFile(board.dir / "list.html")}) {
+    std::regex href(R"(<a href="(http://127\.0\.0\.1:PORT/[^"]*)\">([^<]*)</a>)");
+    for (std::sregex_iterator at(page.begin(), page.end(), href), end; at != end; ++at) {
+      links.push_back((*at)[1]);
+      EXPECT_NE((*at)[2], "GONE.ZIP") << "an OFFLINE file has no link";
+    }
+  }
+  // Three files online, on two kinds of page.
+  ASSERT_EQ(links.size(), 6u) << fixture::readFile(board.dir / "list.html");
+  // A server of the board's drive C: on a port of its own; each link fetched, its status.
+  std::string script = R"(
+import http.server, sys, threading, urllib.request, functools
+handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.argv[1])
+handler.log_message = lambda *a: None
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+threading.Thread(target=server.serve_forever, daemon=True).start()
+port = str(server.server_address[1])
+for link in sys.argv[2:]:
+    try:
+        with urllib.request.urlopen(link.replace("PORT", port), timeout=10) as reply:
+            print(reply.status, len(reply.read()))
+    except Exception as e:
+        print("failed", e)
+server.shutdown()
+)";
+  std::vector<std::string> args{"-c", script, board.dir / "c"};
+  args.insert(args.end(), links.begin(), links.end());
+  fixture::RunResult fetched = fixture::runProgram("/usr/bin/python3", board.dir.path(), args, {});
+  ASSERT_EQ(fetched.code, 0) << fetched.err;
+  EXPECT_EQ(fetched.out, "200 100\n200 100\n200 100\n200 100\n200 100\n200 100\n") << fetched.err;
+
+  for (const auto& [options, line] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{"--web=" + board.dir / "www", "--download-url=/f/{name}"},
+            "option '--download-url': unknown placeholder '{name}' (known: {area}, {drive}, "
+            "{path}, {file})"},
+           {{"--utf8=" + board.dir / "list.txt", "--download-url=/f/{file}"},
+            "option '--download-url' links the pages of --web or --html, and neither is asked "
+            "for"}}) {
+    for (bool check : {false, true}) {
+      std::vector<std::string> run = options;
+      if (check) run.insert(run.begin(), "--check");
+      fixture::RunResult refused = board.runWithConfig(run);
+      EXPECT_EQ(refused.code, 2) << line;
+      EXPECT_EQ(refused.err, "vorn: " + line + "\nTry 'vorn --help' for more information.\n");
+    }
   }
 }
 
@@ -140,8 +225,10 @@ TEST(WebSite, TheSiteHoldsTheList) {
       (std::vector<std::string>{"HOSTILE0.ZIP", "HOSTILE1.ZIP", "HOSTILE2.ZIP", "TOOLS.ZIP"}));
   EXPECT_EQ(rowNames(site(board, "area/0002.html")), std::vector<std::string>{"LABYRNTH.ZIP"});
   EXPECT_EQ(rowNames(site(board, "area/0003.html")), std::vector<std::string>{});
-  EXPECT_NE(site(board, "area/0001.html").find("<a href=\"/dl/UTILS/TOOLS.ZIP\">TOOLS.ZIP</a>"),
+  // The file's name as the disk holds it; an OFFLINE file has no link.
+  EXPECT_NE(site(board, "area/0001.html").find("<a href=\"/dl/UTILS/tools.zip\">TOOLS.ZIP</a>"),
             std::string::npos);
+  EXPECT_EQ(site(board, "area/0001.html").find("HOSTILE0.ZIP</a>"), std::string::npos);
   // Newest first; TOOLS.ZIP is older than ten days.
   EXPECT_EQ(
       rowNames(site(board, "new.html")),
