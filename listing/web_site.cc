@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "console/glyphs.h"
+#include "listing/area_addresses.h"
 #include "listing/download_links.h"
 #include "listing/format.h"
 #include "listing/list_frame.h"
@@ -31,11 +32,6 @@ std::string areaStem(std::int32_t area) {
   char digits[16];
   std::snprintf(digits, sizeof digits, "%04d", static_cast<int>(area));
   return digits;
-}
-
-// area/0007.html is an area's first page, area/0007-2.html its second.
-std::string pageStem(std::int32_t area, int page) {
-  return areaStem(area) + (page > 1 ? "-" + std::to_string(page) : "");
 }
 
 // The calendar date of a day number (day 0 is 1 January 1985), as the feed's RFC 3339 time.
@@ -123,7 +119,8 @@ constexpr std::string_view kSiteScript = R"(
     var k=0,before=0;
     while(k<shard.pages.length-1&&row>=before+shard.pages[k][2])before+=shard.pages[k++][2];
     var s=shard.pages[k],li=document.createElement('li'),a=document.createElement('a');
-    a.href=root+'area/'+pad(s[0])+(s[1]>1?'-'+s[1]:'')+'.html';a.textContent=r[0];
+    var first=window.vornAreaPages[s[0]];
+    a.href=root+'area/'+(s[1]>1?first.replace(/\.html$/,'.'+s[1]+'.html'):first);a.textContent=r[0];
     li.appendChild(a);li.appendChild(document.createTextNode(' '+r[1]+' '));
     var where=document.createElement('span');where.className='muted';
     where.textContent='['+s[0]+'] '+(names[s[0]]||'');li.appendChild(where);list.appendChild(li);
@@ -285,8 +282,11 @@ void WebSite::footerLine(std::string_view line) {
 }
 
 void WebSite::areaBegins(const hostfiles::AreaEntry& area, std::int32_t number) {
-  AreaSummary summary{number, hostMarkup(area.AreaName.view()), "", 0, 0, 0, 1};
+  AreaSummary summary{number, hostMarkup(area.AreaName.view()), "", 0, 0, 0, 1, "", ""};
   appendScriptText(summary.plainName, area.AreaName.view());
+  summary.dirName = std::string(area.DirName.view());
+  std::size_t at = static_cast<std::size_t>(number - 1);
+  summary.stem = at < stems_.size() ? stems_[at] : areaStem(number);
   areas_.push_back(std::move(summary));
   dirName_ = std::string(area.DirName.view());
   drive_ = 0;
@@ -384,27 +384,35 @@ void WebSite::noteNewFile(const ListedFile& listed) {
   std::push_heap(newest_.begin(), newest_.end(), newer);
 }
 
-namespace {
+namespace {}  // namespace
+
+// The link to a page of the area, from another page of area/.
+std::string WebSite::pageHref(const AreaSummary& area, int page) {
+  std::string href;
+  appendPercentEncoded(href, areaPageName(area.stem, page));
+  return href + ".html";
+}
 
 // The links to the page before and after this one of the area's, where there are such.
-std::string pageLinks(std::int32_t number, int page, bool more) {
+std::string WebSite::pageLinks(const AreaSummary& area, int page, bool more) {
   if (page == 1 && !more) return "";
   std::string out = "<p class=\"pages\">";
   if (page > 1) {
-    out += "<a rel=\"prev\" href=\"" + pageStem(number, page - 1) + ".html\">Previous page</a>";
+    out += "<a rel=\"prev\" href=\"" + pageHref(area, page - 1) + "\">Previous page</a>";
   }
   out += "Page " + std::to_string(page);
   if (more) {
-    out += "<a rel=\"next\" href=\"" + pageStem(number, page + 1) + ".html\">Next page</a>";
+    out += "<a rel=\"next\" href=\"" + pageHref(area, page + 1) + "\">Next page</a>";
   }
   return out + "</p>\n";
 }
 
-}  // namespace
+const WebSite::AreaSummary& WebSite::areaNumbered(std::int32_t number) const {
+  return areas_[static_cast<std::size_t>(number - 1)];
+}
 
 void WebSite::endPage(bool more) {
   const AreaSummary& area = areas_.back();
-  std::string stem = pageStem(area.number, area.pages);
   std::string out =
       pageHead(title_ + (area.pages > 1 ? ", page " + std::to_string(area.pages) : ""), "../");
   // Room for the rows and what follows them at once: grown by doubling, the page would be
@@ -421,9 +429,9 @@ void WebSite::endPage(bool more) {
     out += "<p class=\"totals\">Directory Totals : " + groupThousands(area.files).str() +
            " files totaling " + groupThousands(area.kilobytes).str() + "k.</p>\n";
   }
-  out += pageLinks(area.number, area.pages, more);
+  out += pageLinks(area, area.pages, more);
   out += pageTail("../");
-  write("area/" + stem + ".html", std::move(out));
+  write("area/" + areaPageName(area.stem, area.pages) + ".html", std::move(out));
   page_.clear();
   if (rows_ > 0) {
     if (!shardPages_.empty()) shardPages_ += ',';
@@ -481,10 +489,10 @@ void WebSite::writeIndex() {
       "<th class=\"n\">Files</th><th class=\"n\">Size</th><th class=\"n\">New</th></tr>"
       "</thead><tbody>\n";
   for (const AreaSummary& area : areas_) {
-    out += "<tr><td>" + std::to_string(area.number) + "<td><a href=\"area/" +
-           areaStem(area.number) + ".html\">" + area.name + "</a><td>" +
-           groupThousands(area.files).str() + "<td>" + groupThousands(area.kilobytes).str() +
-           "k<td>" + groupThousands(area.newFiles).str() + "\n";
+    out += "<tr><td>" + std::to_string(area.number) + "<td><a href=\"area/" + pageHref(area, 1) +
+           "\">" + area.name + "</a><td>" + groupThousands(area.files).str() + "<td>" +
+           groupThousands(area.kilobytes).str() + "k<td>" + groupThousands(area.newFiles).str() +
+           "\n";
   }
   out += "</tbody></table></div>\n<p class=\"totals\">" + grandTotals_ + "</p>\n";
   if (!footerText_.empty()) out += "<pre>" + footerText_ + "</pre>\n";
@@ -514,8 +522,8 @@ void WebSite::writeNewFiles(const std::vector<NewFile>& files) {
       "<th>Date</th><th>Area</th><th>Description</th></tr></thead><tbody>\n";
   for (const NewFile& file : files) {
     out += "<tr data-d=" + std::to_string(file.day) + "><td><a href=\"area/" +
-           pageStem(file.area, file.page) + ".html\">" + file.name + "</a><td>" + file.date +
-           "<td>" + std::to_string(file.area) + "<td>" + file.description + "\n";
+           pageHref(areaNumbered(file.area), file.page) + "\">" + file.name + "</a><td>" +
+           file.date + "<td>" + std::to_string(file.area) + "<td>" + file.description + "\n";
   }
   out += "</tbody></table></div>\n" + pageTail("");
   write("new.html", std::move(out));
@@ -536,13 +544,17 @@ void WebSite::writeFeed(const std::vector<NewFile>& files) {
       updated + "</updated>\n<author><name>" + escaped(host_.SysopName.view()) +
       "</name></author>\n<link rel=\"alternate\" href=\"new.html\"/>\n";
   for (const NewFile& file : files) {
+    // Named by what the file is, never by where its area stands among those tagged: a
+    // reader shows a file it has seen as seen, whatever was tagged since.
+    const AreaSummary& area = areaNumbered(file.area);
     std::string id;
+    appendPercentEncoded(id, area.dirName);
+    id += ':';
     appendPercentEncoded(id, file.plainName);
-    out += "<entry><title>" + file.name + "</title><id>urn:vorn:file:" + board + ":" +
-           std::to_string(file.area) + ":" + id + ":" + std::to_string(file.day) +
-           "</id><updated>" + feedTime(file.day) + "</updated><link href=\"area/" +
-           pageStem(file.area, file.page) + ".html\"/><summary>" + file.plainDescription +
-           "</summary></entry>\n";
+    out += "<entry><title>" + file.name + "</title><id>urn:vorn:file:" + board + ":" + id + ":" +
+           std::to_string(file.day) + "</id><updated>" + feedTime(file.day) +
+           "</updated><link href=\"area/" + pageHref(area, file.page) + "\"/><summary>" +
+           file.plainDescription + "</summary></entry>\n";
   }
   out += "</feed>\n";
   write("feed.xml", std::move(out));
@@ -553,6 +565,14 @@ void WebSite::writeSearchIndex() {
   std::string out = "window.vornShards=" + std::to_string(shards_) + ";\nwindow.vornAreaNames={";
   for (const AreaSummary& area : areas_) {
     out += "\"" + std::to_string(area.number) + "\":\"" + area.plainName + "\",";
+  }
+  if (out.back() == ',') out.pop_back();
+  // Each area's first page, by its number in the shards.
+  out += "};\nwindow.vornAreaPages={";
+  for (const AreaSummary& area : areas_) {
+    out += "\"" + std::to_string(area.number) + "\":\"";
+    appendScriptRun(out, pageHref(area, 1));
+    out += "\",";
   }
   if (out.back() == ',') out.pop_back();
   out += "};\n";

@@ -30,6 +30,9 @@ inline constexpr std::size_t kShardBytes = 1536 * 1024;
 class WebSite : public ListEvents {
  public:
   explicit WebSite(const run::RunSettings& settings) : settings_(settings) {}
+  /// The names of the areas' pages (listing/area_addresses.h), in the areas file's order;
+  /// before the list begins.
+  void setAreaStems(std::vector<std::string> stems) { stems_ = std::move(stems); }
   /// The new site's directory made beside the one at path; 0, or the DOS error number (5
   /// for a path that holds something else than a site of vorn's).
   int create(platform::HostFiles& files, std::string_view path);
@@ -59,6 +62,8 @@ class WebSite : public ListEvents {
     std::int64_t kilobytes = 0;
     std::int64_t newFiles = 0;
     int pages = 1;
+    std::string dirName;
+    std::string stem;  // its pages' names (listing/area_addresses.h)
   };
   struct NewFile {
     std::uint16_t day = 0;
@@ -72,6 +77,9 @@ class WebSite : public ListEvents {
     std::string plainDescription;
   };
 
+  static std::string pageHref(const AreaSummary& area, int page);
+  static std::string pageLinks(const AreaSummary& area, int page, bool more);
+  const AreaSummary& areaNumbered(std::int32_t number) const;
   void endPage(bool more);
   void endShard();
   void noteNewFile(const ListedFile& file);
@@ -107,6 +115,7 @@ class WebSite : public ListEvents {
   int shards_ = 0;  // written
   std::int64_t order_ = 0;
   std::vector<AreaSummary> areas_;
+  std::vector<std::string> stems_;
   std::vector<NewFile> newest_;  // a heap of at most kNewestFiles, the oldest on top
   std::uint16_t newSince_ = 0;   // the first day a file counts as new
   std::string row_;

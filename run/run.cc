@@ -20,6 +20,7 @@
 #include "hostfiles/host_main_record.h"
 #include "hostfiles/record_file.h"
 #include "hostfiles/share_mode.h"
+#include "listing/area_addresses.h"
 #include "listing/area_section.h"
 #include "listing/format.h"
 #include "listing/list_frame.h"
@@ -359,6 +360,9 @@ int compileList(Run& run, hostfiles::RecordFile& hostMain,
   platform::TextWriter list;
   int childOutputFd = openList(run, list);
   ListCopies copies(settings);
+  if (!settings.webSiteName.empty()) {
+    copies.site.setAreaStems(listing::areaPageStems(run.files, run.host, areas));
+  }
   copies.open(run.files, settings, list);
   writeListHead(run, list, copies.events());
 

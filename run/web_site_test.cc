@@ -158,7 +158,7 @@ TEST(WebSite, EveryDownloadLinkReachesItsFile) {
                            "--download-url=http://127.0.0.1:PORT/{path}"});
   ASSERT_EQ(result.code, 0) << result.err;
   std::vector<std::string> links;
-  for (const std::string& page : {site(board, "area/0001.html"), site(board, "area/0002.html"),
+  for (const std::string& page : {site(board, "area/utils.html"), site(board, "area/games.html"),
                                   fixture::readFile(board.dir / "list.html")}) {
     std::regex href(R"(<a href="(http://127\.0\.0\.1:PORT/[^"]*)\">([^<]*)</a>)");
     for (std::sregex_iterator at(page.begin(), page.end(), href), end; at != end; ++at) {
@@ -217,18 +217,18 @@ TEST(WebSite, TheSiteHoldsTheList) {
       {"/U", "/N", "/*10", "--web=" + board.dir / "www", "--download-url=/dl/{dir}/{file}"});
   ASSERT_EQ(result.code, 0) << result.err;
   EXPECT_EQ(siteFiles(board), (std::vector<std::string>{
-                                  ".vorn-site", "area", "area/0001.html", "area/0002.html",
-                                  "area/0003.html", "feed.xml", "index.html", "new.html", "search",
+                                  ".vorn-site", "area", "area/empty.html", "area/games.html",
+                                  "area/utils.html", "feed.xml", "index.html", "new.html", "search",
                                   "search/0001.js", "search/index.js", "site.css", "site.js"}));
   EXPECT_EQ(
-      rowNames(site(board, "area/0001.html")),
+      rowNames(site(board, "area/utils.html")),
       (std::vector<std::string>{"HOSTILE0.ZIP", "HOSTILE1.ZIP", "HOSTILE2.ZIP", "TOOLS.ZIP"}));
-  EXPECT_EQ(rowNames(site(board, "area/0002.html")), std::vector<std::string>{"LABYRNTH.ZIP"});
-  EXPECT_EQ(rowNames(site(board, "area/0003.html")), std::vector<std::string>{});
+  EXPECT_EQ(rowNames(site(board, "area/games.html")), std::vector<std::string>{"LABYRNTH.ZIP"});
+  EXPECT_EQ(rowNames(site(board, "area/empty.html")), std::vector<std::string>{});
   // The file's name as the disk holds it; an OFFLINE file has no link.
-  EXPECT_NE(site(board, "area/0001.html").find("<a href=\"/dl/UTILS/tools.zip\">TOOLS.ZIP</a>"),
+  EXPECT_NE(site(board, "area/utils.html").find("<a href=\"/dl/UTILS/tools.zip\">TOOLS.ZIP</a>"),
             std::string::npos);
-  EXPECT_EQ(site(board, "area/0001.html").find("HOSTILE0.ZIP</a>"), std::string::npos);
+  EXPECT_EQ(site(board, "area/utils.html").find("HOSTILE0.ZIP</a>"), std::string::npos);
   // Newest first; TOOLS.ZIP is older than ten days.
   EXPECT_EQ(
       rowNames(site(board, "new.html")),
@@ -248,7 +248,7 @@ TEST(WebSite, TheSiteHoldsTheList) {
   EXPECT_EQ(shard.substr(shard.size() - pages.size()), pages) << shard;
   EXPECT_NE(site(board, "search/index.js").find("window.vornShards=1;"), std::string::npos);
   // Host text in the pages and the index is text, never markup or the end of a script.
-  for (const char* name : {"area/0001.html", "new.html", "search/0001.js", "feed.xml"}) {
+  for (const char* name : {"area/utils.html", "new.html", "search/0001.js", "feed.xml"}) {
     std::string text = site(board, name);
     EXPECT_EQ(text.find("<script>document"), std::string::npos) << name;
     EXPECT_EQ(text.find("<!--"), std::string::npos) << name;
@@ -261,7 +261,7 @@ TEST(WebSite, TheSiteHoldsTheList) {
   EXPECT_EQ(feedRead(board,
                      "print(f.bozo, len(f.entries), f.entries[0].title, f.entries[0].id, "
                      "f.feed.updated)"),
-            "False 4 LABYRNTH.ZIP urn:vorn:file:The%20Lighthouse:2:LABYRNTH.ZIP:4447 "
+            "False 4 LABYRNTH.ZIP urn:vorn:file:The%20Lighthouse:GAMES:LABYRNTH.ZIP:4447 "
             "1997-03-07T00:00:00Z\n");
 }
 
@@ -274,21 +274,21 @@ TEST(WebSite, ALargeAreaIsSplitIntoPages) {
   ASSERT_EQ(board.runWithConfig({"--web=" + board.dir / "www"}).code, 0);
   std::vector<std::string> all;
   for (const char* page :
-       {"area/0002.html", "area/0002-2.html", "area/0002-3.html", "area/0002-4.html",
-        "area/0002-5.html", "area/0002-6.html", "area/0002-7.html"}) {
+       {"area/games.html", "area/games.2.html", "area/games.3.html", "area/games.4.html",
+        "area/games.5.html", "area/games.6.html", "area/games.7.html"}) {
     std::vector<std::string> names = rowNames(site(board, page));
     all.insert(all.end(), names.begin(), names.end());
     EXPECT_LE(names.size(), listing::kRowsPerPage) << page;
   }
-  EXPECT_FALSE(std::filesystem::exists(board.dir / "www/area/0002-8.html"));
+  EXPECT_FALSE(std::filesystem::exists(board.dir / "www/area/games.8.html"));
   ASSERT_EQ(all.size(), 12001u);
   EXPECT_EQ(all.front(), "LABYRNTH.ZIP");
   EXPECT_EQ(all.back(), "G11999.ZIP");
-  std::string middle = site(board, "area/0002-2.html");
-  EXPECT_NE(middle.find("<a rel=\"prev\" href=\"0002.html\">"), std::string::npos);
-  EXPECT_NE(middle.find("<a rel=\"next\" href=\"0002-3.html\">"), std::string::npos);
+  std::string middle = site(board, "area/games.2.html");
+  EXPECT_NE(middle.find("<a rel=\"prev\" href=\"games.html\">"), std::string::npos);
+  EXPECT_NE(middle.find("<a rel=\"next\" href=\"games.3.html\">"), std::string::npos);
   EXPECT_EQ(middle.find("Directory Totals"), std::string::npos);
-  EXPECT_NE(site(board, "area/0002-7.html").find("Directory Totals : 12,001 files"),
+  EXPECT_NE(site(board, "area/games.7.html").find("Directory Totals : 12,001 files"),
             std::string::npos);
   EXPECT_EQ(site(board, "search/index.js").substr(0, 21), "window.vornShards=2;\n");
   struct Shard {
@@ -342,6 +342,69 @@ TEST(WebSite, LongRowsMakeShardsOfFewerPages) {
   EXPECT_NE(site(board, "search/index.js").find("window.vornShards=3;"), std::string::npos);
 }
 
+// An area's pages are named by its DirName, and where FBASES.DAT holds two areas of one
+// DirName, by its record there; the feed's ids by the DirName, the file and its day. Tagging,
+// untagging and reordering other areas changes neither: each address shows the same files.
+TEST(WebSite, AddressesAndFeedIdsSurviveRetagging) {
+  Board board;
+  fixture::Bytes bases;
+  for (const fixture::FileBase& base :
+       {fixture::FileBase{"Utilities", "UTILS", "C:\\FILES\\UTILS\\", 0},
+        fixture::FileBase{"Games", "GAMES", "C:\\FILES\\GAMES\\", 0},
+        fixture::FileBase{"More games", "games", "C:\\MORE\\", 0}}) {
+    fixture::Bytes one = fixture::fileBaseBytes(base);
+    bases.insert(bases.end(), one.begin(), one.end());
+  }
+  fixture::writeFile(board.c("BBS/DATA/FBASES.DAT"), bases);
+  auto entry = [](const std::string& name) {
+    return fixture::FileEntry{paddedName(name),           "A file", 0, 0, 100, "Sam", "03/06/97",
+                              fixture::dayOf(1997, 3, 6), -1};
+  };
+  board.dirFile("UTILS.DIR", {entry("TOOLS.ZIP")});
+  board.dirFile("GAMES.DIR", {entry("DOOM.ZIP")});
+  fixture::writeFile(board.c("MORE/GAMES.DIR"), fixture::fileRecordsBytes({entry("QUAKE.ZIP")}));
+  const fixture::Area utils{"Utilities", "UTILS", "C:\\FILES\\UTILS\\", 0, 0, 0};
+  const fixture::Area games{"Games", "GAMES", "C:\\FILES\\GAMES\\", 0, 0, 0};
+  const fixture::Area more{"More games", "games", "C:\\MORE\\", 0, 0, 1};
+  auto pages = [&] {
+    std::map<std::string, std::vector<std::string>> found;
+    for (const std::string& name : siteFiles(board)) {
+      if (name.starts_with("area/")) found[name] = rowNames(site(board, name));
+    }
+    return found;
+  };
+  auto feedIds = [&] {
+    std::set<std::string> ids;
+    std::string feed = site(board, "feed.xml");
+    std::regex id("<id>(urn:vorn:file:[^<]*)</id>");
+    for (std::sregex_iterator at(feed.begin(), feed.end(), id), end; at != end; ++at) {
+      ids.insert((*at)[1]);
+    }
+    return ids;
+  };
+  board.areas({utils, games, more});
+  ASSERT_EQ(board.runWithConfig({"--web=" + board.dir / "www"}).code, 0);
+  EXPECT_EQ(pages(),
+            (std::map<std::string, std::vector<std::string>>{{"area/games.r2.html", {"DOOM.ZIP"}},
+                                                             {"area/games.r3.html", {"QUAKE.ZIP"}},
+                                                             {"area/utils.html", {"TOOLS.ZIP"}}}));
+  std::set<std::string> ids = feedIds();
+  EXPECT_EQ(ids, (std::set<std::string>{"urn:vorn:file:Example%20Board:GAMES:DOOM.ZIP:4447",
+                                        "urn:vorn:file:Example%20Board:UTILS:TOOLS.ZIP:4447",
+                                        "urn:vorn:file:Example%20Board:games:QUAKE.ZIP:4447"}));
+  // Untagged, and the others the other way round: the same pages, the same ids.
+  board.areas({more, games});
+  ASSERT_EQ(board.runWithConfig({"--web=" + board.dir / "www"}).code, 0);
+  EXPECT_EQ(pages(),
+            (std::map<std::string, std::vector<std::string>>{
+                {"area/games.r2.html", {"DOOM.ZIP"}}, {"area/games.r3.html", {"QUAKE.ZIP"}}}));
+  ids.erase("urn:vorn:file:Example%20Board:UTILS:TOOLS.ZIP:4447");
+  EXPECT_EQ(feedIds(), ids);
+  // The index and the search lead to the same pages.
+  EXPECT_NE(site(board, "index.html").find("href=\"area/games.r3.html\""), std::string::npos);
+  EXPECT_NE(site(board, "search/index.js").find("\"1\":\"games.r3.html\""), std::string::npos);
+}
+
 // The site replaces yesterday's whole, and only a site of vorn's own: a directory holding
 // other files is never replaced. A run that ends early, or is killed, leaves the old site.
 TEST(WebSite, TheSiteIsReplacedWhole) {
@@ -351,8 +414,9 @@ TEST(WebSite, TheSiteIsReplacedWhole) {
   ASSERT_EQ(board.runWithConfig(args).code, 0);
   board.areas({{"Games", "GAMES", "C:\\FILES\\GAMES\\", 1, 0, 0}});
   ASSERT_EQ(board.runWithConfig(args).code, 0);
-  EXPECT_FALSE(std::filesystem::exists(board.dir / "www/area/0002.html"));
-  EXPECT_EQ(rowNames(site(board, "area/0001.html")), std::vector<std::string>{"LABYRNTH.ZIP"});
+  // An area's address is its own: GAMES keeps its page when UTILS is untagged.
+  EXPECT_FALSE(std::filesystem::exists(board.dir / "www/area/utils.html"));
+  EXPECT_EQ(rowNames(site(board, "area/games.html")), std::vector<std::string>{"LABYRNTH.ZIP"});
   EXPECT_EQ(fixture::leftoversIn(board.dir.path()), std::vector<std::string>{});
 
   std::filesystem::remove(board.c("BBS/DATA/GAMES.DIR"));  // fatal in the first area
@@ -472,7 +536,7 @@ TEST(WebSite, TheSitesDirectoryKeepsItsModeOwnerAndGroup) {
     EXPECT_EQ(st.st_uid, owner);
     EXPECT_EQ(st.st_gid, group);
     struct stat page {};
-    ASSERT_EQ(stat((www + "/area/0001.html").c_str(), &page), 0);
+    ASSERT_EQ(stat((www + "/area/utils.html").c_str(), &page), 0);
     EXPECT_EQ(page.st_gid, (mode & S_ISGID) != 0 ? group : getegid()) << std::oct << mode;
   }
   EXPECT_EQ(fixture::leftoversIn(board.dir.path()), std::vector<std::string>{});
@@ -507,9 +571,9 @@ TEST(WebSite, UnchangedFilesAreKeptFromYesterdaysSite) {
   for (const auto& [name, inode] : third) {
     EXPECT_EQ(inode.second, 1u) << name;
     // The search's one shard holds both areas' files.
-    if (name == "area/0002.html" || name == "search/0001.js") {
+    if (name == "area/games.html" || name == "search/0001.js") {
       EXPECT_NE(inode.first, first[name].first) << name;
-    } else if (name == "area/0001.html") {
+    } else if (name == "area/utils.html") {
       EXPECT_EQ(inode.first, first[name].first) << name;
     }
   }
@@ -525,7 +589,7 @@ TEST(WebSite, AKilledRunLeavesYesterdaysSite) {
   std::vector<std::string> args{"/CC:\\BBS\\VORN.CFG", "--web=" + board.dir / "www"};
   ASSERT_EQ(board.run(args).code, 0);
   std::string index = site(board, "index.html");
-  std::string last = site(board, "area/0002-31.html");
+  std::string last = site(board, "area/games.31.html");
   writeSiteBoard(board, 40000);  // tonight's site would be shorter
   // The pages are written beside the list, which runs a few pages ahead: the rounds stay in
   // the first half of the site, so that a loaded machine's late signal still finds the run
@@ -547,15 +611,15 @@ TEST(WebSite, AKilledRunLeavesYesterdaysSite) {
       std::string at = std::to_string(signal) + " " + std::to_string(kill);
       EXPECT_EQ(result.code, 128 + signal) << at;
       EXPECT_EQ(site(board, "index.html"), index) << at;
-      EXPECT_EQ(site(board, "area/0002-31.html"), last) << at;
-      EXPECT_FALSE(std::filesystem::exists(board.dir / "www/area/0002-32.html")) << at;
+      EXPECT_EQ(site(board, "area/games.31.html"), last) << at;
+      EXPECT_FALSE(std::filesystem::exists(board.dir / "www/area/games.32.html")) << at;
       if (signal != SIGKILL) {
         EXPECT_EQ(fixture::leftoversIn(board.dir.path()), std::vector<std::string>{}) << at;
       }
     }
   }
   ASSERT_EQ(board.run(args).code, 0);
-  EXPECT_FALSE(std::filesystem::exists(board.dir / "www/area/0002-31.html"));
+  EXPECT_FALSE(std::filesystem::exists(board.dir / "www/area/games.31.html"));
   EXPECT_EQ(fixture::leftoversIn(board.dir.path()), std::vector<std::string>{});
 }
 
@@ -571,9 +635,9 @@ TEST(WebSite, TheSiteInARealBrowser) {
   ASSERT_EQ(board.runWithConfig({"/N", "--web=" + board.dir / "www"}).code, 0);
   fixture::writeFile(board.dir / "probe.html", std::string(R"(<!DOCTYPE html>
 <html><body>
-<iframe id="area" src="www/area/0001.html"></iframe>
+<iframe id="area" src="www/area/utils.html"></iframe>
 <iframe id="found" src="www/index.html#q=hostile"></iframe>
-<iframe id="none" src="www/area/0002-2.html#q=zzzz"></iframe>
+<iframe id="none" src="www/area/games.2.html#q=zzzz"></iframe>
 <iframe id="paged" src="www/index.html#q=game%20number%202099"></iframe>
 <script>
 function names(d){return Array.prototype.map.call(d.querySelectorAll('tbody tr'),function(r){return r.cells[0].textContent;}).join(' ');}
@@ -613,10 +677,10 @@ window.onload=function(){
   EXPECT_EQ(fixture::domAttribute(body, "data-dates"),
             "TOOLS.ZIP HOSTILE0.ZIP HOSTILE1.ZIP HOSTILE2.ZIP");
   EXPECT_EQ(fixture::domAttribute(body, "data-found"), "3 matches/3");
-  EXPECT_EQ(fixture::domAttribute(body, "data-first"), "area/0001.html");
+  EXPECT_EQ(fixture::domAttribute(body, "data-first"), "area/utils.html");
   EXPECT_EQ(fixture::domAttribute(body, "data-box"), "hostile");
   EXPECT_EQ(fixture::domAttribute(body, "data-none"), "no match/0");
-  EXPECT_EQ(fixture::domAttribute(body, "data-paged"), "1 match/1 area/0002-2.html");
+  EXPECT_EQ(fixture::domAttribute(body, "data-paged"), "1 match/1 area/games.2.html");
   EXPECT_EQ(fixture::domAttribute(body, "data-scripts"), "2");  // the site's own two, no other
 
   std::string kept = std::string(VORN_BINARY_DIR) + "/artifacts";
@@ -701,17 +765,17 @@ TEST(WebSite, HostileTextsAreInertInABrowser) {
     }
   }
   urls.push_back("file://" + board.dir / "www/index.html#q=pwned");
-  urls.push_back("file://" + board.dir / "www/area/0001.html#q=%3Cimg");
+  urls.push_back("file://" + board.dir / "www/area/utils.html#q=%3Cimg");
   urls.push_back("file://" + board.dir / "list.html");
   urls.push_back("file://" + board.dir / "list.html#q=pwned");
   std::vector<std::string> found = fixture::evalInPages(kInertProbe, urls, board.dir / "probe.out");
   // The search loads the index's shard, a script of the site's own.
   std::vector<std::string> expected = {
-      R"({"page": "0001.html", "ran": false, "elements": 0, "scripts": "../search/index.js ../site.js", "text": true, "hits": -1})",
+      R"({"page": "utils.html", "ran": false, "elements": 0, "scripts": "../search/index.js ../site.js", "text": true, "hits": -1})",
       R"({"page": "index.html", "ran": false, "elements": 0, "scripts": "search/index.js site.js", "text": true, "hits": -1})",
       R"({"page": "new.html", "ran": false, "elements": 0, "scripts": "search/index.js site.js", "text": true, "hits": -1})",
       R"({"page": "index.html#q=pwned", "ran": false, "elements": 0, "scripts": "search/0001.js search/index.js site.js", "text": true, "hits": 4})",
-      R"({"page": "0001.html#q=%3Cimg", "ran": false, "elements": 0, "scripts": "../search/0001.js ../search/index.js ../site.js", "text": true, "hits": 1})",
+      R"({"page": "utils.html#q=%3Cimg", "ran": false, "elements": 0, "scripts": "../search/0001.js ../search/index.js ../site.js", "text": true, "hits": 1})",
       R"({"page": "list.html", "ran": false, "elements": 0, "scripts": "inline", "text": true, "hits": -1})",
       R"({"page": "list.html#q=pwned", "ran": false, "elements": 0, "scripts": "inline", "text": true, "hits": 4})",
   };
