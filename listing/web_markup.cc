@@ -1,5 +1,7 @@
 #include "listing/web_markup.h"
 
+#include <cstdio>
+
 #include "console/glyphs.h"
 #include "listing/ansi_header.h"
 #include "listing/format.h"
@@ -171,6 +173,28 @@ std::string filesTableHead(const run::RunSettings& settings, bool sortable) {
   return out + "</tr></thead><tbody>\n";
 }
 
+std::string isoDate(std::uint16_t day) {
+  // Days from 1 March of year 0 in the proleptic Gregorian calendar, the civil date by
+  // whole eras of 400 years: 1985-01-01 is day 724,947 of that count.
+  long z = static_cast<long>(day) + 724947;
+  long era = z / 146097;
+  long doe = z - era * 146097;
+  long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  long mp = (5 * doy + 2) / 153;
+  long d = doy - (153 * mp + 2) / 5 + 1;
+  long m = mp < 10 ? mp + 3 : mp - 9;
+  long y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04ld-%02ld-%02ld", y, m, d);
+  return text;
+}
+
+std::string timeMarkup(std::uint16_t day) {
+  std::string date = isoDate(day);
+  return "<time datetime=\"" + date + "\">" + date + "</time>";
+}
+
 void appendFileRow(std::string& row, const ListedFile& listed, const run::RunSettings& settings,
                    std::string_view href) {
   row += "<tr><td>";
@@ -194,7 +218,7 @@ void appendFileCells(std::string& row, const ListedFile& listed, const run::RunS
     row += "<td class=o>OFFLINE";
   }
   row += "<td>";
-  appendEscapedText(row, record.DateText.view());
+  row += timeMarkup(record.UploadDay);
   if (listed.markedNew) row += " <span class=new>*</span>";
   row += "<td>";
   appendHostMarkup(row, record.Description.view());

@@ -20,6 +20,11 @@ std::string escaped(std::string_view text);
 
 /// A name of the board's padded form, NAME    .EXT, as one reads it: NAME.EXT, escaped.
 void appendCompactName(std::string& out, std::string_view padded);
+/// The calendar date of a day number (day 0 is 1 January 1985), the full year first:
+/// "1997-03-07".
+std::string isoDate(std::uint16_t day);
+/// That date as the pages show a file's upload day, in a time element.
+std::string timeMarkup(std::uint16_t day);
 
 /// The markup of a text of the board's users: each byte the glyph code page 437 shows,
 /// escaped, pipe colour codes as coloured spans (^ codes dropped, as the list drops them).

@@ -34,23 +34,8 @@ std::string areaStem(std::int32_t area) {
   return digits;
 }
 
-// The calendar date of a day number (day 0 is 1 January 1985), as the feed's RFC 3339 time.
-std::string feedTime(std::uint16_t day) {
-  // Days from 1 March of year 0 in the proleptic Gregorian calendar, the civil date by
-  // whole eras of 400 years: 1985-01-01 is day 724,947 of that count.
-  long z = static_cast<long>(day) + 724947;
-  long era = z / 146097;
-  long doe = z - era * 146097;
-  long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  long mp = (5 * doy + 2) / 153;
-  long d = doy - (153 * mp + 2) / 5 + 1;
-  long m = mp < 10 ? mp + 3 : mp - 9;
-  long y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-  char text[32];
-  std::snprintf(text, sizeof text, "%04ld-%02ld-%02ldT00:00:00Z", y, m, d);
-  return text;
-}
+// The calendar date of a day number, as the feed's RFC 3339 time.
+std::string feedTime(std::uint16_t day) { return isoDate(day) + "T00:00:00Z"; }
 
 // A board's text in the feed: escaped as the page's text is, which XML reads alike.
 std::string plainMarkup(std::string_view text) { return escaped(stripColourCodes(text).view()); }
@@ -373,7 +358,7 @@ void WebSite::noteNewFile(const ListedFile& listed) {
   entry.page = areas_.back().pages;
   appendCompactName(entry.name, record.FileName.view());
   entry.plainName = plainFileName(record.FileName.view());
-  entry.date = escaped(record.DateText.view());
+  entry.date = timeMarkup(record.UploadDay);
   appendHostMarkup(entry.description, record.Description.view());
   entry.plainDescription = plainMarkup(record.Description.view());
   if (newest_.size() == kNewestFiles) {

@@ -229,6 +229,11 @@ TEST(WebSite, TheSiteHoldsTheList) {
   EXPECT_NE(site(board, "area/utils.html").find("<a href=\"/dl/UTILS/tools.zip\">TOOLS.ZIP</a>"),
             std::string::npos);
   EXPECT_EQ(site(board, "area/utils.html").find("HOSTILE0.ZIP</a>"), std::string::npos);
+  // Dates with the full year, from the upload day; the list keeps its own MM/DD/YY.
+  const std::string uploaded = "<time datetime=\"1997-03-06\">1997-03-06</time>";
+  EXPECT_NE(site(board, "area/games.html").find(uploaded), std::string::npos);
+  EXPECT_NE(site(board, "new.html").find(uploaded), std::string::npos);
+  EXPECT_NE(board.list().find("03/06/97"), std::string::npos);
   // Newest first; TOOLS.ZIP is older than ten days.
   EXPECT_EQ(
       rowNames(site(board, "new.html")),
