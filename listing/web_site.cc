@@ -76,20 +76,22 @@ constexpr std::string_view kSiteScript = R"(
   // its rows start and which page each run of them is on. A pattern that ignores case
   // searches it: no lower-case copy is kept.
   var shards=window.vornShards||0,names=window.vornAreaNames||{},got=[];
-  var asked=0,loading=0,scanned=0,matcher=null,count=0,list=null,timer=0;
-  function keep(i,pages,text){
+  var asked=0,loading=0,scanned=0,matcher=null,count=0,list=null,timer=0,shown=200;
+  function keep(i,pages,text,links){
     var starts=[0],position=-1;
     while((position=text.indexOf('\n',position+1))>=0)starts.push(position+1);
     starts.push(text.length+1);
-    got[i]={text:text,starts:starts,pages:pages};
+    got[i]={text:text,starts:starts,pages:pages,links:links||[]};
     loading--;more();advance();
   }
-  window.vornShard=function(n,text,pages){if(n>=1&&n<=shards&&!got[n-1])keep(n-1,pages,text);};
+  window.vornShard=function(n,text,pages,links){
+    if(n>=1&&n<=shards&&!got[n-1])keep(n-1,pages,text,links);
+  };
   function more(){
     while(loading<4&&asked<shards){
       var i=asked++,tag=document.createElement('script');loading++;
       tag.src=root+'search/'+pad(i+1)+'.js';
-      tag.onerror=keep.bind(null,i,[],'');
+      tag.onerror=keep.bind(null,i,[],'',[]);
       document.head.appendChild(tag);
     }
   }
@@ -104,9 +106,16 @@ constexpr std::string_view kSiteScript = R"(
     var k=0,before=0;
     while(k<shard.pages.length-1&&row>=before+shard.pages[k][2])before+=shard.pages[k++][2];
     var s=shard.pages[k],li=document.createElement('li'),a=document.createElement('a');
-    var first=window.vornAreaPages[s[0]];
-    a.href=root+'area/'+(s[1]>1?first.replace(/\.html$/,'.'+s[1]+'.html'):first);a.textContent=r[0];
-    li.appendChild(a);li.appendChild(document.createTextNode(' '+r[1]+' '));
+    var first=window.vornAreaPages[s[0]],link=shard.links[row]||0;
+    a.href=root+'area/'+(s[1]>1?first.replace(/\.html$/,'.'+s[1]+'.html'):first)+'#'+
+      encodeURIComponent(link&&link[0]?link[0]:r[0]);
+    a.textContent=r[0];
+    li.appendChild(a);
+    if(link&&link[1]){
+      var d=document.createElement('a');d.href=link[1];d.className='dl';d.textContent='download';
+      li.appendChild(document.createTextNode(' '));li.appendChild(d);
+    }
+    li.appendChild(document.createTextNode(' '+r[1]+' '));
     var where=document.createElement('span');where.className='muted';
     where.textContent='['+s[0]+'] '+(names[s[0]]||'');li.appendChild(where);list.appendChild(li);
   }
@@ -117,7 +126,7 @@ constexpr std::string_view kSiteScript = R"(
       matcher.lastIndex=0;
       while((found=matcher.exec(shard.text))){
         var row=rowAt(shard.starts,found.index);
-        if(++count<=200)hit(shard,row);
+        if(++count<=shown)hit(shard,row);
         matcher.lastIndex=shard.starts[row+1];
       }
     }
@@ -126,13 +135,20 @@ constexpr std::string_view kSiteScript = R"(
     while(list.nextSibling)hits.removeChild(list.nextSibling);
     hits.insertBefore(line(count===0?(done?'no match':'searching...'):
       count+(count===1?' match':' matches')+(done?'':' so far'),'count'),list);
-    if(count>200)hits.appendChild(line((count-200)+' more','muted'));
+    if(count>shown){
+      var all=document.createElement('button');all.type='button';
+      all.textContent='Show '+(count-shown)+' more';
+      all.addEventListener('click',function(){shown=Infinity;show();});
+      hits.appendChild(all);
+    }
   }
   function show(){
     var query=field.value.trim();
-    // The query's characters stand for themselves; its blank also matches the tab between
-    // a name and its description.
-    var literal=query.replace(/[.*+?^${}()|[\]\\]/g,'\\$&').replace(/ /g,'[ \\t]');
+    // The query's characters stand for themselves, but * and ? as callers type them in a
+    // file name (any run of characters, any one) within a row; its blank also matches the
+    // tab between a name and its description.
+    var literal=query.replace(/[.+^${}()|[\]\\]/g,'\\$&').replace(/\*/g,'[^\\n]*')
+      .replace(/\?/g,'[^\\n]').replace(/ /g,'[ \\t]');
     matcher=query===''?null:new RegExp(literal,'gi');
     while(hits.firstChild)hits.removeChild(hits.firstChild);
     hits.hidden=!matcher;
@@ -142,7 +158,7 @@ constexpr std::string_view kSiteScript = R"(
   field.addEventListener('input',function(){
     clearTimeout(timer);
     timer=setTimeout(function(){
-      history.replaceState(null,'','#q='+encodeURIComponent(field.value));show();
+      history.replaceState(null,'','#q='+encodeURIComponent(field.value));shown=200;show();
     },150);
   });
   var fragment=/^#q=(.*)$/.exec(location.hash);
@@ -155,6 +171,7 @@ constexpr std::string_view kSiteStyle = R"(
 #hits{border:1px solid #333;padding:.5rem 1rem;margin:0 0 1rem}#hits ol{padding-left:1.5rem}
 th[data-sort]{cursor:pointer}th[aria-sort=ascending]::after{content:" \25B2"}th[aria-sort=descending]::after{content:" \25BC"}
 .pages{margin:.6rem 0}.pages a{margin-right:1rem}
+tr:target td{background:#233a55}#hits button{font:inherit;margin:.3rem 0}
 )";
 
 // A run of text inside a script's string: what could end the string or the script, or
@@ -285,8 +302,7 @@ void WebSite::areaBegins(const hostfiles::AreaEntry& area, std::int32_t number) 
   page_.clear();
 }
 
-void WebSite::appendNameCell(const ListedFile& listed) {
-  std::string href = downloadHref(settings_.downloadUrl, {dirName_, drive_, downloadPath_}, listed);
+void WebSite::appendNameCell(const ListedFile& listed, const std::string& href) {
   if (href.empty()) {
     appendCompactName(page_, listed.record.FileName.view());
     return;
@@ -312,13 +328,18 @@ void WebSite::file(const ListedFile& listed) {
   }
   ++rows_;
   ++order_;
-  // The row opens with its upload day for the date column's sort, and its name may link.
+  std::string anchor = rowAnchor(listed);
+  std::string href = downloadHref(settings_.downloadUrl, {dirName_, drive_, downloadPath_}, listed);
+  // The row opens with its anchor and its upload day for the date column's sort, and its
+  // name may link.
   char day[8];
   auto [end, error] = std::to_chars(day, day + sizeof day, listed.record.UploadDay);
-  page_ += "<tr data-d=";
+  page_ += "<tr id=\"";
+  appendEscapedText(page_, anchor);
+  page_ += "\" data-d=";
   page_.append(day, end);
   page_ += "><td>";
-  appendNameCell(listed);
+  appendNameCell(listed, href);
   appendFileCells(page_, listed, settings_);
   if (listed.record.UploadDay >= newSince_) ++area.newFiles;
   // A row a line of the text, name and description parted by a tab; the line ends are
@@ -340,10 +361,36 @@ void WebSite::file(const ListedFile& listed) {
     shard_ += ' ';
     appendScriptText(shard_, line.view());
   }
-  noteNewFile(listed);
+  // Apart from the text searched: where the hit leads, when that is not its name as shown,
+  // and its download.
+  if (!shardLinks_.empty()) shardLinks_ += ',';
+  std::string shown = plainFileName(listed.record.FileName.view());
+  if (anchor == shown && href.empty()) {
+    shardLinks_ += '0';
+  } else {
+    shardLinks_ += "[\"";
+    if (anchor != shown) appendScriptRun(shardLinks_, anchor);
+    shardLinks_ += "\",\"";
+    appendScriptRun(shardLinks_, href);
+    shardLinks_ += "\"]";
+  }
+  std::string encoded;
+  appendPercentEncoded(encoded, anchor);
+  noteNewFile(listed, encoded, href);
 }
 
-void WebSite::noteNewFile(const ListedFile& listed) {
+// The row's id on its page: the file's name as the disk holds it (as the list has it when it
+// is not there), with "~2" and on where the page holds the name already.
+std::string WebSite::rowAnchor(const ListedFile& listed) {
+  std::string anchor = listed.online && !listed.nameOnDisk.empty()
+                           ? std::string(listed.nameOnDisk)
+                           : plainFileName(listed.record.FileName.view());
+  int seen = ++anchors_[anchor];
+  return seen > 1 ? anchor + "~" + std::to_string(seen) : anchor;
+}
+
+void WebSite::noteNewFile(const ListedFile& listed, const std::string& anchor,
+                          const std::string& href) {
   const hostfiles::FileRecord& record = listed.record;
   if (record.UploadDay < newSince_) return;
   // The heap's top is its oldest file: one newer than that takes its place.
@@ -361,6 +408,8 @@ void WebSite::noteNewFile(const ListedFile& listed) {
   entry.date = timeMarkup(record.UploadDay);
   appendHostMarkup(entry.description, record.Description.view());
   entry.plainDescription = plainMarkup(record.Description.view());
+  entry.anchor = anchor;
+  entry.download = href;
   if (newest_.size() == kNewestFiles) {
     std::pop_heap(newest_.begin(), newest_.end(), newer);
     newest_.pop_back();
@@ -418,6 +467,7 @@ void WebSite::endPage(bool more) {
   out += pageTail("../");
   write("area/" + areaPageName(area.stem, area.pages) + ".html", std::move(out));
   page_.clear();
+  anchors_.clear();
   if (rows_ > 0) {
     if (!shardPages_.empty()) shardPages_ += ',';
     shardPages_ += "[" + std::to_string(area.number) + "," + std::to_string(area.pages) + "," +
@@ -427,9 +477,10 @@ void WebSite::endPage(bool more) {
   rows_ = 0;
   // A shard ends at a page's end, before the next page could take it past its rows, or past
   // its bytes were the next like this one: long descriptions make long rows.
-  std::size_t added = shard_.size() - shardAtPageEnd_;
-  shardAtPageEnd_ = shard_.size();
-  if (kRowsPerShard - shardRows_ < kRowsPerPage || shard_.size() + added > kShardBytes) {
+  std::size_t bytes = shard_.size() + shardLinks_.size();
+  std::size_t added = bytes - shardAtPageEnd_;
+  shardAtPageEnd_ = bytes;
+  if (kRowsPerShard - shardRows_ < kRowsPerPage || bytes + added > kShardBytes) {
     endShard();
   }
 }
@@ -443,11 +494,14 @@ void WebSite::endShard() {
   ++shards_;
   shard_ += "\",[";
   shard_ += shardPages_;
+  shard_ += "],[";
+  shard_ += shardLinks_;
   shard_ += "]);\n";
   write("search/" + areaStem(shards_) + ".js", std::move(shard_));
   shard_.clear();
   shardAtPageEnd_ = 0;
   shardPages_.clear();
+  shardLinks_.clear();
   shardRows_ = 0;
 }
 
@@ -506,9 +560,13 @@ void WebSite::writeNewFiles(const std::vector<NewFile>& files) {
       ".</p>\n<div class=\"files\"><table class=\"files\"><thead><tr><th>File</th>"
       "<th>Date</th><th>Area</th><th>Description</th></tr></thead><tbody>\n";
   for (const NewFile& file : files) {
-    out += "<tr data-d=" + std::to_string(file.day) + "><td><a href=\"area/" +
-           pageHref(areaNumbered(file.area), file.page) + "\">" + file.name + "</a><td>" +
-           file.date + "<td>" + std::to_string(file.area) + "<td>" + file.description + "\n";
+    out +=
+        "<tr data-d=" + std::to_string(file.day) + "><td><a href=\"area/" +
+        pageHref(areaNumbered(file.area), file.page) + "#" + file.anchor + "\">" + file.name +
+        "</a>" +
+        (file.download.empty() ? ""
+                               : " <a class=\"dl\" href=\"" + file.download + "\">download</a>") +
+        "<td>" + file.date + "<td>" + std::to_string(file.area) + "<td>" + file.description + "\n";
   }
   out += "</tbody></table></div>\n" + pageTail("");
   write("new.html", std::move(out));
@@ -536,10 +594,12 @@ void WebSite::writeFeed(const std::vector<NewFile>& files) {
     appendPercentEncoded(id, area.dirName);
     id += ':';
     appendPercentEncoded(id, file.plainName);
-    out += "<entry><title>" + file.name + "</title><id>urn:vorn:file:" + board + ":" + id + ":" +
-           std::to_string(file.day) + "</id><updated>" + feedTime(file.day) +
-           "</updated><link href=\"area/" + pageHref(area, file.page) + "\"/><summary>" +
-           file.plainDescription + "</summary></entry>\n";
+    out +=
+        "<entry><title>" + file.name + "</title><id>urn:vorn:file:" + board + ":" + id + ":" +
+        std::to_string(file.day) + "</id><updated>" + feedTime(file.day) +
+        "</updated><link href=\"area/" + pageHref(area, file.page) + "#" + file.anchor + "\"/>" +
+        (file.download.empty() ? "" : "<link rel=\"enclosure\" href=\"" + file.download + "\"/>") +
+        "<summary>" + file.plainDescription + "</summary></entry>\n";
   }
   out += "</feed>\n";
   write("feed.xml", std::move(out));

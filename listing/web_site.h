@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/run_settings.h"
@@ -75,6 +76,8 @@ class WebSite : public ListEvents {
     std::string date;
     std::string description;  // as markup
     std::string plainDescription;
+    std::string anchor;    // of its row on its page, percent-encoded
+    std::string download;  // its download link, escaped; empty where it has none
   };
 
   static std::string pageHref(const AreaSummary& area, int page);
@@ -82,11 +85,12 @@ class WebSite : public ListEvents {
   const AreaSummary& areaNumbered(std::int32_t number) const;
   void endPage(bool more);
   void endShard();
-  void noteNewFile(const ListedFile& file);
+  void noteNewFile(const ListedFile& listed, const std::string& anchor, const std::string& href);
+  std::string rowAnchor(const ListedFile& listed);
   void write(const std::string& relative, std::string bytes);
   std::string pageHead(const std::string& title, const std::string& root) const;
   std::string pageTail(const std::string& root) const;
-  void appendNameCell(const ListedFile& file);
+  void appendNameCell(const ListedFile& file, const std::string& href);
   void writeIndex();
   std::vector<NewFile> newestFirst();
   void writeNewFiles(const std::vector<NewFile>& files);
@@ -104,13 +108,15 @@ class WebSite : public ListEvents {
   std::string dirName_;  // of the area being written
   char drive_ = 0;       // where its files lie
   std::string downloadPath_;
-  std::string title_;               // its pages' title, as markup
-  std::string heading_;             // and heading
-  std::string page_;                // the page being written
-  std::size_t rows_ = 0;            // on the page being written
+  std::string title_;                             // its pages' title, as markup
+  std::string heading_;                           // and heading
+  std::string page_;                              // the page being written
+  std::size_t rows_ = 0;                          // on the page being written
+  std::unordered_map<std::string, int> anchors_;  // of the page being written, how often each
   std::string shard_;               // the search index's script since the last shard was written
   std::size_t shardAtPageEnd_ = 0;  // bytes of shard_ when the last page ended
   std::string shardPages_;          // which page each of them is on: [area,page,rows],...
+  std::string shardLinks_;          // each row's anchor and download link: 0 or ["a","l"],...
   std::size_t shardRows_ = 0;
   int shards_ = 0;  // written
   std::int64_t order_ = 0;

@@ -72,7 +72,7 @@ std::string site(const Board& board, const std::string& name) {
 // The names of a page's rows, in order.
 std::vector<std::string> rowNames(const std::string& page) {
   std::vector<std::string> names;
-  std::regex row("<tr data-d=[0-9]+><td>(?:<a [^>]*>)?([^<]+)");
+  std::regex row("<tr (?:id=\"[^\"]*\" )?data-d=[0-9]+><td>(?:<a [^>]*>)?([^<]+)");
   for (auto it = std::sregex_iterator(page.begin(), page.end(), row); it != std::sregex_iterator();
        ++it) {
     names.push_back((*it)[1].str());
@@ -234,6 +234,19 @@ TEST(WebSite, TheSiteHoldsTheList) {
   EXPECT_NE(site(board, "area/games.html").find(uploaded), std::string::npos);
   EXPECT_NE(site(board, "new.html").find(uploaded), std::string::npos);
   EXPECT_NE(board.list().find("03/06/97"), std::string::npos);
+  // The new files and the feed lead to the file's row, and to its download where it has one.
+  EXPECT_NE(site(board, "new.html")
+                .find("<a href=\"area/games.html#labyrnth.zip\">LABYRNTH.ZIP</a> <a class=\"dl\" "
+                      "href=\"/dl/GAMES/labyrnth.zip\">download</a>"),
+            std::string::npos);
+  EXPECT_NE(site(board, "new.html").find("<a href=\"area/utils.html#HOSTILE0.ZIP\">"),
+            std::string::npos);
+  EXPECT_NE(site(board, "feed.xml")
+                .find("<link href=\"area/games.html#labyrnth.zip\"/><link rel=\"enclosure\" "
+                      "href=\"/dl/GAMES/labyrnth.zip\"/>"),
+            std::string::npos);
+  EXPECT_NE(site(board, "area/games.html").find("<tr id=\"labyrnth.zip\" data-d="),
+            std::string::npos);
   // Newest first; TOOLS.ZIP is older than ten days.
   EXPECT_EQ(
       rowNames(site(board, "new.html")),
@@ -249,7 +262,11 @@ TEST(WebSite, TheSiteHoldsTheList) {
   EXPECT_NE(shard.find("\\n\\\nTOOLS.ZIP\\tDisk and file tools\\n\\\nLABYRNTH.ZIP\\t"),
             std::string::npos)
       << shard;
-  const std::string pages = "\",[[1,1,4],[2,1,1]]);\n";
+  // Then which page each run of rows is on, and where each hit leads where that is not its
+  // name as shown (the name as the disk has it) and its download.
+  const std::string pages =
+      "\",[[1,1,4],[2,1,1]],[0,0,0,[\"tools.zip\",\"/dl/UTILS/tools.zip\"],[\"labyrnth.zip\","
+      "\"/dl/GAMES/labyrnth.zip\"]]);\n";
   EXPECT_EQ(shard.substr(shard.size() - pages.size()), pages) << shard;
   EXPECT_NE(site(board, "search/index.js").find("window.vornShards=1;"), std::string::npos);
   // Host text in the pages and the index is text, never markup or the end of a script.
@@ -304,14 +321,15 @@ TEST(WebSite, ALargeAreaIsSplitIntoPages) {
   };
   const Shard shards[] = {
       {"search/0001.js", "vornShard(1,\"",
-       "\",[[1,1,4],[2,1,2000],[2,2,2000],[2,3,2000],[2,4,2000]]);\n", 8004},
-      {"search/0002.js", "vornShard(2,\"", "\",[[2,5,2000],[2,6,2000],[2,7,1]]);\n", 4001},
+       "\",[[1,1,4],[2,1,2000],[2,2,2000],[2,3,2000],[2,4,2000]],[", 8004},
+      {"search/0002.js", "vornShard(2,\"", "\",[[2,5,2000],[2,6,2000],[2,7,1]],[", 4001},
   };
   for (const Shard& shard : shards) {
     std::string text = site(board, shard.name);
     EXPECT_EQ(text.substr(0, std::strlen(shard.head)), shard.head) << shard.name;
     ASSERT_GE(text.size(), std::strlen(shard.tail)) << shard.name;
-    EXPECT_EQ(text.substr(text.size() - std::strlen(shard.tail)), shard.tail) << shard.name;
+    EXPECT_NE(text.rfind(shard.tail), std::string::npos) << shard.name;
+    EXPECT_TRUE(text.ends_with("]);\n")) << shard.name;
     std::size_t rows = 1;
     for (std::size_t at = 0; (at = text.find("\\n\\\n", at)) != std::string::npos; ++at) ++rows;
     EXPECT_EQ(rows, shard.rows) << shard.name;
@@ -333,14 +351,13 @@ TEST(WebSite, LongRowsMakeShardsOfFewerPages) {
   board.dirFile("GAMES.DIR", games);
   board.extended({std::vector<std::string>(9, std::string(50, 'x'))});
   ASSERT_EQ(board.runWithConfig({"--web=" + board.dir / "www"}).code, 0);
-  const char* const tails[] = {"\",[[1,1,4],[2,1,2000]]);\n", "\",[[2,2,2000]]);\n",
-                               "\",[[2,3,1]]);\n"};
+  const char* const tails[] = {"\",[[1,1,4],[2,1,2000]],[", "\",[[2,2,2000]],[", "\",[[2,3,1]],["};
   for (int shard = 1; shard <= 3; ++shard) {
     std::string name = "search/000" + std::to_string(shard) + ".js";
     std::string text = site(board, name);
     std::string tail = tails[shard - 1];
     ASSERT_GE(text.size(), tail.size()) << name;
-    EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << name;
+    EXPECT_NE(text.rfind(tail), std::string::npos) << name;
     EXPECT_LE(text.size(), listing::kShardBytes) << name;
   }
   EXPECT_FALSE(std::filesystem::exists(board.dir / "www/search/0004.js"));
@@ -644,6 +661,9 @@ TEST(WebSite, TheSiteInARealBrowser) {
 <iframe id="found" src="www/index.html#q=hostile"></iframe>
 <iframe id="none" src="www/area/games.2.html#q=zzzz"></iframe>
 <iframe id="paged" src="www/index.html#q=game%20number%202099"></iframe>
+<iframe id="wild" src="www/index.html#q=G20%3F9.ZIP"></iframe>
+<iframe id="star" src="www/index.html#q=*.ZIP"></iframe>
+<iframe id="target" src="www/area/games.2.html#G2099.ZIP"></iframe>
 <script>
 function names(d){return Array.prototype.map.call(d.querySelectorAll('tbody tr'),function(r){return r.cells[0].textContent;}).join(' ');}
 function hits(d){var c=d.querySelector('#hits .count');return (c?c.textContent:'-')+'/'+d.querySelectorAll('#hits li').length;}
@@ -664,6 +684,13 @@ window.onload=function(){
     var p=document.getElementById('paged').contentDocument;
     b.setAttribute('data-paged',hits(p)+' '+p.querySelector('#hits li a').getAttribute('href'));
     b.setAttribute('data-scripts',a.querySelectorAll('script').length);
+    b.setAttribute('data-wild',hits(document.getElementById('wild').contentDocument));
+    var s=document.getElementById('star').contentDocument;
+    b.setAttribute('data-star',hits(s)+' '+s.querySelector('#hits button').textContent);
+    s.querySelector('#hits button').click();
+    b.setAttribute('data-all',hits(s));
+    var t=document.getElementById('target').contentDocument.querySelector(':target');
+    b.setAttribute('data-target',t?t.cells[0].textContent:'none');
     b.setAttribute('data-done','yes');
   },3000);
 };
@@ -682,10 +709,16 @@ window.onload=function(){
   EXPECT_EQ(fixture::domAttribute(body, "data-dates"),
             "TOOLS.ZIP HOSTILE0.ZIP HOSTILE1.ZIP HOSTILE2.ZIP");
   EXPECT_EQ(fixture::domAttribute(body, "data-found"), "3 matches/3");
-  EXPECT_EQ(fixture::domAttribute(body, "data-first"), "area/utils.html");
+  // A hit leads to its file's row, by the name the row is known by.
+  EXPECT_EQ(fixture::domAttribute(body, "data-first"), "area/utils.html#HOSTILE0.ZIP");
   EXPECT_EQ(fixture::domAttribute(body, "data-box"), "hostile");
   EXPECT_EQ(fixture::domAttribute(body, "data-none"), "no match/0");
-  EXPECT_EQ(fixture::domAttribute(body, "data-paged"), "1 match/1 area/games.2.html");
+  EXPECT_EQ(fixture::domAttribute(body, "data-paged"), "1 match/1 area/games.2.html#G2099.ZIP");
+  // * and ? as callers type them; past the first 200 hits, the rest on asking.
+  EXPECT_EQ(fixture::domAttribute(body, "data-wild"), "10 matches/10");
+  EXPECT_EQ(fixture::domAttribute(body, "data-star"), "2105 matches/200 Show 1905 more");
+  EXPECT_EQ(fixture::domAttribute(body, "data-all"), "2105 matches/2105");
+  EXPECT_EQ(fixture::domAttribute(body, "data-target"), "G2099.ZIP");
   EXPECT_EQ(fixture::domAttribute(body, "data-scripts"), "2");  // the site's own two, no other
 
   std::string kept = std::string(VORN_BINARY_DIR) + "/artifacts";
