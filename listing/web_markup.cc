@@ -1,6 +1,6 @@
 #include "listing/web_markup.h"
 
-#include <cstdio>
+#include <array>
 
 #include "console/glyphs.h"
 #include "listing/ansi_header.h"
@@ -173,7 +173,11 @@ std::string filesTableHead(const run::RunSettings& settings, bool sortable) {
   return out + "</tr></thead><tbody>\n";
 }
 
-std::string isoDate(std::uint16_t day) {
+namespace {
+
+// The date's ten characters, YYYY-MM-DD: written once per row of every page, so without a
+// formatting call.
+std::array<char, 10> isoDigits(std::uint16_t day) {
   // Days from 1 March of year 0 in the proleptic Gregorian calendar, the civil date by
   // whole eras of 400 years: 1985-01-01 is day 724,947 of that count.
   long z = static_cast<long>(day) + 724947;
@@ -185,14 +189,26 @@ std::string isoDate(std::uint16_t day) {
   long d = doy - (153 * mp + 2) / 5 + 1;
   long m = mp < 10 ? mp + 3 : mp - 9;
   long y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-  char text[32];
-  std::snprintf(text, sizeof text, "%04ld-%02ld-%02ld", y, m, d);
-  return text;
+  auto digit = [](long n) { return static_cast<char>('0' + n % 10); };
+  return {digit(y / 1000), digit(y / 100), digit(y / 10), digit(y), '-', digit(m / 10),
+          digit(m),        '-',            digit(d / 10), digit(d)};
 }
 
-std::string timeMarkup(std::uint16_t day) {
-  std::string date = isoDate(day);
-  return "<time datetime=\"" + date + "\">" + date + "</time>";
+}  // namespace
+
+std::string isoDate(std::uint16_t day) {
+  std::array<char, 10> digits = isoDigits(day);
+  return std::string(digits.data(), digits.size());
+}
+
+void appendTimeMarkup(std::string& out, std::uint16_t day) {
+  std::array<char, 10> digits = isoDigits(day);
+  std::string_view date(digits.data(), digits.size());
+  out += "<time datetime=\"";
+  out += date;
+  out += "\">";
+  out += date;
+  out += "</time>";
 }
 
 void appendFileRow(std::string& row, const ListedFile& listed, const run::RunSettings& settings,
@@ -218,7 +234,7 @@ void appendFileCells(std::string& row, const ListedFile& listed, const run::RunS
     row += "<td class=o>OFFLINE";
   }
   row += "<td>";
-  row += timeMarkup(record.UploadDay);
+  appendTimeMarkup(row, record.UploadDay);
   if (listed.markedNew) row += " <span class=new>*</span>";
   row += "<td>";
   appendHostMarkup(row, record.Description.view());

@@ -24,7 +24,7 @@ void appendCompactName(std::string& out, std::string_view padded);
 /// "1997-03-07".
 std::string isoDate(std::uint16_t day);
 /// That date as the pages show a file's upload day, in a time element.
-std::string timeMarkup(std::uint16_t day);
+void appendTimeMarkup(std::string& out, std::uint16_t day);
 
 /// The markup of a text of the board's users: each byte the glyph code page 437 shows,
 /// escaped, pipe colour codes as coloured spans (^ codes dropped, as the list drops them).

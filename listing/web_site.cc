@@ -374,9 +374,7 @@ void WebSite::file(const ListedFile& listed) {
     appendScriptRun(shardLinks_, href);
     shardLinks_ += "\"]";
   }
-  std::string encoded;
-  appendPercentEncoded(encoded, anchor);
-  noteNewFile(listed, encoded, href);
+  noteNewFile(listed, anchor, href);
 }
 
 // The row's id on its page: the file's name as the disk holds it (as the list has it when it
@@ -385,7 +383,16 @@ std::string WebSite::rowAnchor(const ListedFile& listed) {
   std::string anchor = listed.online && !listed.nameOnDisk.empty()
                            ? std::string(listed.nameOnDisk)
                            : plainFileName(listed.record.FileName.view());
-  int seen = ++anchors_[anchor];
+  // FNV-1a, never 0, which marks a free slot.
+  std::uint64_t hash = 14695981039346656037ull;
+  for (char c : anchor) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  hash |= 1;
+  std::size_t slot = hash % anchors_.size();
+  while (anchors_[slot].first != 0 && anchors_[slot].first != hash) {
+    slot = (slot + 1) % anchors_.size();
+  }
+  anchors_[slot].first = hash;
+  int seen = ++anchors_[slot].second;
   return seen > 1 ? anchor + "~" + std::to_string(seen) : anchor;
 }
 
@@ -405,10 +412,10 @@ void WebSite::noteNewFile(const ListedFile& listed, const std::string& anchor,
   entry.page = areas_.back().pages;
   appendCompactName(entry.name, record.FileName.view());
   entry.plainName = plainFileName(record.FileName.view());
-  entry.date = timeMarkup(record.UploadDay);
+  appendTimeMarkup(entry.date, record.UploadDay);
   appendHostMarkup(entry.description, record.Description.view());
   entry.plainDescription = plainMarkup(record.Description.view());
-  entry.anchor = anchor;
+  appendPercentEncoded(entry.anchor, anchor);
   entry.download = href;
   if (newest_.size() == kNewestFiles) {
     std::pop_heap(newest_.begin(), newest_.end(), newer);
@@ -467,7 +474,7 @@ void WebSite::endPage(bool more) {
   out += pageTail("../");
   write("area/" + areaPageName(area.stem, area.pages) + ".html", std::move(out));
   page_.clear();
-  anchors_.clear();
+  std::fill(anchors_.begin(), anchors_.end(), std::pair<std::uint64_t, int>{0, 0});
   if (rows_ > 0) {
     if (!shardPages_.empty()) shardPages_ += ',';
     shardPages_ += "[" + std::to_string(area.number) + "," + std::to_string(area.pages) + "," +

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/run_settings.h"
@@ -112,7 +112,10 @@ class WebSite : public ListEvents {
   std::string heading_;                           // and heading
   std::string page_;                              // the page being written
   std::size_t rows_ = 0;                          // on the page being written
-  std::unordered_map<std::string, int> anchors_;  // of the page being written, how often each
+  // The anchors of the page being written, by their hashes, and how often each was met: a
+  // table twice the rows of a page, open addressing, emptied with each page.
+  std::vector<std::pair<std::uint64_t, int>> anchors_ =
+      std::vector<std::pair<std::uint64_t, int>>(2 * kRowsPerPage);
   std::string shard_;               // the search index's script since the last shard was written
   std::size_t shardAtPageEnd_ = 0;  // bytes of shard_ when the last page ended
   std::string shardPages_;          // which page each of them is on: [area,page,rows],...
