@@ -44,6 +44,7 @@ struct RunSettings {
   std::string webPageName;
   std::string webSiteName;  // --web=DIR
   std::string downloadUrl;  // --download-url=TEMPLATE; empty: file names link nowhere
+  std::string siteUrl;      // --site-url=URL, without a final "/": the site's public address
 };
 
 struct RunTotals {

@@ -190,8 +190,8 @@ std::array<char, 10> isoDigits(std::uint16_t day) {
   long m = mp < 10 ? mp + 3 : mp - 9;
   long y = yoe + era * 400 + (m <= 2 ? 1 : 0);
   auto digit = [](long n) { return static_cast<char>('0' + n % 10); };
-  return {digit(y / 1000), digit(y / 100), digit(y / 10), digit(y), '-', digit(m / 10),
-          digit(m),        '-',            digit(d / 10), digit(d)};
+  return {digit(y / 1000), digit(y / 100), digit(y / 10), digit(y),      '-',
+          digit(m / 10),   digit(m),       '-',           digit(d / 10), digit(d)};
 }
 
 }  // namespace

@@ -258,11 +258,24 @@ void WebSite::write(const std::string& relative, std::string bytes) {
       });
 }
 
-std::string WebSite::pageHead(const std::string& title, const std::string& root) const {
+std::string WebSite::pageHead(const std::string& title, const std::string& root,
+                              const std::string& areaFeed) const {
+  // Every page names the board's feed, for a browser or reader to offer; an area's pages
+  // their area's too.
+  std::string feeds =
+      "<link rel=\"alternate\" type=\"application/atom+xml\" title=\"New files\" "
+      "href=\"" +
+      root + "feed.xml\">\n";
+  if (!areaFeed.empty()) {
+    feeds +=
+        "<link rel=\"alternate\" type=\"application/atom+xml\" title=\"New files of "
+        "this area\" href=\"" +
+        areaFeed + "\">\n";
+  }
   return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
-         title + "</title>\n<link rel=\"stylesheet\" href=\"" + root +
-         "site.css\">\n</head>\n<body data-root=\"" + root +
+         title + "</title>\n<link rel=\"stylesheet\" href=\"" + root + "site.css\">\n" + feeds +
+         "</head>\n<body data-root=\"" + root +
          "\">\n<form class=\"search\" role=\"search\" hidden onsubmit=\"return false\">"
          "<input id=\"q\" type=\"search\" placeholder=\"Search the board's files\" "
          "aria-label=\"Search the board's files\" autocomplete=\"off\"></form>\n"
@@ -284,9 +297,10 @@ void WebSite::footerLine(std::string_view line) {
 }
 
 void WebSite::areaBegins(const hostfiles::AreaEntry& area, std::int32_t number) {
-  AreaSummary summary{number, hostMarkup(area.AreaName.view()), "", 0, 0, 0, 1, "", ""};
+  AreaSummary summary{number, hostMarkup(area.AreaName.view()), "", 0, 0, 0, 1, "", "", ""};
   appendScriptText(summary.plainName, area.AreaName.view());
   summary.dirName = std::string(area.DirName.view());
+  summary.areaText = std::string(area.AreaName.view());
   std::size_t at = static_cast<std::size_t>(number - 1);
   summary.stem = at < stems_.size() ? stems_[at] : areaStem(number);
   areas_.push_back(std::move(summary));
@@ -400,14 +414,12 @@ void WebSite::noteNewFile(const ListedFile& listed, const std::string& anchor,
                           const std::string& href) {
   const hostfiles::FileRecord& record = listed.record;
   if (record.UploadDay < newSince_) return;
-  // The heap's top is its oldest file: one newer than that takes its place.
-  auto newer = [](const NewFile& a, const NewFile& b) {
-    return a.day != b.day ? a.day > b.day : a.order < b.order;
-  };
   NewFile entry;
   entry.day = record.UploadDay;
   entry.order = order_;
-  if (newest_.size() == kNewestFiles && !newer(entry, newest_.front())) return;
+  bool forBoard = newest_.size() < kNewestFiles || newerFile(entry, newest_.front());
+  bool forArea = areaNewest_.size() < kNewestFiles || newerFile(entry, areaNewest_.front());
+  if (!forBoard && !forArea) return;
   entry.area = areas_.back().number;
   entry.page = areas_.back().pages;
   appendCompactName(entry.name, record.FileName.view());
@@ -417,12 +429,31 @@ void WebSite::noteNewFile(const ListedFile& listed, const std::string& anchor,
   entry.plainDescription = plainMarkup(record.Description.view());
   appendPercentEncoded(entry.anchor, anchor);
   entry.download = href;
-  if (newest_.size() == kNewestFiles) {
-    std::pop_heap(newest_.begin(), newest_.end(), newer);
-    newest_.pop_back();
+  // The feed's title is the name and the start of the description; its summary says what
+  // the list says of the file.
+  Text text = stripColourCodes(record.Description.view());
+  entry.title = escaped(entry.plainName) +
+                (text.empty() ? "" : ": " + escaped(text.view().substr(0, kFeedTitleText)));
+  entry.facts = (listed.online ? groupThousands(listed.kilobytes).str() + "k" : "OFFLINE") + ", " +
+                isoDate(record.UploadDay);
+  if (!record.Uploader.empty())
+    entry.facts += ", uploaded by " + plainMarkup(record.Uploader.view());
+  if (forBoard) keepNewest(newest_, entry);
+  if (forArea) keepNewest(areaNewest_, std::move(entry));
+}
+
+// The heap's top is its oldest file: one newer than that takes its place.
+bool WebSite::newerFile(const NewFile& a, const NewFile& b) {
+  return a.day != b.day ? a.day > b.day : a.order < b.order;
+}
+
+void WebSite::keepNewest(std::vector<NewFile>& heap, NewFile entry) {
+  if (heap.size() == kNewestFiles) {
+    std::pop_heap(heap.begin(), heap.end(), newerFile);
+    heap.pop_back();
   }
-  newest_.push_back(std::move(entry));
-  std::push_heap(newest_.begin(), newest_.end(), newer);
+  heap.push_back(std::move(entry));
+  std::push_heap(heap.begin(), heap.end(), newerFile);
 }
 
 namespace {}  // namespace
@@ -455,13 +486,15 @@ const WebSite::AreaSummary& WebSite::areaNumbered(std::int32_t number) const {
 void WebSite::endPage(bool more) {
   const AreaSummary& area = areas_.back();
   std::string out =
-      pageHead(title_ + (area.pages > 1 ? ", page " + std::to_string(area.pages) : ""), "../");
+      pageHead(title_ + (area.pages > 1 ? ", page " + std::to_string(area.pages) : ""), "../",
+               pageFeed(area));
   // Room for the rows and what follows them at once: grown by doubling, the page would be
   // copied again and take twice its size.
   out.reserve(out.size() + heading_.size() + page_.size() + 4096);
   out +=
       "<p class=\"pages\"><a href=\"../index.html\">All areas</a><a href=\"../new.html\">New "
-      "files</a></p>\n";
+      "files</a><a href=\"" +
+      pageFeed(area) + "\">Feed of this area's new files</a></p>\n";
   out += heading_;
   out += filesTableHead(settings_, true);
   out += page_;
@@ -517,6 +550,8 @@ void WebSite::areaEnds(std::int64_t files, std::int64_t kilobytes) {
   areas_.back().files = files;
   areas_.back().kilobytes = kilobytes;
   endPage(false);
+  std::vector<NewFile> newest = newestFirst(areaNewest_);
+  write("area/" + areaPageName(areas_.back().stem, 1) + ".xml", feedXml(newest, &areas_.back()));
 }
 
 void WebSite::grandTotals(std::int64_t files, std::int32_t areas, std::int64_t kilobytes) {
@@ -549,8 +584,9 @@ void WebSite::writeIndex() {
   write("index.html", std::move(out));
 }
 
-std::vector<WebSite::NewFile> WebSite::newestFirst() {
-  std::vector<NewFile> files = std::move(newest_);
+std::vector<WebSite::NewFile> WebSite::newestFirst(std::vector<NewFile>& heap) {
+  std::vector<NewFile> files = std::move(heap);
+  heap.clear();
   std::sort(files.begin(), files.end(), [](const NewFile& a, const NewFile& b) {
     return a.day != b.day ? a.day > b.day : a.order < b.order;
   });
@@ -579,7 +615,16 @@ void WebSite::writeNewFiles(const std::vector<NewFile>& files) {
   write("new.html", std::move(out));
 }
 
-void WebSite::writeFeed(const std::vector<NewFile>& files) {
+// A link of a feed's, from the site's root: under --site-url the public address, else from
+// where the feed lies.
+std::string WebSite::feedLink(const std::string& fromRoot, bool inArea) const {
+  if (!settings_.siteUrl.empty()) return escaped(settings_.siteUrl) + "/" + fromRoot;
+  if (inArea && fromRoot.starts_with("area/")) return fromRoot.substr(5);
+  return fromRoot;
+}
+
+// The feed of the files given: the whole board's, or one area's (in area/, the area given).
+std::string WebSite::feedXml(const std::vector<NewFile>& files, const AreaSummary* of) const {
   Text plainName = stripColourCodes(host_.BbsName.view());
   platform::Date date = platform::today();
   std::string updated =
@@ -587,29 +632,51 @@ void WebSite::writeFeed(const std::vector<NewFile>& files) {
                          static_cast<std::int16_t>(date.year)));
   std::string board;
   appendPercentEncoded(board, plainName.view());
+  bool inArea = of != nullptr;
+  std::string title = "New files of " + escaped(plainName.view());
+  std::string id = "urn:vorn:new-files:" + board;
+  std::string self = "feed.xml", alternate = "new.html";
+  if (inArea) {
+    title += ": " + plainMarkup(of->areaText);
+    id += ":";
+    appendPercentEncoded(id, of->dirName);
+    self = "area/" + pageFeed(*of);
+    alternate = "area/" + pageHref(*of, 1);
+  }
   std::string out =
       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<feed xmlns=\"http://www.w3.org/2005/Atom\">\n"
-      "<title>New files of " +
-      escaped(plainName.view()) + "</title>\n<id>urn:vorn:new-files:" + board + "</id>\n<updated>" +
-      updated + "</updated>\n<author><name>" + escaped(host_.SysopName.view()) +
-      "</name></author>\n<link rel=\"alternate\" href=\"new.html\"/>\n";
+      "<title>" +
+      title + "</title>\n<id>" + id + "</id>\n<updated>" + updated + "</updated>\n<author><name>" +
+      escaped(host_.SysopName.view()) + "</name></author>\n<link rel=\"alternate\" href=\"" +
+      feedLink(alternate, inArea) + "\"/>\n";
+  // A reader that has only the feed's text finds where it came from.
+  if (!settings_.siteUrl.empty()) {
+    out += "<link rel=\"self\" href=\"" + feedLink(self, inArea) + "\"/>\n";
+  }
   for (const NewFile& file : files) {
     // Named by what the file is, never by where its area stands among those tagged: a
     // reader shows a file it has seen as seen, whatever was tagged since.
     const AreaSummary& area = areaNumbered(file.area);
-    std::string id;
-    appendPercentEncoded(id, area.dirName);
-    id += ':';
-    appendPercentEncoded(id, file.plainName);
+    std::string entryId;
+    appendPercentEncoded(entryId, area.dirName);
+    entryId += ':';
+    appendPercentEncoded(entryId, file.plainName);
     out +=
-        "<entry><title>" + file.name + "</title><id>urn:vorn:file:" + board + ":" + id + ":" +
+        "<entry><title>" + file.title + "</title><id>urn:vorn:file:" + board + ":" + entryId + ":" +
         std::to_string(file.day) + "</id><updated>" + feedTime(file.day) +
-        "</updated><link href=\"area/" + pageHref(area, file.page) + "#" + file.anchor + "\"/>" +
+        "</updated><link href=\"" +
+        feedLink("area/" + pageHref(area, file.page) + "#" + file.anchor, inArea) + "\"/>" +
         (file.download.empty() ? "" : "<link rel=\"enclosure\" href=\"" + file.download + "\"/>") +
-        "<summary>" + file.plainDescription + "</summary></entry>\n";
+        "<summary>" + file.facts + ". " + file.plainDescription + "</summary></entry>\n";
   }
-  out += "</feed>\n";
-  write("feed.xml", std::move(out));
+  return out + "</feed>\n";
+}
+
+// An area's feed, beside its pages.
+std::string WebSite::pageFeed(const AreaSummary& area) {
+  std::string href;
+  appendPercentEncoded(href, area.stem);
+  return href + ".xml";
 }
 
 void WebSite::writeSearchIndex() {
@@ -633,9 +700,9 @@ void WebSite::writeSearchIndex() {
 
 void WebSite::finish() {
   writeIndex();
-  std::vector<NewFile> files = newestFirst();
+  std::vector<NewFile> files = newestFirst(newest_);
   writeNewFiles(files);
-  writeFeed(files);
+  write("feed.xml", feedXml(files, nullptr));
   writeSearchIndex();
   write("site.css", std::string(kPageStyle) + std::string(kSiteStyle));
   write("site.js", std::string(kSiteScript));

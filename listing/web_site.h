@@ -23,6 +23,8 @@ namespace listing {
 
 inline constexpr std::size_t kRowsPerPage = 2000;
 inline constexpr std::size_t kNewestFiles = 1000;
+// Of a file's description, the feeds' titles take this many characters.
+inline constexpr std::size_t kFeedTitleText = 60;
 inline constexpr std::size_t kRowsPerShard = 10000;
 static_assert(kRowsPerShard >= kRowsPerPage, "a shard holds at least a page");
 // A shard takes no page more that would take it past these bytes, if like the last one.
@@ -64,7 +66,8 @@ class WebSite : public ListEvents {
     std::int64_t newFiles = 0;
     int pages = 1;
     std::string dirName;
-    std::string stem;  // its pages' names (listing/area_addresses.h)
+    std::string stem;      // its pages' names (listing/area_addresses.h)
+    std::string areaText;  // its name as the board keeps it
   };
   struct NewFile {
     std::uint16_t day = 0;
@@ -78,7 +81,14 @@ class WebSite : public ListEvents {
     std::string plainDescription;
     std::string anchor;    // of its row on its page, percent-encoded
     std::string download;  // its download link, escaped; empty where it has none
+    std::string title;     // in the feeds: the name and the start of the description
+    std::string facts;     // its size, date and uploader, as text
   };
+  static bool newerFile(const NewFile& a, const NewFile& b);
+  static void keepNewest(std::vector<NewFile>& heap, NewFile entry);
+  std::string feedLink(const std::string& fromRoot, bool inArea) const;
+  std::string feedXml(const std::vector<NewFile>& files, const AreaSummary* of) const;
+  static std::string pageFeed(const AreaSummary& area);
 
   static std::string pageHref(const AreaSummary& area, int page);
   static std::string pageLinks(const AreaSummary& area, int page, bool more);
@@ -88,13 +98,13 @@ class WebSite : public ListEvents {
   void noteNewFile(const ListedFile& listed, const std::string& anchor, const std::string& href);
   std::string rowAnchor(const ListedFile& listed);
   void write(const std::string& relative, std::string bytes);
-  std::string pageHead(const std::string& title, const std::string& root) const;
+  std::string pageHead(const std::string& title, const std::string& root,
+                       const std::string& areaFeed = "") const;
   std::string pageTail(const std::string& root) const;
   void appendNameCell(const ListedFile& file, const std::string& href);
   void writeIndex();
-  std::vector<NewFile> newestFirst();
+  static std::vector<NewFile> newestFirst(std::vector<NewFile>& heap);
   void writeNewFiles(const std::vector<NewFile>& files);
-  void writeFeed(const std::vector<NewFile>& files);
   void writeSearchIndex();
 
   const run::RunSettings& settings_;
@@ -108,10 +118,10 @@ class WebSite : public ListEvents {
   std::string dirName_;  // of the area being written
   char drive_ = 0;       // where its files lie
   std::string downloadPath_;
-  std::string title_;                             // its pages' title, as markup
-  std::string heading_;                           // and heading
-  std::string page_;                              // the page being written
-  std::size_t rows_ = 0;                          // on the page being written
+  std::string title_;     // its pages' title, as markup
+  std::string heading_;   // and heading
+  std::string page_;      // the page being written
+  std::size_t rows_ = 0;  // on the page being written
   // The anchors of the page being written, by their hashes, and how often each was met: a
   // table twice the rows of a page, open addressing, emptied with each page.
   std::vector<std::pair<std::uint64_t, int>> anchors_ =
@@ -125,8 +135,9 @@ class WebSite : public ListEvents {
   std::int64_t order_ = 0;
   std::vector<AreaSummary> areas_;
   std::vector<std::string> stems_;
-  std::vector<NewFile> newest_;  // a heap of at most kNewestFiles, the oldest on top
-  std::uint16_t newSince_ = 0;   // the first day a file counts as new
+  std::vector<NewFile> newest_;      // a heap of at most kNewestFiles, the oldest on top
+  std::vector<NewFile> areaNewest_;  // the same of the area being written
+  std::uint16_t newSince_ = 0;       // the first day a file counts as new
   std::string row_;
   // Last, so that it is let go of before what its jobs use.
   std::optional<platform::WorkerThread> writer_;

@@ -25,11 +25,11 @@ bool takeOption(LongOptions& options, const std::string& option) {
     std::string LongOptions::*value;
     std::string_view what;  // what the value names, for the line that says it is missing
   };
-  static constexpr Valued kValues[] = {
-      {"--utf8=", &LongOptions::utf8, "a file"},
-      {"--html=", &LongOptions::html, "a file"},
-      {"--web=", &LongOptions::web, "a directory"},
-      {"--download-url=", &LongOptions::downloadUrl, "a template"}};
+  static constexpr Valued kValues[] = {{"--utf8=", &LongOptions::utf8, "a file"},
+                                       {"--html=", &LongOptions::html, "a file"},
+                                       {"--web=", &LongOptions::web, "a directory"},
+                                       {"--download-url=", &LongOptions::downloadUrl, "a template"},
+                                       {"--site-url=", &LongOptions::siteUrl, "an address"}};
   for (const auto& [name, flag] : kSwitches) {
     if (option == name) return options.*flag = true;
   }
@@ -56,6 +56,10 @@ LongOptions readLongOptions(const Parameters& parameters) {
   LongOptions options;
   for (const std::string& p : parameters) {
     if (isLongOption(p) && !takeOption(options, p) && options.unknown.empty()) options.unknown = p;
+  }
+  if (!options.siteUrl.empty() && options.web.empty() && options.usage.empty()) {
+    options.usage =
+        "option '--site-url' gives the address of the site of --web, which is not asked for";
   }
   if (!options.downloadUrl.empty() && options.usage.empty()) {
     if (std::optional<std::string> unknown = listing::unknownPlaceholder(options.downloadUrl)) {
@@ -86,6 +90,7 @@ const char* const kLinuxNotes =
     "               {area} the DirName, {drive} the drive letter, {path} the file's path\n"
     "               below the drive's directory and {file} its name, as on the disk:\n"
     "               --download-url='https://bbs.example/c/{path}'\n"
+    "  --site-url=URL  where the site of --web is published: its feeds link absolutely\n"
     "  /M opens on the areas file's selection: + tags every area, - untags every one,\n"
     "  and Enter at a question keeps an area's old answer, shown as [Y] or [N]\n"
     "  Exit codes: 0 success, 1 fatal error, 2 help screen or a long option's usage,\n"

@@ -17,6 +17,7 @@ struct LongOptions {
   std::string html;         // --html=FILE: the list as a web page
   std::string web;          // --web=DIR: the list as a static site
   std::string downloadUrl;  // --download-url=TEMPLATE: file names link to their downloads
+  std::string siteUrl;      // --site-url=URL: where the site is published, for its feeds
   std::string unknown;      // the first parameter of this form that is none of them
   std::string usage;        // what is wrong with the first option given a value it cannot take
 };

@@ -29,7 +29,8 @@ run::Parameters dosParameters(const run::Parameters& whole) {
 
 // The run, or the check, that the long options asked for.
 int runWith(const run::LongOptions& options, const run::Parameters& parameters, bool eightBit) {
-  run::ListCopyNames copies{options.utf8, options.html, options.web, options.downloadUrl};
+  run::ListCopyNames copies{options.utf8, options.html, options.web, options.downloadUrl,
+                            options.siteUrl};
   // The console stream next: on a terminal its restore is registered before anything on
   // the terminal changes, so that every end of the process leaves it as it was found.
   console::Console console;

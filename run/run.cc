@@ -604,6 +604,8 @@ void takeCopyNames(RunSettings& settings, const ListCopyNames& copies) {
   settings.webPageName = copies.html;
   settings.webSiteName = copies.web;
   settings.downloadUrl = copies.downloadUrl;
+  settings.siteUrl = copies.siteUrl;
+  while (!settings.siteUrl.empty() && settings.siteUrl.back() == '/') settings.siteUrl.pop_back();
 }
 
 int mainProgram(console::Console& console, platform::HostFiles& files, const Parameters& parameters,

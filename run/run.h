@@ -16,6 +16,7 @@ struct ListCopyNames {
   std::string html;
   std::string web;
   std::string downloadUrl;
+  std::string siteUrl;
 };
 
 /// Runs the program on the console and returns its exit code. Every orderly end (normal,

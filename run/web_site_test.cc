@@ -86,10 +86,11 @@ bool haveFeedparser() {
 
 // What a feed reader (Debian's python3-feedparser) prints of the site's feed, parsed as f by
 // the Python statements given (which hold no single quote); "<failed>" when it failed.
-std::string feedRead(const Board& board, const std::string& statements) {
+std::string feedRead(const Board& board, const std::string& statements,
+                     const std::string& feed = "feed.xml") {
   std::string probe =
       "/usr/bin/python3 -c 'import feedparser,sys; f=feedparser.parse(sys.argv[1]); " + statements +
-      "' " + board.dir / "www/feed.xml" + " >" + board.dir / "feed.txt";
+      "' " + board.dir / ("www/" + feed) + " >" + board.dir / "feed.txt";
   if (std::system(probe.c_str()) != 0) return "<failed>";
   return fixture::readFile(board.dir / "feed.txt");
 }
@@ -216,10 +217,11 @@ TEST(WebSite, TheSiteHoldsTheList) {
   fixture::RunResult result = board.runWithConfig(
       {"/U", "/N", "/*10", "--web=" + board.dir / "www", "--download-url=/dl/{dir}/{file}"});
   ASSERT_EQ(result.code, 0) << result.err;
-  EXPECT_EQ(siteFiles(board), (std::vector<std::string>{
-                                  ".vorn-site", "area", "area/empty.html", "area/games.html",
-                                  "area/utils.html", "feed.xml", "index.html", "new.html", "search",
-                                  "search/0001.js", "search/index.js", "site.css", "site.js"}));
+  EXPECT_EQ(siteFiles(board),
+            (std::vector<std::string>{
+                ".vorn-site", "area", "area/empty.html", "area/empty.xml", "area/games.html",
+                "area/games.xml", "area/utils.html", "area/utils.xml", "feed.xml", "index.html",
+                "new.html", "search", "search/0001.js", "search/index.js", "site.css", "site.js"}));
   EXPECT_EQ(
       rowNames(site(board, "area/utils.html")),
       (std::vector<std::string>{"HOSTILE0.ZIP", "HOSTILE1.ZIP", "HOSTILE2.ZIP", "TOOLS.ZIP"}));
@@ -280,11 +282,12 @@ TEST(WebSite, TheSiteHoldsTheList) {
   if (!haveFeedparser()) {
     GTEST_SKIP() << "python3-feedparser is not installed: the feed was not parsed";
   }
-  EXPECT_EQ(feedRead(board,
-                     "print(f.bozo, len(f.entries), f.entries[0].title, f.entries[0].id, "
-                     "f.feed.updated)"),
-            "False 4 LABYRNTH.ZIP urn:vorn:file:The%20Lighthouse:GAMES:LABYRNTH.ZIP:4447 "
-            "1997-03-07T00:00:00Z\n");
+  EXPECT_EQ(
+      feedRead(board,
+               "print(f.bozo, len(f.entries), f.entries[0].title, f.entries[0].id, "
+               "f.feed.updated)"),
+      "False 4 LABYRNTH.ZIP: Door game urn:vorn:file:The%20Lighthouse:GAMES:LABYRNTH.ZIP:4447 "
+      "1997-03-07T00:00:00Z\n");
 }
 
 // An area of more files than a page holds is split into pages with links between them;
@@ -364,6 +367,59 @@ TEST(WebSite, LongRowsMakeShardsOfFewerPages) {
   EXPECT_NE(site(board, "search/index.js").find("window.vornShards=3;"), std::string::npos);
 }
 
+// The feeds as feed readers take them: with --site-url every link is absolute and the feed
+// names itself; each entry's title is the file's name and the start of its description, its
+// summary the size, date and uploader before the description. Every page names the board's
+// feed, and an area's pages the feed of its own new files.
+TEST(WebSite, TheFeedsFollowTheConventions) {
+  if (!haveFeedparser()) GTEST_SKIP() << "python3-feedparser is not installed";
+  Board board;
+  writeSiteBoard(board);
+  ASSERT_EQ(board
+                .runWithConfig({"/U", "--web=" + board.dir / "www",
+                                "--site-url=https://bbs.example/files/",
+                                "--download-url=https://bbs.example/c/{path}"})
+                .code,
+            0);
+  const std::string links =
+      "print(f.bozo, [l.href for l in f.feed.links]); "
+      "[print(e.title, e.link, [l.href for l in e.links if l.rel == \"enclosure\"], e.summary) "
+      "for e in f.entries[:1]]";
+  EXPECT_EQ(feedRead(board, links),
+            "False ['https://bbs.example/files/new.html', 'https://bbs.example/files/feed.xml']\n"
+            "LABYRNTH.ZIP: Door game https://bbs.example/files/area/games.html#labyrnth.zip "
+            "['https://bbs.example/c/FILES/GAMES/labyrnth.zip'] 302k, 1997-03-06, uploaded by "
+            "Sam. Door game\n");
+  // The area's own feed: its new files alone.
+  EXPECT_EQ(feedRead(board, "print(f.bozo, f.feed.title, len(f.entries), f.entries[-1].title)",
+                     "area/utils.xml"),
+            "False New files of The Lighthouse: Sysop Utilities 3 HOSTILE0.ZIP: "
+            "</script><script>document.title='pwned'</script>\n");
+  for (const char* page : {"index.html", "new.html", "area/utils.html"}) {
+    std::string root = std::string(page).starts_with("area/") ? "../" : "";
+    EXPECT_NE(site(board, page)
+                  .find("<link rel=\"alternate\" type=\"application/atom+xml\" "
+                        "title=\"New files\" href=\"" +
+                        root + "feed.xml\">"),
+              std::string::npos)
+        << page;
+  }
+  EXPECT_NE(site(board, "area/utils.html")
+                .find("<link rel=\"alternate\" type=\"application/atom+xml\" title=\"New files "
+                      "of this area\" href=\"utils.xml\">"),
+            std::string::npos);
+  // Without --site-url, links lead from where the feed lies, and it names no self.
+  ASSERT_EQ(board.runWithConfig({"--web=" + board.dir / "www"}).code, 0);
+  EXPECT_EQ(
+      feedRead(board, "print([l.href for l in f.feed.links], f.entries[0].link)", "area/games.xml"),
+      "['games.html'] games.html#labyrnth.zip\n");
+  fixture::RunResult refused = board.runWithConfig({"--site-url=https://bbs.example/"});
+  EXPECT_EQ(refused.code, 2);
+  EXPECT_EQ(refused.err,
+            "vorn: option '--site-url' gives the address of the site of --web, which is not asked "
+            "for\nTry 'vorn --help' for more information.\n");
+}
+
 // An area's pages are named by its DirName, and where FBASES.DAT holds two areas of one
 // DirName, by its record there; the feed's ids by the DirName, the file and its day. Tagging,
 // untagging and reordering other areas changes neither: each address shows the same files.
@@ -391,7 +447,9 @@ TEST(WebSite, AddressesAndFeedIdsSurviveRetagging) {
   auto pages = [&] {
     std::map<std::string, std::vector<std::string>> found;
     for (const std::string& name : siteFiles(board)) {
-      if (name.starts_with("area/")) found[name] = rowNames(site(board, name));
+      if (name.starts_with("area/") && name.ends_with(".html")) {
+        found[name] = rowNames(site(board, name));
+      }
     }
     return found;
   };
@@ -826,10 +884,15 @@ TEST(WebSite, HostileTextsAreInertInABrowser) {
                      "print(f.bozo, f.feed.title, f.feed.author); "
                      "[print(e.title, repr(e.summary)) for e in f.entries]"),
             "False New files of <b class=pwned>B</b> <i class=pwned>S</i>\n"
-            "A&B'0.ZIP '</script><script>pwned=1</script>'\n"
-            "A&B'1.ZIP '<img src=x onerror=pwned=1>'\n"
-            "A&B'2.ZIP '<!-- ]]> \"dq\" \\'sq\\' `bt` ${pwned=1} -->'\n"
-            "A&B'3.ZIP '\u0393\u00c7\u00bf \u00e0 \u266a\u25d9\u2642 &amp; &#60;b class=pwned>'\n");
+            "A&B'0.ZIP: </script><script>pwned=1</script> 'OFFLINE, 1997-03-07, uploaded by "
+            "\"><b class=pwned>. </script><script>pwned=1</script>'\n"
+            "A&B'1.ZIP: <img src=x onerror=pwned=1> 'OFFLINE, 1997-03-07, uploaded by "
+            "\"><b class=pwned>. <img src=x onerror=pwned=1>'\n"
+            "A&B'2.ZIP: <!-- ]]> \"dq\" 'sq' `bt` ${pwned=1} --> 'OFFLINE, 1997-03-07, uploaded "
+            "by \"><b class=pwned>. <!-- ]]> \"dq\" \\'sq\\' `bt` ${pwned=1} -->'\n"
+            "A&B'3.ZIP: \u0393\u00c7\u00bf \u00e0 \u266a\u25d9\u2642 &amp; &#60;b class=pwned> "
+            "'OFFLINE, 1997-03-07, uploaded by \"><b class=pwned>. \u0393\u00c7\u00bf \u00e0 "
+            "\u266a\u25d9\u2642 &amp; &#60;b class=pwned>'\n");
 }
 
 // ANSI art as a header file: what a screenshot of the site's index shows, cell by cell (its

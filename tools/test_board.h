@@ -114,7 +114,8 @@ class Board {
       console.startPlain(std::make_unique<StringSink>(&result.out),
                          std::make_unique<StringSink>(&result.err));
       result.code = run::mainProgram(
-          console, files, args, {options.utf8, options.html, options.web, options.downloadUrl});
+          console, files, args,
+          {options.utf8, options.html, options.web, options.downloadUrl, options.siteUrl});
     }
     std::filesystem::current_path(here);
     return result;
