@@ -418,7 +418,7 @@ void WebSite::noteNewFile(const ListedFile& listed, const std::string& anchor,
   entry.day = record.UploadDay;
   entry.order = order_;
   bool forBoard = newest_.size() < kNewestFiles || newerFile(entry, newest_.front());
-  bool forArea = areaNewest_.size() < kNewestFiles || newerFile(entry, areaNewest_.front());
+  bool forArea = areaNewest_.size() < kAreaFeedFiles || newerFile(entry, areaNewest_.front());
   if (!forBoard && !forArea) return;
   entry.area = areas_.back().number;
   entry.page = areas_.back().pages;
@@ -429,17 +429,16 @@ void WebSite::noteNewFile(const ListedFile& listed, const std::string& anchor,
   entry.plainDescription = plainMarkup(record.Description.view());
   appendPercentEncoded(entry.anchor, anchor);
   entry.download = href;
-  // The feed's title is the name and the start of the description; its summary says what
-  // the list says of the file.
-  Text text = stripColourCodes(record.Description.view());
-  entry.title = escaped(entry.plainName) +
-                (text.empty() ? "" : ": " + escaped(text.view().substr(0, kFeedTitleText)));
-  entry.facts = (listed.online ? groupThousands(listed.kilobytes).str() + "k" : "OFFLINE") + ", " +
-                isoDate(record.UploadDay);
-  if (!record.Uploader.empty())
-    entry.facts += ", uploaded by " + plainMarkup(record.Uploader.view());
-  if (forBoard) keepNewest(newest_, entry);
-  if (forArea) keepNewest(areaNewest_, std::move(entry));
+  entry.boardDescription = record.Description.view();
+  entry.uploader = record.Uploader.view();
+  entry.online = listed.online;
+  entry.kilobytes = listed.kilobytes;
+  if (forBoard && forArea) keepNewest(newest_, kNewestFiles, entry);
+  if (forArea) {
+    keepNewest(areaNewest_, kAreaFeedFiles, std::move(entry));
+  } else {
+    keepNewest(newest_, kNewestFiles, std::move(entry));
+  }
 }
 
 // The heap's top is its oldest file: one newer than that takes its place.
@@ -447,8 +446,8 @@ bool WebSite::newerFile(const NewFile& a, const NewFile& b) {
   return a.day != b.day ? a.day > b.day : a.order < b.order;
 }
 
-void WebSite::keepNewest(std::vector<NewFile>& heap, NewFile entry) {
-  if (heap.size() == kNewestFiles) {
+void WebSite::keepNewest(std::vector<NewFile>& heap, std::size_t most, NewFile entry) {
+  if (heap.size() == most) {
     std::pop_heap(heap.begin(), heap.end(), newerFile);
     heap.pop_back();
   }
@@ -661,13 +660,20 @@ std::string WebSite::feedXml(const std::vector<NewFile>& files, const AreaSummar
     appendPercentEncoded(entryId, area.dirName);
     entryId += ':';
     appendPercentEncoded(entryId, file.plainName);
+    // The title is the name and the start of the description; the summary says what the
+    // list says of the file, then the description.
+    Text text = stripColourCodes(file.boardDescription);
+    std::string facts = (file.online ? groupThousands(file.kilobytes).str() + "k" : "OFFLINE") +
+                        ", " + isoDate(file.day);
+    if (!file.uploader.empty()) facts += ", uploaded by " + plainMarkup(file.uploader);
     out +=
-        "<entry><title>" + file.title + "</title><id>urn:vorn:file:" + board + ":" + entryId + ":" +
-        std::to_string(file.day) + "</id><updated>" + feedTime(file.day) +
-        "</updated><link href=\"" +
+        "<entry><title>" + escaped(file.plainName) +
+        (text.empty() ? "" : ": " + escaped(text.view().substr(0, kFeedTitleText))) +
+        "</title><id>urn:vorn:file:" + board + ":" + entryId + ":" + std::to_string(file.day) +
+        "</id><updated>" + feedTime(file.day) + "</updated><link href=\"" +
         feedLink("area/" + pageHref(area, file.page) + "#" + file.anchor, inArea) + "\"/>" +
         (file.download.empty() ? "" : "<link rel=\"enclosure\" href=\"" + file.download + "\"/>") +
-        "<summary>" + file.facts + ". " + file.plainDescription + "</summary></entry>\n";
+        "<summary>" + facts + ". " + file.plainDescription + "</summary></entry>\n";
   }
   return out + "</feed>\n";
 }

@@ -23,6 +23,8 @@ namespace listing {
 
 inline constexpr std::size_t kRowsPerPage = 2000;
 inline constexpr std::size_t kNewestFiles = 1000;
+// An area's own feed holds its newest files up to this many.
+inline constexpr std::size_t kAreaFeedFiles = 100;
 // Of a file's description, the feeds' titles take this many characters.
 inline constexpr std::size_t kFeedTitleText = 60;
 inline constexpr std::size_t kRowsPerShard = 10000;
@@ -81,11 +83,14 @@ class WebSite : public ListEvents {
     std::string plainDescription;
     std::string anchor;    // of its row on its page, percent-encoded
     std::string download;  // its download link, escaped; empty where it has none
-    std::string title;     // in the feeds: the name and the start of the description
-    std::string facts;     // its size, date and uploader, as text
+    // For the feeds, which say them otherwise, as the board keeps them.
+    std::string boardDescription;
+    std::string uploader;
+    bool online = false;
+    std::uint16_t kilobytes = 0;
   };
   static bool newerFile(const NewFile& a, const NewFile& b);
-  static void keepNewest(std::vector<NewFile>& heap, NewFile entry);
+  static void keepNewest(std::vector<NewFile>& heap, std::size_t most, NewFile entry);
   std::string feedLink(const std::string& fromRoot, bool inArea) const;
   std::string feedXml(const std::vector<NewFile>& files, const AreaSummary* of) const;
   static std::string pageFeed(const AreaSummary& area);
