@@ -79,14 +79,15 @@ nav ol{padding-left:1.6rem;columns:18rem}nav li{break-inside:avoid}
 .files{overflow-x:auto}table{border-collapse:collapse;width:100%;min-width:36rem}
 th,td{text-align:left;vertical-align:top;padding:.2rem .5rem;border-bottom:1px solid #222}
 th{color:#fff;background:#111}tbody td:nth-child(-n+3){white-space:nowrap;font-family:ui-monospace,monospace}
-tbody td:nth-child(2),.size,.n{text-align:right}tbody td:nth-child(4){min-width:14rem}.o{color:#a55}.new{color:#ff5}.x{display:block;color:#888}
+tbody td:nth-child(2),.size,.n{text-align:right}tbody td:nth-child(4){min-width:14rem}.o{color:#af5f5f}.new{color:#ff5}.x{display:block;color:#888}
 .totals{color:#fff}@keyframes blink{50%{visibility:hidden}}.bl{animation:blink 1s step-end infinite}
 dl.legend{display:grid;grid-template-columns:max-content 1fr;gap:.1rem 1rem}dl.legend dt{color:#fff}dl.legend dd{margin:0}
 .contents{width:auto;min-width:0}.contents td,.contents th{white-space:nowrap;font-family:inherit}
 .contents td:nth-child(2){white-space:normal;overflow-wrap:anywhere;text-align:left}.contents td:nth-child(4){min-width:0}
 .contents td:nth-child(1),.contents td:nth-child(n+3),.contents th:nth-child(1),.contents th:nth-child(n+3){text-align:right}
-.c0{color:#000}.c1{color:#00a}.c2{color:#0a0}.c3{color:#0aa}.c4{color:#a00}.c5{color:#a0a}.c6{color:#a50}.c7{color:#aaa}
-.c8{color:#555}.c9{color:#55f}.c10{color:#5f5}.c11{color:#5ff}.c12{color:#f55}.c13{color:#f5f}.c14{color:#ff5}.c15{color:#fff}
+.c0{color:#000}.c1{color:#6b6bce}.c2{color:#0a0}.c3{color:#0aa}.c4{color:#c55252}.c5{color:#be3dbe}.c6{color:#b16314}.c7{color:#aaa}
+.c8{color:#777}.c9{color:#6161ff}.c10{color:#5f5}.c11{color:#5ff}.c12{color:#f55}.c13{color:#f5f}.c14{color:#ff5}.c15{color:#fff}
+pre.art .c1{color:#00a}pre.art .c4{color:#a00}pre.art .c5{color:#a0a}pre.art .c6{color:#a50}pre.art .c8{color:#555}pre.art .c9{color:#55f}
 .b0{background:#000}.b1{background:#00a}.b2{background:#0a0}.b3{background:#0aa}.b4{background:#a00}.b5{background:#a0a}.b6{background:#a50}.b7{background:#aaa}
 )";
 

@@ -51,10 +51,15 @@ constexpr std::string_view kSiteScript = R"(
     var heads=Array.prototype.slice.call(table.querySelectorAll('th[data-sort]'));
     heads.forEach(function(th){
       th.tabIndex=0;
+      th.setAttribute('aria-sort','none');
+      // Enter and Space sort as a click does, as on a button.
+      th.addEventListener('keydown',function(e){
+        if(e.key==='Enter'||e.key===' '){e.preventDefault();th.click();}
+      });
       th.addEventListener('click',function(){
         var kind=th.getAttribute('data-sort'),col=th.cellIndex,body=table.tBodies[0];
         var down=th.getAttribute('aria-sort')==='ascending';
-        heads.forEach(function(h){h.removeAttribute('aria-sort');});
+        heads.forEach(function(h){h.setAttribute('aria-sort','none');});
         th.setAttribute('aria-sort',down?'descending':'ascending');
         function key(r){
           if(kind==='date')return +r.getAttribute('data-d');
@@ -172,6 +177,13 @@ constexpr std::string_view kSiteStyle = R"(
 th[data-sort]{cursor:pointer}th[aria-sort=ascending]::after{content:" \25B2"}th[aria-sort=descending]::after{content:" \25BC"}
 .pages{margin:.6rem 0}.pages a{margin-right:1rem}
 tr:target td{background:#233a55}#hits button{font:inherit;margin:.3rem 0}
+.files{overflow-x:visible}th[data-sort]:focus{outline:2px solid #5ff}
+@media (max-width:40rem){
+table.files{min-width:0}table.files thead tr{display:flex;flex-wrap:wrap}table.files th{border:0}
+table.files tbody tr{display:block;border-bottom:1px solid #333;padding:.3rem 0}
+table.files td{display:inline-block;border:0;padding:.1rem .6rem .1rem 0}
+table.files td:nth-child(4){display:block;min-width:0;white-space:normal;overflow-wrap:anywhere}
+.contents td:nth-child(2){min-width:8rem}}
 )";
 
 // A run of text inside a script's string: what could end the string or the script, or
@@ -279,11 +291,11 @@ std::string WebSite::pageHead(const std::string& title, const std::string& root,
          "\">\n<form class=\"search\" role=\"search\" hidden onsubmit=\"return false\">"
          "<input id=\"q\" type=\"search\" placeholder=\"Search the board's files\" "
          "aria-label=\"Search the board's files\" autocomplete=\"off\"></form>\n"
-         "<div id=\"hits\" hidden></div>\n";
+         "<main>\n<div id=\"hits\" hidden></div>\n";
 }
 
 std::string WebSite::pageTail(const std::string& root) const {
-  return "<script src=\"" + root + "search/index.js\"></script>\n<script src=\"" + root +
+  return "</main>\n<script src=\"" + root + "search/index.js\"></script>\n<script src=\"" + root +
          "site.js\"></script>\n</body>\n</html>\n";
 }
 
@@ -308,10 +320,10 @@ void WebSite::areaBegins(const hostfiles::AreaEntry& area, std::int32_t number) 
   drive_ = 0;
   downloadPath_.clear();
   title_ = "[" + std::to_string(number) + "] " + plainMarkup(area.AreaName.view());
-  heading_ = "<h2>[" + std::to_string(number) + "] " + areas_.back().name;
+  heading_ = "<h1>[" + std::to_string(number) + "] " + areas_.back().name;
   if (area.NoRatio) heading_ += " <span class=\"muted\">[NR]</span>";
   if (area.Requestable) heading_ += " <span class=\"muted\">[FQ]</span>";
-  heading_ += "</h2>\n";
+  heading_ += "</h1>\n";
   rows_ = 0;
   page_.clear();
 }
@@ -594,13 +606,19 @@ std::vector<WebSite::NewFile> WebSite::newestFirst(std::vector<NewFile>& heap) {
 
 void WebSite::writeNewFiles(const std::vector<NewFile>& files) {
   std::string out = pageHead("New files", "");
+  std::string since = isoDate(newSince_);
   out +=
       "<p class=\"pages\"><a href=\"index.html\">All areas</a><a href=\"feed.xml\">Feed</a>"
-      "</p>\n<h1>New files</h1>\n<p>Uploaded since " +
-      escaped(feedTime(newSince_).substr(0, 10)) + ", newest first" +
-      (files.size() == kNewestFiles ? ": the newest " + std::to_string(kNewestFiles) : "") +
-      ".</p>\n<div class=\"files\"><table class=\"files\"><thead><tr><th>File</th>"
-      "<th>Date</th><th>Area</th><th>Description</th></tr></thead><tbody>\n";
+      "</p>\n<h1>New files</h1>\n";
+  if (files.empty()) {
+    out += "<p>No file is new: none was uploaded since " + since + ".</p>\n" + pageTail("");
+    write("new.html", std::move(out));
+    return;
+  }
+  out += "<p>Uploaded since " + since + ", newest first" +
+         (files.size() == kNewestFiles ? ": the newest " + std::to_string(kNewestFiles) : "") +
+         ".</p>\n<div class=\"files\"><table class=\"files\"><thead><tr><th>File</th>"
+         "<th>Date</th><th>Area</th><th>Description</th></tr></thead><tbody>\n";
   for (const NewFile& file : files) {
     out +=
         "<tr data-d=" + std::to_string(file.day) + "><td><a href=\"area/" +

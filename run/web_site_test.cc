@@ -895,6 +895,74 @@ TEST(WebSite, HostileTextsAreInertInABrowser) {
             "\u266a\u25d9\u2642 &amp; &#60;b class=pwned>'\n");
 }
 
+// Every kind of page as a caller's browser and the Nu HTML Checker take it: axe-core in
+// chromium finds no violation at a desktop's width and at a phone's, where no page scrolls
+// sideways, and the checker finds no error: the index, an area's page and a split area's
+// later one, new.html with files and without, and the index with a search's results shown.
+TEST(WebSite, EveryPageKindPassesTheCheckers) {
+  std::string npm = std::string(VORN_SOURCE_DIR) + "/build-npm/node_modules";
+  std::string axe = npm + "/axe-core/axe.min.js", vnu = npm + "/vnu-jar/build/dist/vnu.jar";
+  if (!fixture::haveDevTools() || !std::filesystem::exists(axe) || !std::filesystem::exists(vnu) ||
+      std::system("command -v java >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "chromium, java, axe-core or vnu-jar missing (scripts/install-deps)";
+  }
+  Board board;
+  writeSiteBoard(board, 2100);
+  ASSERT_EQ(board
+                .runWithConfig(
+                    {"/U", "/N", "/*10", "--web=" + board.dir / "www", "--download-url=/c/{path}"})
+                .code,
+            0);
+  // A year later nothing is new.
+  ASSERT_EQ(board
+                .run({"/CC:\\BBS\\VORN.CFG", "--web=" + board.dir / "later"},
+                     {"SOURCE_DATE_EPOCH=889228800"})
+                .code,
+            0);
+  ASSERT_NE(site(board, "../later/new.html").find("No file is new"), std::string::npos);
+  std::vector<std::string> pages{"www/index.html", "www/area/utils.html", "www/area/games.2.html",
+                                 "www/new.html", "later/new.html"};
+  for (int width : {1280, 390}) {
+    std::string command = "cd " + std::string(VORN_SOURCE_DIR) +
+                          "/tools && /usr/bin/python3 page_checks.py " + axe + " " +
+                          std::to_string(width);
+    for (const std::string& page : pages) command += " file://" + board.dir / page;
+    command += " 'file://" + board.dir / "www/index.html#q=game" + "' >" + board.dir / "axe.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(fixture::readFile(board.dir / "axe.txt"), "") << "at " << width << " px";
+  }
+  std::string checked = "java -jar " + vnu + " --errors-only";
+  for (const std::string& page : pages) checked += " " + board.dir / page;
+  checked += " >" + board.dir / "vnu.txt" + " 2>&1";
+  EXPECT_EQ(std::system(checked.c_str()), 0) << fixture::readFile(board.dir / "vnu.txt");
+  EXPECT_EQ(fixture::readFile(board.dir / "vnu.txt"), "");
+}
+
+// The sort headings from the keyboard: Tab reaches them, Enter and Space sort, and each says
+// its order to a screen reader.
+TEST(WebSite, SortingWorksFromTheKeyboard) {
+  if (!fixture::haveDevTools()) GTEST_SKIP() << "chromium or python3-websocket is not installed";
+  Board board;
+  writeSiteBoard(board);
+  ASSERT_EQ(board.runWithConfig({"--web=" + board.dir / "www"}).code, 0);
+  const char probe[] = R"((function(){
+  function names(){return Array.prototype.map.call(document.querySelectorAll("tbody tr"),
+    function(r){return r.cells[0].textContent;}).join(" ");}
+  function key(th,k){th.focus();th.dispatchEvent(new KeyboardEvent("keydown",{key:k,bubbles:true}));}
+  var size=document.querySelector("th[data-sort=number]");
+  var before=size.getAttribute("aria-sort")+" "+size.tabIndex;
+  key(size,"Enter");var up=size.getAttribute("aria-sort")+" "+names();
+  key(size," ");var down=size.getAttribute("aria-sort")+" "+names();
+  return [before,up,down,document.activeElement===size].join("|");
+})())";
+  std::vector<std::string> found = fixture::evalInPages(
+      probe, {"file://" + board.dir / "www/area/utils.html"}, board.dir / "probe.out");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0],
+            "\"none 0|ascending HOSTILE0.ZIP HOSTILE1.ZIP HOSTILE2.ZIP TOOLS.ZIP|descending "
+            "TOOLS.ZIP HOSTILE0.ZIP HOSTILE1.ZIP HOSTILE2.ZIP|true\"");
+}
+
 // ANSI art as a header file: what a screenshot of the site's index shows, cell by cell (its
 // glyph, its background, its glyph's colour), against the screen libvterm shows for the same
 // bytes. The screenshot is kept among the artefacts.
