@@ -135,14 +135,13 @@ void writeAreaHeading(AreaContext& context, const hostfiles::AreaEntry& area) {
 }
 
 void listAreaFiles(AreaContext& context, const hostfiles::AreaEntry& area,
-                   hostfiles::RecordFile& dir) {
+                   hostfiles::RecordFile& dir, const DownloadDirectory& downloads) {
   context.totals.areaFiles = 0;
   context.totals.areaKilobytes = 0;
   std::int32_t read = 0;
   // The bar's whole is the .DIR as it stood when its listing began: asked once per area,
   // not once per record.
   std::int32_t records = dir.count();
-  DownloadDirectory downloads(context.files, area.DownloadPath);
   DownloadDirectory::Place place = downloads.place();
   context.events.downloadsAt(place.drive, place.path);
   context.progress.areaBegins(area.DirName, records);

@@ -39,7 +39,7 @@ struct AreaContext {
 void writeAreaHeading(AreaContext& context, const hostfiles::AreaEntry& area);
 /// Lists every record of the open .DIR; sets areaFiles and areaKilobytes.
 void listAreaFiles(AreaContext& context, const hostfiles::AreaEntry& area,
-                   hostfiles::RecordFile& dir);
+                   hostfiles::RecordFile& dir, const DownloadDirectory& downloads);
 void writeTotals(AreaContext& context, std::int64_t files, std::int64_t kilobytes,
                  std::string_view label, bool grand);
 

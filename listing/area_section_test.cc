@@ -71,7 +71,7 @@ TEST_F(SectionTest, EveryRecordReadIsReportedAfterItsArea) {
     ASSERT_EQ(hostfiles::openHostFile(files, records, dir.path(), "UTILS.DIR",
                                       hostfiles::kFileRecordSize, hostfiles::kShareReading),
               0);
-    listAreaFiles(c, area, records);
+    listAreaFiles(c, area, records, DownloadDirectory(files, area.DownloadPath));
   });
   EXPECT_EQ(recorder.calls,
             (std::vector<std::string>{"area UTILS of 3", "record 1", "record 2", "record 3"}));

@@ -44,6 +44,11 @@ std::string DownloadDirectory::nameOnDisk(std::string_view paddedFileName) const
   return std::string(listing_->find(joined));
 }
 
+std::optional<std::pair<std::uint64_t, std::uint64_t>> DownloadDirectory::identity() const {
+  if (!usable_ || listing_ == nullptr || !listing_->readable()) return std::nullopt;
+  return std::make_pair(listing_->device(), listing_->inode());
+}
+
 DownloadDirectory::Place DownloadDirectory::place() const {
   Place place;
   if (!usable_ || listing_ == nullptr) return place;

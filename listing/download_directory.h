@@ -2,9 +2,12 @@
 // records name are on line.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/counted_string.h"
 #include "platform/directory_listing.h"
@@ -32,6 +35,8 @@ class DownloadDirectory {
     std::string path;
   };
   Place place() const;
+  /// The directory's device and inode as it was listed; none where it could not be.
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> identity() const;
 
  private:
   platform::HostFiles* files_;

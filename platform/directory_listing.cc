@@ -52,10 +52,15 @@ DirectoryListing DirectoryListing::read(const std::string& directory, bool* miss
   DirectoryListing listing;
   listing.path_ = directory;
   // Read with getdents64 on a descriptor of our own: opendir() looks at every directory it
-  // opens, and only a large one needs a look here, to size its listing.
+  // opens, and a look here says which directory it is and, for a large one, its size.
   int fd = openDirectory(directory, missing);
   if (fd < 0) return listing;
   listing.readable_ = true;
+  struct stat identity {};
+  if (fstat(fd, &identity) == 0) {
+    listing.device_ = static_cast<std::uint64_t>(identity.st_dev);
+    listing.inode_ = static_cast<std::uint64_t>(identity.st_ino);
+  }
   std::size_t count = 0;
   alignas(dirent64) char entries[32768];
   ssize_t got = 0;
@@ -64,11 +69,10 @@ DirectoryListing DirectoryListing::read(const std::string& directory, bool* miss
     // A directory that fills the first read has more to come: room for the whole listing
     // at once, from the size the directory has on disk, as growing block by block would
     // hold two copies at a time. Room never written to costs no memory.
-    struct stat st {};
     if (std::exchange(first, false) && got + 512 > static_cast<ssize_t>(sizeof entries) &&
-        fstat(fd, &st) == 0 && st.st_size > 0) {
+        identity.st_size > 0) {
       listing.names_.reserve(
-          static_cast<std::size_t>(std::min<off_t>(st.st_size, off_t{64} << 20)));
+          static_cast<std::size_t>(std::min<off_t>(identity.st_size, off_t{64} << 20)));
     }
     count += listing.take(entries, static_cast<std::size_t>(got));
   }

@@ -23,6 +23,9 @@ class DirectoryListing {
   /// False for a directory that may be searched but not read: its names must be tried one
   /// by one.
   bool readable() const { return readable_; }
+  /// Which directory was read (device and inode); 0 and 0 for one that could not be.
+  std::uint64_t device() const { return device_; }
+  std::uint64_t inode() const { return inode_; }
   bool holdsExactly(std::string_view name) const;
   /// The real name of the entry that name stands for: the exact name, else the smallest of
   /// those that equal it with ASCII letters folded; empty when there is none.
@@ -45,6 +48,8 @@ class DirectoryListing {
 
   std::string path_;
   bool readable_ = false;
+  std::uint64_t device_ = 0;
+  std::uint64_t inode_ = 0;
   std::string names_;  // each name after its length byte, then a few zero bytes
   // Per slot: offset + 1 into names_ (0 for a free slot), and eight bits of the name's hash,
   // to pass others by.

@@ -58,7 +58,7 @@ class DirectoryReplacement {
   bool pending() const { return !temporary_.empty(); }
 
  private:
-  int takeOwnerAndGroup(const std::string& target);
+  int takeOwnerAndGroup(const std::string& parent);
 
   HostFiles* files_ = nullptr;  // the one begin() was given
   std::string temporary_;

@@ -46,6 +46,8 @@ std::int32_t archiveSize(platform::HostFiles& files, std::string_view archiveNam
   return static_cast<std::int32_t>(length);
 }
 
+}  // namespace
+
 void openDir(platform::HostFiles& files, hostfiles::RecordFile& dir, const DirFiles& names) {
   if (int error = hostfiles::openHostFile(files, dir, names.workingDirectory, names.dirName,
                                           hostfiles::kFileRecordSize, hostfiles::kShareReading);
@@ -55,6 +57,8 @@ void openDir(platform::HostFiles& files, hostfiles::RecordFile& dir, const DirFi
         platform::fileProblem(files, names.dirPath, platform::FileUse::read, error));
   }
 }
+
+namespace {
 
 // The .BKP is the .DIR's replacement: whatever ends the update before it takes the .DIR's
 // place removes it, so nothing half-written is left beside the board's .DIR.

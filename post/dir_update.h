@@ -7,6 +7,7 @@
 #include "base/run_settings.h"
 #include "console/console.h"
 #include "hostfiles/host_main_record.h"
+#include "hostfiles/record_file.h"
 #include "platform/host_files.h"
 
 namespace post {
@@ -21,6 +22,10 @@ struct DirFiles {
   std::string backupPath;
 };
 DirFiles dirFilesOf(const run::RunSettings& settings, const hostfiles::HostMainRecord& host);
+
+/// The .DIR opened for reading as the update reads it; a failure is the fatal error that
+/// says so.
+void openDir(platform::HostFiles& files, hostfiles::RecordFile& dir, const DirFiles& names);
 
 /// Line 8 names a .DIR that exists in the board's data directory.
 bool updateDue(platform::HostFiles& files, const run::RunSettings& settings,

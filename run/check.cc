@@ -15,6 +15,7 @@
 #include "hostfiles/host_main_record.h"
 #include "hostfiles/record_file.h"
 #include "hostfiles/share_mode.h"
+#include "listing/download_directory.h"
 #include "listing/format.h"
 #include "platform/directory_replacement.h"
 #include "platform/dos_path.h"
@@ -139,6 +140,10 @@ void checkAreas(Check& check, Board& board) {
     if (areas.count() == 0) platform::fatalError("No areas specified.  Use /M option!");
   });
   std::array<std::uint8_t, hostfiles::kAreaEntrySize> entryBytes{};
+  // Each download directory listed as the run lists it, and compared with where the outputs
+  // lie.
+  RunFiles runFiles = runFilesOf(settings, board.host, {});
+  std::vector<OutputDirectory> outputs = outputDirectories(files, runFiles);
   check.part([&] {
     while (!areas.atEnd()) {
       areas.readNext(entryBytes);
@@ -150,6 +155,10 @@ void checkAreas(Check& check, Board& board) {
         openAreaDir(files, area, board.host, dir);
         board.files += readAll(dir, hostfiles::kFileRecordSize);
       });
+      listing::DownloadDirectory downloads(files, area.DownloadPath);
+      if (std::optional<std::string> clash = downloadDirClash(files, area, downloads, outputs)) {
+        check.problem("An output of the run is a file the run uses.", *clash);
+      }
     }
   });
 }

@@ -43,13 +43,7 @@ std::vector<std::function<void()>> postStepChecks(platform::HostFiles& files,
     // Its records are copied into the .BKP: a partial one ends the update as it would.
     checks.emplace_back([&files, dir] {
       hostfiles::RecordFile records;
-      if (int error = hostfiles::openHostFile(files, records, dir.workingDirectory, dir.dirName,
-                                              hostfiles::kFileRecordSize, hostfiles::kShareReading);
-          error != 0) {
-        platform::fatalError(
-            joinText({"An error occurred reading ", dir.dirName, " ."}),
-            platform::fileProblem(files, dir.dirPath, platform::FileUse::read, error));
-      }
+      post::openDir(files, records, dir);
       std::int64_t length = records.file().length();
       if (length % static_cast<std::int64_t>(hostfiles::kFileRecordSize) != 0) {
         platform::ioFailure(100, "reading " + platform::namedPath(files, dir.dirPath) +

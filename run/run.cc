@@ -64,6 +64,7 @@ struct Run {
   std::vector<std::string> replaced;  // the outputs put in place, the list last
   RunFiles runFiles;                  // what it reads and writes
   ExistingOutputs existingOutputs;    // the outputs an area's .DIR is compared with when open
+  std::vector<OutputDirectory> outputDirectories;  // and its download directory, listed
 };
 
 // What packing the list came to: the file the .DIR entry offers, and the swap status.
@@ -287,8 +288,14 @@ void listArea(Run& run, listing::AreaContext& context, const hostfiles::AreaEntr
           areaDirClash(run.files, area, run.host, dir.file().stampAtOpen(), run.existingOutputs)) {
     platform::fatalError("An output of the run is a file the run uses.", *clash);
   }
+  // Listed once for the area: which directory it is, and what it holds.
+  listing::DownloadDirectory downloads(run.files, area.DownloadPath);
+  if (std::optional<std::string> clash =
+          downloadDirClash(run.files, area, downloads, run.outputDirectories)) {
+    platform::fatalError("An output of the run is a file the run uses.", *clash);
+  }
   if (dir.count() > 0) {
-    listing::listAreaFiles(context, area, dir);
+    listing::listAreaFiles(context, area, dir, downloads);
   } else {
     context.list.writeLine("No files found in directory.");
     totals.areaFiles = 0;
@@ -349,6 +356,7 @@ void requireFilesApart(Run& run, const std::vector<hostfiles::AreaEntry>& areas)
   if (std::optional<std::string> clash = fileClash(run.files, run.runFiles, &run.existingOutputs)) {
     platform::fatalError("An output of the run is a file the run uses.", *clash);
   }
+  run.outputDirectories = outputDirectories(run.files, run.runFiles);
 }
 
 // Returns where a child's output goes: see openList.
@@ -522,7 +530,7 @@ int runSequence(console::Console& console, platform::HostFiles& files, const Par
   }
 
   auto started = std::chrono::steady_clock::now();
-  Run run{console, files, parameters, {}, {}, {}, 0, {}, {}, {}};
+  Run run{console, files, parameters, {}, {}, {}, 0, {}, {}, {}, {}};
   RunSettings& settings = run.settings;
   loadSettings(files, parameters, settings);
   takeCopyNames(settings, copies);

@@ -181,30 +181,26 @@ std::string placedLine(platform::HostFiles& disk, const RunFile& file, std::stri
          " " + platform::namedPath(disk, other.hostPath) + " (" + other.role + ")";
 }
 
-// A file the board offers its callers is no output's to replace, nor is a new name beside
-// them.
-std::optional<std::string> downloadClash(platform::HostFiles& disk, const RunFiles& files) {
-  std::vector<KnownDirectory> downloads = downloadDirectoriesOf(disk, files.downloadDirectories);
-  if (downloads.empty()) return std::nullopt;
+// A file the board offers its callers is no output's to replace by another name (a hard
+// link). Where each output lies is compared with each download directory as it is listed
+// (downloadDirClash); only an output with a second name sends this look at every one first.
+std::optional<std::string> hardLinkClash(platform::HostFiles& disk, const RunFiles& files) {
+  std::vector<std::pair<const RunFile*, struct stat>> linked;
   for (const RunFile& output : files.outputs) {
     if (output.hostPath == "-") continue;
     platform::HostPath resolved = disk.resolve(output.hostPath);
-    if (resolved.error != 0) continue;
-    for (const std::string& directory : directoriesOf(resolved.path)) {
-      std::optional<DirectoryKey> key = keyOf(directory);
-      for (const KnownDirectory& download : downloads) {
-        if (key == download.key) return placedLine(disk, output, "lies in", *download.file);
-      }
-    }
-    // Another name of one of their files.
     struct stat st {};
-    if (stat(resolved.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink < 2) {
-      continue;
+    if (resolved.error == 0 && stat(resolved.path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        st.st_nlink > 1) {
+      linked.emplace_back(&output, st);
     }
-    for (const KnownDirectory& download : downloads) {
+  }
+  if (linked.empty()) return std::nullopt;
+  for (const KnownDirectory& download : downloadDirectoriesOf(disk, files.downloadDirectories)) {
+    for (const auto& [output, st] : linked) {
       if (download.key.device != static_cast<std::uint64_t>(st.st_dev)) continue;
       if (std::optional<std::string> name = nameOfInode(download.linuxPath, st.st_ino)) {
-        return placedLine(disk, output, "is " + *name + " of", *download.file);
+        return placedLine(disk, *output, "is " + *name + " of", *download.file);
       }
     }
   }
@@ -335,7 +331,7 @@ std::optional<std::string> fileClash(platform::HostFiles& disk, const RunFiles& 
       }
     }
   }
-  if (std::optional<std::string> download = downloadClash(disk, files)) return download;
+  if (std::optional<std::string> linked = hardLinkClash(disk, files)) return linked;
   return siteClash(disk, files);
 }
 
@@ -350,6 +346,37 @@ void requireReplaceableSite(platform::HostFiles& disk, const std::string& siteNa
     platform::fatalError("The web site's directory holds files vorn did not make.",
                          platform::namedPath(disk, siteName) + ": " + *problem);
   }
+}
+
+std::vector<OutputDirectory> outputDirectories(platform::HostFiles& disk, const RunFiles& files) {
+  std::vector<OutputDirectory> found;
+  for (const RunFile& output : files.outputs) {
+    if (output.hostPath == "-") continue;
+    platform::HostPath resolved = disk.resolve(output.hostPath);
+    if (resolved.error != 0) continue;
+    for (const std::string& directory : directoriesOf(resolved.path)) {
+      if (std::optional<DirectoryKey> key = keyOf(directory)) {
+        found.push_back({key->device, key->inode, &output});
+      }
+    }
+  }
+  return found;
+}
+
+std::optional<std::string> downloadDirClash(platform::HostFiles& disk,
+                                            const hostfiles::AreaEntry& area,
+                                            const listing::DownloadDirectory& downloads,
+                                            const std::vector<OutputDirectory>& outputs) {
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> listed = downloads.identity();
+  if (!listed) return std::nullopt;
+  for (const OutputDirectory& output : outputs) {
+    if (output.device == listed->first && output.inode == listed->second) {
+      RunFile directory{"the download directory of " + joinText({area.DirName, ".DIR"}).str(),
+                        std::string(base::splitLast(area.DownloadPath.view()).directory)};
+      return placedLine(disk, *output.file, "lies in", directory);
+    }
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> areaDirClash(platform::HostFiles& disk, const hostfiles::AreaEntry& area,

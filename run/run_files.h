@@ -9,6 +9,7 @@
 #include "base/run_settings.h"
 #include "hostfiles/area_entry.h"
 #include "hostfiles/host_main_record.h"
+#include "listing/download_directory.h"
 #include "platform/host_files.h"
 
 namespace run {
@@ -57,8 +58,8 @@ struct IdentifiedFile {
 /// compared with once it is open.
 using ExistingOutputs = std::vector<IdentifiedFile>;
 
-/// The first output that is an input or another output, lies in a download directory or is
-/// a file of one by another name (a hard link), lies in the web site's directory (which the
+/// The first output that is an input or another output, is a file of a download directory
+/// by another name (a hard link), lies in the web site's directory (which the
 /// run replaces with everything in it), or a site's directory that holds an input, a
 /// download directory or the working directory: said in one line naming both; none when
 /// they all lie apart. Paths are compared by where they lie (directory and name) and,
@@ -73,6 +74,24 @@ std::optional<std::string> fileClash(platform::HostFiles& disk, const RunFiles& 
 /// another user's there ends the run as run-time error 5, a directory of anything else as
 /// the fatal error that says so.
 void requireReplaceableSite(platform::HostFiles& disk, const std::string& siteName);
+
+/// A directory an output lies in (where its name is, or where its link leads).
+struct OutputDirectory {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  const RunFile* file = nullptr;
+};
+/// Every directory the outputs lie in: what each area's download directory is compared with
+/// once it is listed.
+std::vector<OutputDirectory> outputDirectories(platform::HostFiles& disk, const RunFiles& files);
+
+/// The output that lies in the area's download directory (as listed for the area), where
+/// the board would offer it to the callers or it would replace a file they download, said in
+/// one line naming both; none when there is none.
+std::optional<std::string> downloadDirClash(platform::HostFiles& disk,
+                                            const hostfiles::AreaEntry& area,
+                                            const listing::DownloadDirectory& downloads,
+                                            const std::vector<OutputDirectory>& outputs);
 
 /// The clash of an area's .DIR, open, with an output the run writes; none when there is none.
 std::optional<std::string> areaDirClash(platform::HostFiles& disk, const hostfiles::AreaEntry& area,
