@@ -18,6 +18,9 @@
 //   bench_runner <label> <board directory> <rounds> site-changed <vorn>
 //       the same, every file of yesterday's site first made one byte longer, untimed: as if
 //       every page had changed since
+//   bench_runner <label> <board directory> <rounds> trick <vorn> <plain vorn>
+//       the site where every page changed, written by vorn and by a build of it without one
+//       of its speed tricks
 #include <fcntl.h>
 #include <ftw.h>
 #include <pty.h>
@@ -187,7 +190,8 @@ int main(int argc, char** argv) {
                  "       bench_runner <label> <board> <rounds> terminal <vorn>\n"
                  "       bench_runner <label> <board> <rounds> copies <vorn>\n"
                  "       bench_runner <label> <board> <rounds> site <vorn>\n"
-                 "       bench_runner <label> <board> <rounds> site-changed <vorn>\n");
+                 "       bench_runner <label> <board> <rounds> site-changed <vorn>\n"
+                 "       bench_runner <label> <board> <rounds> trick <vorn> <plain vorn>\n");
     return 2;
   }
   // The programs run in the board's directory: their names must not depend on this one.
@@ -230,6 +234,16 @@ int main(int argc, char** argv) {
       withSite.before = [site = board + "/www"] { lengthenEveryFile(site); };
     }
     programs = {withSite, vorn};
+  } else if (mode == "trick" && argc > 6) {
+    // The same work by two builds of vorn, the site with every page changed beside the list:
+    // a speed trick against its plain form.
+    Program withTrick = vorn;
+    withTrick.args.push_back("--web=" + board + "/www");
+    runOnce(withTrick, board);
+    withTrick.before = [site = board + "/www"] { lengthenEveryFile(site); };
+    Program plain = withTrick;
+    plain.args[0] = argv[6];
+    programs = {withTrick, plain};
   } else if (mode == "terminal") {
     Program onTerminal = vorn;
     onTerminal.onTerminal = true;

@@ -4,10 +4,6 @@
 #include <cstring>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace listing {
 
 namespace {
@@ -64,38 +60,33 @@ constexpr void eachField(Record& record, Visit&& visit) {
 
 }  // namespace
 
+// One file at its longest, as Batch::pack() puts it: every text full, every extended line.
+constexpr std::size_t kLongestFile = [] {
+  std::size_t longest = putSize(true) + putSize(std::uint16_t{}) + putSize(true);
+  hostfiles::FileRecord record;
+  eachField(record, [&](const auto& field) { longest += putSize(field); });
+  return longest + putSize(std::uint8_t{}) +
+         hostfiles::kMaxExtendedLines * putSize(CountedString<50>()) +
+         putSize(CountedString<255>());  // the name on the disk
+}();
+
 // A batch's files, packed: each text only as long as it is.
 class QueuedListEvents::PackedFiles {
  public:
   PackedFiles() : bytes_(new char[kFileBytesABatch]), room_(kFileBytesABatch) {}
 
-  /// Whole lines of memory at the end, written past the caches where the processor can: a
-  /// form's thread reads them, and a line the list's thread writes that another processor's
-  /// cache still holds from an earlier batch must first be fetched from there, which cost
-  /// more than the copying itself.
-  void stream(const char* from, std::size_t count) {
-    makeRoom(count);
-    char* to = bytes_.get() + size_;
-#if defined(__SSE2__)
-    // new[] gives 16-byte alignment, and only whole lines are streamed before the last bytes.
-    for (std::size_t i = 0; i < count; i += 16) {
-      _mm_stream_si128(reinterpret_cast<__m128i*>(to + i),
-                       _mm_load_si128(reinterpret_cast<const __m128i*>(from + i)));
-    }
-#else
-    std::memcpy(to, from, count);
-#endif
-    size_ += count;
-  }
-  /// The last bytes, and every streamed one made visible to the thread handed the batch.
-  void close(const char* from, std::size_t count) {
+  void append(const char* from, std::size_t count) {
     makeRoom(count);
     std::memcpy(bytes_.get() + size_, from, count);
     size_ += count;
-#if defined(__SSE2__)
-    _mm_sfence();
-#endif
   }
+  /// Where a file is packed in place, with room for one at its longest...
+  char* end() {
+    makeRoom(kLongestFile);
+    return bytes_.get() + size_;
+  }
+  /// ...and the batch's up to there.
+  void grownTo(const char* end) { size_ = static_cast<std::size_t>(end - bytes_.get()); }
 
   class Reader {
    public:
@@ -132,38 +123,39 @@ class QueuedListEvents::PackedFiles {
 };
 
 // Where the list's thread packs each file before it goes on to the batch: it stays in that
-// thread's cache, and goes on in whole lines of 64 bytes.
+// thread's cache, and goes on a few kilobytes at a time. Packed straight into the batch, each
+// file's first stores met lines that the form's thread had last held, from an earlier batch
+// the allocator gave back, which cost more than the copy: the benchmark's figure of this
+// against its plain form (VORN_PLAIN_STAGE, packing in place) is in bench/README.md.
 struct QueuedListEvents::Stage {
-  // What the list's thread packs in its own cache before the whole lines of it go on.
+  // What the list's thread packs in its own cache before it goes on.
   static constexpr std::size_t kStaged = 4096;
-  // One file at its longest, as Batch::pack() puts it: every text full, every extended line.
-  static constexpr std::size_t kLongest = [] {
-    std::size_t longest = putSize(true) + putSize(std::uint16_t{}) + putSize(true);
-    hostfiles::FileRecord record;
-    eachField(record, [&](const auto& field) { longest += putSize(field); });
-    return longest + putSize(std::uint8_t{}) +
-           hostfiles::kMaxExtendedLines * putSize(CountedString<50>()) +
-           putSize(CountedString<255>());  // the name on the disk
-  }();
 
-  alignas(64) std::array<char, kStaged + kLongest> bytes;
+  std::array<char, kStaged + kLongestFile> bytes;
   std::size_t used = 0;
 
   /// Room for one more file at its longest.
   char* room(PackedFiles& to) {
+#if defined(VORN_PLAIN_STAGE)
+    return to.end();
+#else
     if (used >= kStaged) {
-      std::size_t lines = used & ~std::size_t{63};
-      to.stream(bytes.data(), lines);
-      std::memmove(bytes.data(), bytes.data() + lines, used - lines);
-      used -= lines;
+      to.append(bytes.data(), used);
+      used = 0;
     }
     return bytes.data() + used;
+#endif
   }
-  void done(const char* end) { used = static_cast<std::size_t>(end - bytes.data()); }
+  void done(PackedFiles& to, const char* end) {
+#if defined(VORN_PLAIN_STAGE)
+    to.grownTo(end);
+#else
+    (void)to;
+    used = static_cast<std::size_t>(end - bytes.data());
+#endif
+  }
   void closeInto(PackedFiles& to) {
-    std::size_t lines = used & ~std::size_t{63};
-    to.stream(bytes.data(), lines);
-    to.close(bytes.data() + lines, used - lines);
+    to.append(bytes.data(), used);
     used = 0;
   }
 };
@@ -206,7 +198,7 @@ struct QueuedListEvents::Batch {
     put(at, static_cast<std::uint8_t>(file.extendedLines.size()));
     for (const CountedString<50>& line : file.extendedLines) put(at, line);
     put(at, file.nameOnDisk);
-    stage.done(at);
+    stage.done(packed, at);
   }
 
   void tell(ListEvents& target) const {

@@ -1,4 +1,3 @@
-#include <malloc.h>
 #include <unistd.h>
 
 #include <string>
@@ -61,12 +60,6 @@ int main(int argc, char** argv) {
   // the console's lines would land in the list.
   platform::openStandardStreams();
   platform::installBreakHandler();
-  // The site's threads make and drop texts of hundreds of kilobytes and more, a page or a
-  // search shard each. Left to itself the allocator gives such blocks back to the kernel when
-  // they are freed and takes them anew for the next, and the kernel clears every page it
-  // hands out: thousands of page faults a night. Kept, they are reused.
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, 256 << 20);
   // The long options whole (their paths may be long), the DOS parameters cut at 255
   // characters as the DOS command line had them.
   run::Parameters whole(argv + 1, argv + argc);
