@@ -14,7 +14,13 @@
 
 namespace fixture {
 
-inline bool haveChromium() { return std::system("command -v chromium >/dev/null 2>&1") == 0; }
+/// chromium is there, and the tests are not run quickly (scripts/test --quick sets
+/// VORN_TEST_QUICK, and every test that starts a browser is skipped).
+inline bool haveChromium() {
+  const char* quick = std::getenv("VORN_TEST_QUICK");
+  if (quick != nullptr && *quick != '\0') return false;
+  return std::system("command -v chromium >/dev/null 2>&1") == 0;
+}
 
 /// chromium and what tools/devtools.py drives it with (python3-websocket, python3-pil).
 inline bool haveDevTools() {
