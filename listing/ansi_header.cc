@@ -9,7 +9,7 @@
 
 #include "console/glyphs.h"
 #include "listing/format.h"
-#include "listing/web_markup.h"
+#include "listing/html_escape.h"
 
 namespace listing {
 namespace {

@@ -9,55 +9,6 @@
 #include "platform/clock.h"
 
 namespace listing {
-namespace {
-
-// Characters that are their own glyph and need no escaping: the bulk of every text.
-bool isPlain(char c) {
-  return c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
-}
-
-}  // namespace
-
-void appendEscaped(std::string& out, std::uint8_t byte) {
-  switch (byte) {
-    case '&':
-      out += "&amp;";
-      return;
-    case '<':
-      out += "&lt;";
-      return;
-    case '>':
-      out += "&gt;";
-      return;
-    case '"':
-      out += "&quot;";
-      return;
-    case '\'':
-      out += "&#39;";
-      return;
-    default:
-      // Every other byte is the glyph code page 437 shows for it: the control bytes too,
-      // so that nothing of the board's texts reaches the page as anything but text.
-      console::appendGlyph(out, byte);
-  }
-}
-
-void appendEscapedText(std::string& out, std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t start = i;
-    while (i < text.size() && isPlain(text[i])) ++i;
-    out.append(text.data() + start, i - start);
-    if (i < text.size()) appendEscaped(out, static_cast<std::uint8_t>(text[i++]));
-  }
-}
-
-std::string escaped(std::string_view text) {
-  std::string out;
-  appendEscapedText(out, text);
-  return out;
-}
-
 // A name of the board's padded form, NAME    .EXT, as one reads it: NAME.EXT.
 void appendCompactName(std::string& out, std::string_view padded) {
   ShownFileName shown = shownFileName(padded);
@@ -90,70 +41,6 @@ dl.legend{display:grid;grid-template-columns:max-content 1fr;gap:.1rem 1rem}dl.l
 pre.art .c1{color:#00a}pre.art .c4{color:#a00}pre.art .c5{color:#a0a}pre.art .c6{color:#a50}pre.art .c8{color:#555}pre.art .c9{color:#55f}
 .b0{background:#000}.b1{background:#00a}.b2{background:#0a0}.b3{background:#0aa}.b4{background:#a00}.b5{background:#a0a}.b6{background:#a50}.b7{background:#aaa}
 )";
-
-std::string hostMarkup(std::string_view text) {
-  std::string out;
-  appendHostMarkup(out, text);
-  return out;
-}
-
-namespace {
-
-// The spans a host text's colour codes make: each run of text under the colours the codes
-// before it chose, a span opened only when text follows, so that codes side by side make
-// no empty span.
-class ColourSpans {
- public:
-  explicit ColourSpans(std::string& out) : out_(out) {}
-  ~ColourSpans() {
-    if (open_) out_ += "</span>";
-  }
-  ColourSpans(const ColourSpans&) = delete;
-  ColourSpans& operator=(const ColourSpans&) = delete;
-
-  void code(int code) {
-    if (code <= 15) {
-      foreground_ = code;
-    } else if (code <= 23) {
-      background_ = code - 16;
-    }
-    changed_ = true;
-  }
-  void text(std::string_view run) {
-    if (run.empty()) return;
-    if (changed_) reopen();
-    appendEscapedText(out_, run);
-  }
-
- private:
-  void reopen() {
-    changed_ = false;
-    if (open_) out_ += "</span>";
-    open_ = foreground_ >= 0 || background_ >= 0;
-    if (!open_) return;
-    // Unquoted where the value is one word, as the markup allows: rows stay short.
-    bool both = foreground_ >= 0 && background_ >= 0;
-    out_ += both ? "<span class=\"" : "<span class=";
-    if (foreground_ >= 0) out_ += "c" + std::to_string(foreground_);
-    if (both) out_ += ' ';
-    if (background_ >= 0) out_ += "b" + std::to_string(background_);
-    out_ += both ? "\">" : ">";
-  }
-
-  std::string& out_;
-  bool open_ = false;
-  bool changed_ = false;  // a colour code came since the span was opened
-  int foreground_ = -1;
-  int background_ = -1;
-};
-
-}  // namespace
-
-void appendHostMarkup(std::string& out, std::string_view text) {
-  ColourSpans spans(out);
-  splitColourCodes(
-      text, [&](int code) { spans.code(code); }, [&](std::string_view run) { spans.text(run); });
-}
 
 // One row a file, in as few bytes as the markup allows (the end tags of cells and rows are
 // implied): a board of a million files makes a page of that many rows.

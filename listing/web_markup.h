@@ -9,14 +9,10 @@
 
 #include "base/run_settings.h"
 #include "hostfiles/host_main_record.h"
+#include "listing/html_escape.h"
 #include "listing/list_events.h"
 
 namespace listing {
-
-/// Each byte as the glyph code page 437 shows for it, the five markup characters escaped.
-void appendEscaped(std::string& out, std::uint8_t byte);
-void appendEscapedText(std::string& out, std::string_view text);
-std::string escaped(std::string_view text);
 
 /// A name of the board's padded form, NAME    .EXT, as one reads it: NAME.EXT, escaped.
 void appendCompactName(std::string& out, std::string_view padded);
@@ -25,11 +21,6 @@ void appendCompactName(std::string& out, std::string_view padded);
 std::string isoDate(std::uint16_t day);
 /// That date as the pages show a file's upload day, in a time element.
 void appendTimeMarkup(std::string& out, std::uint16_t day);
-
-/// The markup of a text of the board's users: each byte the glyph code page 437 shows,
-/// escaped, pipe colour codes as coloured spans (^ codes dropped, as the list drops them).
-std::string hostMarkup(std::string_view text);
-void appendHostMarkup(std::string& out, std::string_view text);
 
 /// One table row for the file, its cells as the list's entry shows them (name, size or
 /// OFFLINE, date and new mark, description with the extended lines, then the uploader, cost

@@ -44,7 +44,6 @@ std::string feedTime(std::uint16_t day) { return isoDate(day) + "T00:00:00Z"; }
 // A board's text in the feed: escaped as the page's text is, which XML reads alike.
 std::string plainMarkup(std::string_view text) { return escaped(stripColourCodes(text).view()); }
 
-
 // A run of text inside a script's string: what could end the string or the script, or
 // start markup, as an escape; the bytes above ASCII as the glyphs the list shows.
 void appendScriptRun(std::string& out, std::string_view run) {

@@ -18,7 +18,6 @@
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/files.h"
-#include "platform/host_files.h"
 #include "platform/process.h"
 #include "platform/signal_state.h"
 
@@ -26,15 +25,6 @@ extern char** environ;
 
 namespace platform {
 namespace {
-
-bool plainShellWord(std::string_view word) {
-  for (char c : word) {
-    bool plain = base::isAsciiLetter(c) || (c >= '0' && c <= '9') ||
-                 std::string_view("_./+-:,@%=").find(c) != std::string_view::npos;
-    if (!plain) return false;
-  }
-  return !word.empty();
-}
 
 // The program and then its tail as one word: the interpreter's "/C" switch becomes a POSIX
 // shell's "-c".
@@ -243,19 +233,6 @@ int waitForChild(pid_t child, int terminal, KeptOutput& kept) {
 }
 
 }  // namespace
-
-std::string shellPath(HostFiles& files, std::string_view hostPath) {
-  std::string path(hostPath);
-  if (startsWithDrive(hostPath) || hostPath.find('\\') != std::string_view::npos) {
-    path = files.resolve(hostPath).path;
-    if (path.empty()) path = hostPath;  // a drive not mapped: as it stands
-  }
-  // A name is one word to the shell, whatever it holds: never a command of its own.
-  if (plainShellWord(path)) return path;
-  std::string quoted = "'";
-  for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
 
 ChildResult runProgram(const std::string& program, std::string_view tail,
                        const ChildOutput& output) {

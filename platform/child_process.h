@@ -7,8 +7,6 @@
 
 namespace platform {
 
-class HostFiles;
-
 /// Where the child's output goes: its standard output and standard error to these
 /// descriptors, or, with keep, both into memory instead (the last kKeptOutput bytes), for a
 /// run that shows them only when the child failed.
@@ -29,11 +27,6 @@ struct ChildResult {
   int signal = 0;
   std::string output;  // what it wrote, where it was kept
 };
-
-/// A host path as a word of a shell command line: a path with a drive letter or a "\"
-/// becomes the Linux path it stands for, since the child cannot read the board's form;
-/// any other text stays as it is. A path with characters the shell would act on is quoted.
-std::string shellPath(HostFiles& files, std::string_view hostPath);
 
 /// Runs the program at the Linux path with the command tail (HostFiles::runChild, which
 /// resolves a host path first). A tail that starts with the interpreter's "/C" switch

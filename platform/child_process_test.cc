@@ -8,6 +8,7 @@
 #include "platform/disk_files.h"
 #include "platform/dos_path.h"
 #include "platform/process.h"
+#include "platform/shell_path.h"
 #include "platform/signal_state.h"
 #include "tools/board_fixture.h"
 #include "tools/temp_dir.h"

@@ -6,8 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/files.h"
-
 namespace platform {
 
 void FlushBehind::sent(int fd, std::size_t bytes) {
@@ -22,8 +20,11 @@ void FlushBehind::sent(int fd, std::size_t bytes) {
   // closed with the job, run or dropped.
   int own = open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC);
   if (own < 0) return;
-  auto file = std::make_shared<File>(File::adopt(own));
-  if (flusher_->postIfIdle([file] { fdatasync(file->descriptor()); })) sent_ = 0;
+  std::shared_ptr<int> file(new int(own), [](int* descriptor) {
+    ::close(*descriptor);
+    delete descriptor;
+  });
+  if (flusher_->postIfIdle([file] { fdatasync(*file); })) sent_ = 0;
 }
 
 }  // namespace platform

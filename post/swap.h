@@ -18,6 +18,7 @@
 #include "platform/child_process.h"
 #include "platform/expanded_memory.h"
 #include "platform/files.h"
+#include "platform/host_files.h"
 #include "platform/memory_image.h"
 
 namespace post {

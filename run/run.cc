@@ -36,6 +36,7 @@
 #include "platform/file_problem.h"
 #include "platform/memory_image.h"
 #include "platform/process.h"
+#include "platform/shell_path.h"
 #include "platform/signal_state.h"
 #include "platform/text_file.h"
 #include "platform/worker_thread.h"
