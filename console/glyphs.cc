@@ -160,83 +160,44 @@ constexpr char kAsciiLow[33] = " @@****o*oo**!!*><|!PS_|^v><L-^v";
 
 }  // namespace
 
+namespace {
+
+// The line-drawing set's letter of each glyph it draws: the code page's bytes that show it
+// (double lines as single ones), then the letter.
+struct Drawn {
+  std::string_view bytes;
+  char letter;
+};
+constexpr Drawn kLineDrawing[] = {
+    {"\xB3\xBA", 'x'},          // │ ║
+    {"\xC4\xCD", 'q'},          // ─ ═
+    {"\xDA\xC9\xD5\xD6", 'l'},  // ┌ ╔ ╒ ╓
+    {"\xBF\xBB\xB7\xB8", 'k'},  // ┐ ╗ ╖ ╕
+    {"\xC0\xC8\xD3\xD4", 'm'},  // └ ╚ ╙ ╘
+    {"\xD9\xBC\xBD\xBE", 'j'},  // ┘ ╝ ╜ ╛
+    {"\xC3\xCC\xC6\xC7", 't'},  // ├ ╠ ╞ ╟
+    {"\xB4\xB9\xB5\xB6", 'u'},  // ┤ ╣ ╡ ╢
+    {"\xC2\xCB\xD1\xD2", 'w'},  // ┬ ╦ ╤ ╥
+    {"\xC1\xCA\xCF\xD0", 'v'},  // ┴ ╩ ╧ ╨
+    {"\xC5\xCE\xD7\xD8", 'n'},  // ┼ ╬ ╫ ╪
+    {"\xB0\xB1\xB2", 'a'},      // ░ ▒ ▓
+    {"\x04", '`'},              // ♦
+    {"\xF8", 'f'},              // °
+    {"\xF1", 'g'},              // ±
+    {"\xF3", 'y'},              // ≤
+    {"\xF2", 'z'},              // ≥
+    {"\xE3", '{'},              // π
+    {"\x9C", '}'},              // £
+    {"\xFA\xF9", '~'},          // · ∙
+};
+
+}  // namespace
+
 char lineDrawingOf(std::uint8_t ch) {
-  switch (ch) {
-    case 179:
-    case 186:
-      return 'x';  // │ ║
-    case 196:
-    case 205:
-      return 'q';  // ─ ═
-    case 218:
-    case 201:
-    case 213:
-    case 214:
-      return 'l';  // ┌ ╔ ╒ ╓
-    case 191:
-    case 187:
-    case 183:
-    case 184:
-      return 'k';  // ┐ ╗ ╖ ╕
-    case 192:
-    case 200:
-    case 211:
-    case 212:
-      return 'm';  // └ ╚ ╙ ╘
-    case 217:
-    case 188:
-    case 189:
-    case 190:
-      return 'j';  // ┘ ╝ ╜ ╛
-    case 195:
-    case 204:
-    case 198:
-    case 199:
-      return 't';  // ├ ╠ ╞ ╟
-    case 180:
-    case 185:
-    case 181:
-    case 182:
-      return 'u';  // ┤ ╣ ╡ ╢
-    case 194:
-    case 203:
-    case 209:
-    case 210:
-      return 'w';  // ┬ ╦ ╤ ╥
-    case 193:
-    case 202:
-    case 207:
-    case 208:
-      return 'v';  // ┴ ╩ ╧ ╨
-    case 197:
-    case 206:
-    case 215:
-    case 216:
-      return 'n';  // ┼ ╬ ╫ ╪
-    case 176:
-    case 177:
-    case 178:
-      return 'a';  // ░ ▒ ▓
-    case 4:
-      return '`';  // ♦
-    case 248:
-      return 'f';  // °
-    case 241:
-      return 'g';  // ±
-    case 243:
-      return 'y';  // ≤
-    case 242:
-      return 'z';  // ≥
-    case 227:
-      return '{';  // π
-    case 156:
-      return '}';  // £
-    case 250:
-    case 249:
-      return '~';  // · ∙
-    default:
-      return 0;
+  for (const Drawn& drawn : kLineDrawing) {
+    if (drawn.bytes.find(static_cast<char>(ch)) != std::string_view::npos) return drawn.letter;
   }
+  return 0;
 }
 
 char nearestAscii(std::uint8_t ch) {

@@ -1,5 +1,6 @@
 #include "listing/area_addresses.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -50,39 +51,41 @@ std::string digitsOf(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+// The area's stem before the same area named twice is told apart.
+std::string stemOf(const hostfiles::AreaEntry& area, const std::vector<Known>& bases,
+                   const std::vector<hostfiles::AreaEntry>& areas) {
+  std::string name = folded(area.DirName.view());
+  std::string path = folded(area.DownloadPath.view());
+  std::size_t sharing = 0, record = 0;
+  for (std::size_t i = 0; i < bases.size(); ++i) {
+    if (bases[i].dirName != name) continue;
+    ++sharing;
+    if (bases[i].downloadPath == path) record = i + 1;
+  }
+  if (sharing >= 2 && record != 0) return name + ".r" + std::to_string(record);
+  bool sharedInAreas = std::any_of(areas.begin(), areas.end(), [&](const auto& other) {
+    return &other != &area && folded(other.DirName.view()) == name;
+  });
+  if (sharing < 2 && !sharedInAreas) return name;
+  return name + ".p" + digitsOf(path);
+}
+
+}  // namespace
+
 std::vector<std::string> areaPageStems(platform::HostFiles& files,
                                        const hostfiles::HostMainRecord& host,
                                        const std::vector<hostfiles::AreaEntry>& areas) {
   std::vector<Known> bases = fileBases(files, host);
   std::vector<std::string> stems;
-  for (const hostfiles::AreaEntry& area : areas) {
-    std::string name = folded(area.DirName.view());
-    std::string path = folded(area.DownloadPath.view());
-    std::size_t sharing = 0, record = 0;
-    for (std::size_t i = 0; i < bases.size(); ++i) {
-      if (bases[i].dirName != name) continue;
-      ++sharing;
-      if (bases[i].downloadPath == path) record = i + 1;
-    }
-    bool sharedInAreas = false;
-    for (const hostfiles::AreaEntry& other : areas) {
-      sharedInAreas = sharedInAreas || (&other != &area && folded(other.DirName.view()) == name);
-    }
-    if (sharing >= 2 && record != 0) {
-      stems.push_back(name + ".r" + std::to_string(record));
-    } else if (sharing < 2 && !sharedInAreas) {
-      stems.push_back(name);
-    } else {
-      stems.push_back(name + ".p" + digitsOf(path));
-    }
-  }
+  for (const hostfiles::AreaEntry& area : areas) stems.push_back(stemOf(area, bases, areas));
   // The same area named twice in the areas file: nothing tells the two apart but their
   // order, and each needs pages of its own.
   std::vector<std::string> named = stems;
   for (std::size_t i = 0; i < stems.size(); ++i) {
-    int seen = 1;
-    for (std::size_t j = 0; j < i; ++j) seen += named[j] == named[i] ? 1 : 0;
-    if (seen > 1) stems[i] += ".d" + std::to_string(seen);
+    long seen = std::count(named.begin(), named.begin() + static_cast<std::ptrdiff_t>(i), named[i]);
+    if (seen > 0) stems[i] += ".d" + std::to_string(seen + 1);
   }
   return stems;
 }

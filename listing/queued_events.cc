@@ -201,11 +201,29 @@ struct QueuedListEvents::Batch {
     stage.done(packed, at);
   }
 
-  void tell(ListEvents& target) const {
-    PackedFiles::Reader in(packed);
+  // The next count files of the packed ones, each told as the list told it.
+  static void tellFiles(PackedFiles::Reader& in, std::size_t count, ListEvents& target) {
     hostfiles::FileRecord record;
     std::array<CountedString<50>, hostfiles::kMaxExtendedLines> lines;
     CountedString<255> nameOnDisk;
+    for (std::size_t i = 0; i < count; ++i) {
+      ListedFile file{record, false, 0, false, {}};
+      in.take(file.online);
+      in.take(file.kilobytes);
+      in.take(file.markedNew);
+      eachField(record, [&](auto& field) { in.take(field); });
+      std::uint8_t extended = 0;
+      in.take(extended);
+      for (std::uint8_t l = 0; l < extended; ++l) in.take(lines[l]);
+      file.extendedLines = std::span(lines).first(extended);
+      in.take(nameOnDisk);
+      file.nameOnDisk = nameOnDisk.view();
+      target.file(file);
+    }
+  }
+
+  void tell(ListEvents& target) const {
+    PackedFiles::Reader in(packed);
     for (const Part& part : parts) {
       switch (part.kind) {
         case Kind::defaultHeader:
@@ -224,20 +242,7 @@ struct QueuedListEvents::Batch {
           target.downloadsAt(static_cast<char>(part.number), texts[part.index]);
           break;
         case Kind::files:
-          for (std::size_t i = 0; i < part.index; ++i) {
-            ListedFile file{record, false, 0, false, {}};
-            in.take(file.online);
-            in.take(file.kilobytes);
-            in.take(file.markedNew);
-            eachField(record, [&](auto& field) { in.take(field); });
-            std::uint8_t count = 0;
-            in.take(count);
-            for (std::uint8_t l = 0; l < count; ++l) in.take(lines[l]);
-            file.extendedLines = std::span(lines).first(count);
-            in.take(nameOnDisk);
-            file.nameOnDisk = nameOnDisk.view();
-            target.file(file);
-          }
+          tellFiles(in, part.index, target);
           break;
         case Kind::areaEnds:
           target.areaEnds(part.first, part.second);

@@ -226,6 +226,13 @@ void WebSite::file(const ListedFile& listed) {
   appendNameCell(listed, href);
   appendFileCells(page_, listed, settings_);
   if (listed.record.UploadDay >= newSince_) ++area.newFiles;
+  appendShardRow(listed, anchor, href);
+  noteNewFile(listed, anchor, href);
+}
+
+// The file's row of the search's shard, and where a hit on it leads.
+void WebSite::appendShardRow(const ListedFile& listed, const std::string& anchor,
+                             const std::string& href) {
   // A row a line of the text, name and description parted by a tab; the line ends are
   // continued in the script's string, so that the file keeps a row a line too.
   if (shard_.empty()) {
@@ -258,7 +265,6 @@ void WebSite::file(const ListedFile& listed) {
     appendScriptRun(shardLinks_, href);
     shardLinks_ += "\"]";
   }
-  noteNewFile(listed, anchor, href);
 }
 
 // The row's id on its page: the file's name as the disk holds it (as the list has it when it
@@ -498,6 +504,30 @@ std::string WebSite::feedLink(const std::string& fromRoot, bool inArea) const {
   return fromRoot;
 }
 
+// A file's entry of a feed.
+std::string WebSite::feedEntry(const NewFile& file, const std::string& board, bool inArea) const {
+  // Named by what the file is, never by where its area stands among those tagged: a reader
+  // shows a file it has seen as seen, whatever was tagged since.
+  const AreaSummary& area = areaNumbered(file.area);
+  std::string entryId;
+  appendPercentEncoded(entryId, area.dirName);
+  entryId += ':';
+  appendPercentEncoded(entryId, file.plainName);
+  // The title is the name and the start of the description; the summary says what the list
+  // says of the file, then the description.
+  Text text = stripColourCodes(file.boardDescription);
+  std::string facts = (file.online ? groupThousands(file.kilobytes).str() + "k" : "OFFLINE") +
+                      ", " + isoDate(file.day);
+  if (!file.uploader.empty()) facts += ", uploaded by " + plainMarkup(file.uploader);
+  return "<entry><title>" + escaped(file.plainName) +
+         (text.empty() ? "" : ": " + escaped(text.view().substr(0, kFeedTitleText))) +
+         "</title><id>urn:vorn:file:" + board + ":" + entryId + ":" + std::to_string(file.day) +
+         "</id><updated>" + feedTime(file.day) + "</updated><link href=\"" +
+         feedLink("area/" + pageHref(area, file.page) + "#" + file.anchor, inArea) + "\"/>" +
+         (file.download.empty() ? "" : "<link rel=\"enclosure\" href=\"" + file.download + "\"/>") +
+         "<summary>" + facts + ". " + file.plainDescription + "</summary></entry>\n";
+}
+
 // The feed of the files given: the whole board's, or one area's (in area/, the area given).
 std::string WebSite::feedXml(const std::vector<NewFile>& files, const AreaSummary* of) const {
   Text plainName = stripColourCodes(host_.BbsName.view());
@@ -528,29 +558,7 @@ std::string WebSite::feedXml(const std::vector<NewFile>& files, const AreaSummar
   if (!settings_.siteUrl.empty()) {
     out += "<link rel=\"self\" href=\"" + feedLink(self, inArea) + "\"/>\n";
   }
-  for (const NewFile& file : files) {
-    // Named by what the file is, never by where its area stands among those tagged: a
-    // reader shows a file it has seen as seen, whatever was tagged since.
-    const AreaSummary& area = areaNumbered(file.area);
-    std::string entryId;
-    appendPercentEncoded(entryId, area.dirName);
-    entryId += ':';
-    appendPercentEncoded(entryId, file.plainName);
-    // The title is the name and the start of the description; the summary says what the
-    // list says of the file, then the description.
-    Text text = stripColourCodes(file.boardDescription);
-    std::string facts = (file.online ? groupThousands(file.kilobytes).str() + "k" : "OFFLINE") +
-                        ", " + isoDate(file.day);
-    if (!file.uploader.empty()) facts += ", uploaded by " + plainMarkup(file.uploader);
-    out +=
-        "<entry><title>" + escaped(file.plainName) +
-        (text.empty() ? "" : ": " + escaped(text.view().substr(0, kFeedTitleText))) +
-        "</title><id>urn:vorn:file:" + board + ":" + entryId + ":" + std::to_string(file.day) +
-        "</id><updated>" + feedTime(file.day) + "</updated><link href=\"" +
-        feedLink("area/" + pageHref(area, file.page) + "#" + file.anchor, inArea) + "\"/>" +
-        (file.download.empty() ? "" : "<link rel=\"enclosure\" href=\"" + file.download + "\"/>") +
-        "<summary>" + facts + ". " + file.plainDescription + "</summary></entry>\n";
-  }
+  for (const NewFile& file : files) out += feedEntry(file, board, inArea);
   return out + "</feed>\n";
 }
 

@@ -93,6 +93,7 @@ class WebSite : public ListEvents {
   static void keepNewest(std::vector<NewFile>& heap, std::size_t most, NewFile entry);
   std::string feedLink(const std::string& fromRoot, bool inArea) const;
   std::string feedXml(const std::vector<NewFile>& files, const AreaSummary* of) const;
+  std::string feedEntry(const NewFile& file, const std::string& board, bool inArea) const;
   static std::string pageFeed(const AreaSummary& area);
 
   static std::string pageHref(const AreaSummary& area, int page);
@@ -102,6 +103,7 @@ class WebSite : public ListEvents {
   void endShard();
   void noteNewFile(const ListedFile& listed, const std::string& anchor, const std::string& href);
   std::string rowAnchor(const ListedFile& listed);
+  void appendShardRow(const ListedFile& listed, const std::string& anchor, const std::string& href);
   void write(const std::string& relative, std::string bytes);
   std::string pageHead(const std::string& title, const std::string& root,
                        const std::string& areaFeed = "") const;

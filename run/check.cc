@@ -119,6 +119,24 @@ struct Board {
   std::vector<hostfiles::AreaEntry> areaEntries;
 };
 
+// An area's .DIR read as the run reads it, and its download directory listed and compared
+// with where the outputs lie.
+void checkArea(Check& check, Board& board, const hostfiles::AreaEntry& area,
+               const std::vector<OutputDirectory>& outputs) {
+  platform::HostFiles& files = check.files();
+  board.areaEntries.push_back(area);
+  ++board.areas;
+  check.part([&] {
+    hostfiles::RecordFile dir;
+    openAreaDir(files, area, board.host, dir);
+    board.files += readAll(dir, hostfiles::kFileRecordSize);
+  });
+  listing::DownloadDirectory downloads(files, area.DownloadPath);
+  if (std::optional<std::string> clash = downloadDirClash(files, area, downloads, outputs)) {
+    check.problem("An output of the run is a file the run uses.", *clash);
+  }
+}
+
 void checkAreas(Check& check, Board& board) {
   const RunSettings& settings = board.settings;
   platform::HostFiles& files = check.files();
@@ -140,25 +158,12 @@ void checkAreas(Check& check, Board& board) {
     if (areas.count() == 0) platform::fatalError("No areas specified.  Use /M option!");
   });
   std::array<std::uint8_t, hostfiles::kAreaEntrySize> entryBytes{};
-  // Each download directory listed as the run lists it, and compared with where the outputs
-  // lie.
   RunFiles runFiles = runFilesOf(settings, board.host, {});
   std::vector<OutputDirectory> outputs = outputDirectories(files, runFiles);
   check.part([&] {
     while (!areas.atEnd()) {
       areas.readNext(entryBytes);
-      hostfiles::AreaEntry area = hostfiles::decodeAreaEntry(entryBytes);
-      board.areaEntries.push_back(area);
-      ++board.areas;
-      check.part([&] {
-        hostfiles::RecordFile dir;
-        openAreaDir(files, area, board.host, dir);
-        board.files += readAll(dir, hostfiles::kFileRecordSize);
-      });
-      listing::DownloadDirectory downloads(files, area.DownloadPath);
-      if (std::optional<std::string> clash = downloadDirClash(files, area, downloads, outputs)) {
-        check.problem("An output of the run is a file the run uses.", *clash);
-      }
+      checkArea(check, board, hostfiles::decodeAreaEntry(entryBytes), outputs);
     }
   });
 }

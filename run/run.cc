@@ -360,6 +360,26 @@ void requireFilesApart(Run& run, const std::vector<hostfiles::AreaEntry>& areas)
   run.outputDirectories = outputDirectories(run.files, run.runFiles);
 }
 
+// The list and its copies whole, what the steps after them need looked at, then all of them
+// in place together, and yesterday's site removed.
+void putOutputsInPlace(Run& run, platform::TextWriter& list, ListCopies& copies) {
+  const RunSettings& settings = run.settings;
+  list.finish();
+  copies.finish();
+  // What the archiver and the .DIR update need, while a failure still leaves last night's.
+  for (const std::function<void()>& check : postStepChecks(run.files, settings, run.host)) check();
+  std::vector<FinishedOutput> outputs;
+  copies.addTo(outputs, settings);
+  if (!settings.listFileName.empty()) {
+    outputs.push_back(
+        {"the list", settings.listFileName.str(), [&list] { return list.install(); }});
+  }
+  run.replaced = installOutputs(run.files, outputs);
+  // Only now, the signals let through again: the old site's removal takes as long as it
+  // has files, and a run killed meanwhile leaves it for the next run to remove.
+  copies.site.discardPrevious();
+}
+
 // Returns where a child's output goes: see openList.
 int compileList(Run& run, hostfiles::RecordFile& hostMain,
                 const std::vector<hostfiles::AreaEntry>& areas) {
@@ -387,20 +407,7 @@ int compileList(Run& run, hostfiles::RecordFile& hostMain,
   for (const hostfiles::AreaEntry& area : areas) listArea(run, context, area);
   writeListTail(run, context);
 
-  list.finish();
-  copies.finish();
-  // What the archiver and the .DIR update need, while a failure still leaves last night's.
-  for (const std::function<void()>& check : postStepChecks(run.files, settings, run.host)) check();
-  std::vector<FinishedOutput> outputs;
-  copies.addTo(outputs, settings);
-  if (!settings.listFileName.empty()) {
-    outputs.push_back(
-        {"the list", settings.listFileName.str(), [&list] { return list.install(); }});
-  }
-  run.replaced = installOutputs(run.files, outputs);
-  // Only now, the signals let through again: the old site's removal takes as long as it
-  // has files, and a run killed meanwhile leaves it for the next run to remove.
-  copies.site.discardPrevious();
+  putOutputsInPlace(run, list, copies);
   run.listBytes = list.bytesWritten();
   hostMain.close();
   extended.file.close();
@@ -586,6 +593,22 @@ int reportRuntimeError(console::Console& console, int code, std::string_view det
   return code;
 }
 
+// The error of a step after the outputs took their places, and which outputs it leaves
+// new; returns the exit code.
+int reportFailedAfterOutputs(console::Console& console, const FailedAfterOutputs& after) {
+  platform::BreakChecksMasked lastWords;
+  if (after.fatal) {
+    console::showFatalError(console, after.fatal->message, after.fatal->detail);
+  } else {
+    reportRuntimeError(console, after.io->code, after.io->detail);
+  }
+  console.errorLines(true);
+  console.writeHostText(after.written);
+  console.writeLineEnd();
+  console.errorLines(false);
+  return kFailedAfterOutputs;
+}
+
 }  // namespace
 
 std::string versionLine(bool eightBit) {
@@ -635,17 +658,7 @@ int mainProgram(console::Console& console, platform::HostFiles& files, const Par
   } catch (const platform::ProcessEnd& end) {
     code = end.code;
   } catch (const FailedAfterOutputs& after) {
-    platform::BreakChecksMasked lastWords;
-    if (after.fatal) {
-      console::showFatalError(console, after.fatal->message, after.fatal->detail);
-    } else {
-      reportRuntimeError(console, after.io->code, after.io->detail);
-    }
-    console.errorLines(true);
-    console.writeHostText(after.written);
-    console.writeLineEnd();
-    console.errorLines(false);
-    code = kFailedAfterOutputs;
+    code = reportFailedAfterOutputs(console, after);
   } catch (const platform::FatalError& fatal) {
     platform::BreakChecksMasked lastWords;
     console::showFatalError(console, fatal.message, fatal.detail);

@@ -82,6 +82,24 @@ std::string clashLine(platform::HostFiles& disk, const RunFile& output, const Ru
          ")";
 }
 
+// An output that is an input or another output, by where it lies or the file it leads to.
+std::optional<std::string> sameFileClash(platform::HostFiles& disk,
+                                         const std::vector<IdentifiedFile>& inputs,
+                                         const std::vector<IdentifiedFile>& outputs) {
+  for (std::size_t o = 0; o < outputs.size(); ++o) {
+    for (const IdentifiedFile& in : inputs) {
+      if (clash(in, outputs[o])) return clashLine(disk, *outputs[o].file, *in.file);
+    }
+    for (std::size_t other = 0; other < o; ++other) {
+      if (clash(outputs[other], outputs[o]) &&
+          !bothCharacterDevices(disk, *outputs[other].file, *outputs[o].file)) {
+        return clashLine(disk, *outputs[o].file, *outputs[other].file);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 // Two outputs that both go to standard output ("-") would be mixed there.
 std::optional<std::string> bothOnStandardOutput(const std::vector<RunFile>& outputs) {
   const RunFile* onStandardOutput = nullptr;
@@ -184,9 +202,12 @@ std::string placedLine(platform::HostFiles& disk, const RunFile& file, std::stri
 // A file the board offers its callers is no output's to replace by another name (a hard
 // link). Where each output lies is compared with each download directory as it is listed
 // (downloadDirClash); only an output with a second name sends this look at every one first.
-std::optional<std::string> hardLinkClash(platform::HostFiles& disk, const RunFiles& files) {
-  std::vector<std::pair<const RunFile*, struct stat>> linked;
-  for (const RunFile& output : files.outputs) {
+using LinkedOutputs = std::vector<std::pair<const RunFile*, struct stat>>;
+
+// The outputs that are regular files with more than one name.
+LinkedOutputs linkedOutputs(platform::HostFiles& disk, const std::vector<RunFile>& outputs) {
+  LinkedOutputs linked;
+  for (const RunFile& output : outputs) {
     if (output.hostPath == "-") continue;
     platform::HostPath resolved = disk.resolve(output.hostPath);
     struct stat st {};
@@ -195,6 +216,11 @@ std::optional<std::string> hardLinkClash(platform::HostFiles& disk, const RunFil
       linked.emplace_back(&output, st);
     }
   }
+  return linked;
+}
+
+std::optional<std::string> hardLinkClash(platform::HostFiles& disk, const RunFiles& files) {
+  LinkedOutputs linked = linkedOutputs(disk, files.outputs);
   if (linked.empty()) return std::nullopt;
   for (const KnownDirectory& download : downloadDirectoriesOf(disk, files.downloadDirectories)) {
     for (const auto& [output, st] : linked) {
@@ -207,6 +233,35 @@ std::optional<std::string> hardLinkClash(platform::HostFiles& disk, const RunFil
   return std::nullopt;
 }
 
+// The site's directory and what it is asked of the others: whether a directory lies in it,
+// each directory looked at once.
+class SiteDirectory {
+ public:
+  explicit SiteDirectory(const DirectoryKey& key) : key_(key) {}
+  bool holds(const std::string& directory) {
+    auto [at, added] = below_.try_emplace(directory, false);
+    if (added) at->second = atOrBelow(directory, key_);
+    return at->second;
+  }
+  // The first of the files that lies in it, where its name is or where its link leads.
+  const RunFile* firstIn(platform::HostFiles& disk, const std::vector<RunFile>& files,
+                         const RunFile* besides) {
+    for (const RunFile& file : files) {
+      if (&file == besides || file.hostPath == "-") continue;
+      platform::HostPath place = disk.resolve(file.hostPath);
+      if (place.error != 0) continue;
+      for (const std::string& directory : directoriesOf(place.path)) {
+        if (holds(directory)) return &file;
+      }
+    }
+    return nullptr;
+  }
+
+ private:
+  DirectoryKey key_;
+  std::map<std::string, bool> below_;
+};
+
 // The site is replaced with everything in it: nothing else of the run's may lie there.
 std::optional<std::string> siteClash(platform::HostFiles& disk, const RunFiles& files) {
   auto site = std::find_if(files.outputs.begin(), files.outputs.end(),
@@ -218,29 +273,17 @@ std::optional<std::string> siteClash(platform::HostFiles& disk, const RunFiles& 
   if (resolved.error != 0 || platform::followOwnLink(path) != 0) return std::nullopt;
   std::optional<DirectoryKey> key = keyOf(path);
   if (!key) return std::nullopt;
-  std::map<std::string, bool> below;  // of each directory looked at
-  auto inSite = [&](const std::string& directory) {
-    auto [at, added] = below.try_emplace(directory, false);
-    if (added) at->second = atOrBelow(directory, *key);
-    return at->second;
-  };
-  for (const RunFile& output : files.outputs) {
-    if (&output == &*site || output.hostPath == "-") continue;
-    platform::HostPath place = disk.resolve(output.hostPath);
-    if (place.error != 0) continue;
-    for (const std::string& directory : directoriesOf(place.path)) {
-      if (inSite(directory)) return placedLine(disk, output, "lies in", *site);
-    }
+  SiteDirectory directory(*key);
+  if (const RunFile* output = directory.firstIn(disk, files.outputs, &*site)) {
+    return placedLine(disk, *output, "lies in", *site);
   }
-  for (const RunFile& input : files.inputs) {
-    platform::HostPath place = disk.resolve(input.hostPath);
-    if (place.error != 0) continue;
-    for (const std::string& directory : directoriesOf(place.path)) {
-      if (inSite(directory)) return placedLine(disk, *site, "holds", input);
-    }
+  if (const RunFile* input = directory.firstIn(disk, files.inputs, nullptr)) {
+    return placedLine(disk, *site, "holds", *input);
   }
   for (const KnownDirectory& download : downloadDirectoriesOf(disk, files.downloadDirectories)) {
-    if (inSite(download.linuxPath)) return placedLine(disk, *site, "holds", *download.file);
+    if (directory.holds(download.linuxPath)) {
+      return placedLine(disk, *site, "holds", *download.file);
+    }
   }
   if (atOrBelow(".", *key)) {
     return platform::namedPath(disk, site->hostPath) + " (" + site->role +
@@ -264,6 +307,24 @@ RunFile areaDirFile(const hostfiles::AreaEntry& area, const hostfiles::HostMainR
           true};
 }
 
+namespace {
+
+// Each area's .DIR, which the run reads, and its download directory, whose files it offers.
+void addAreas(RunFiles& files, const std::vector<hostfiles::AreaEntry>& areas,
+              const hostfiles::HostMainRecord& host) {
+  for (const hostfiles::AreaEntry& area : areas) {
+    files.inputs.push_back(areaDirFile(area, host));
+    std::string_view download = base::splitLast(area.DownloadPath.view()).directory;
+    if (!download.empty()) {
+      files.downloadDirectories.push_back(
+          {"the download directory of " + joinText({area.DirName, ".DIR"}).str(),
+           std::string(download)});
+    }
+  }
+}
+
+}  // namespace
+
 RunFiles runFilesOf(const RunSettings& settings, const hostfiles::HostMainRecord& host,
                     const std::vector<hostfiles::AreaEntry>& areas) {
   RunFiles files;
@@ -280,15 +341,7 @@ RunFiles runFilesOf(const RunSettings& settings, const hostfiles::HostMainRecord
   input("the areas file", settings.areasFileName.view());
   input("the header file", settings.headerFileName.view());
   input("the footer file", settings.footerFileName.view());
-  for (const hostfiles::AreaEntry& area : areas) {
-    files.inputs.push_back(areaDirFile(area, host));
-    std::string_view download = base::splitLast(area.DownloadPath.view()).directory;
-    if (!download.empty()) {
-      files.downloadDirectories.push_back(
-          {"the download directory of " + joinText({area.DirName, ".DIR"}).str(),
-           std::string(download)});
-    }
-  }
+  addAreas(files, areas, host);
   // "-", standard output: where an empty line 2 sends the list, and --utf8=- or --html=-
   // a copy.
   output("the list", settings.listFileName.empty() ? "-" : settings.listFileName.view());
@@ -320,17 +373,7 @@ std::optional<std::string> fileClash(platform::HostFiles& disk, const RunFiles& 
     std::copy_if(outputs.begin(), outputs.end(), std::back_inserter(*existing),
                  [](const IdentifiedFile& o) { return o.identity.exists && o.file->followsLinks; });
   }
-  for (std::size_t o = 0; o < outputs.size(); ++o) {
-    for (const IdentifiedFile& in : inputs) {
-      if (clash(in, outputs[o])) return clashLine(disk, *outputs[o].file, *in.file);
-    }
-    for (std::size_t other = 0; other < o; ++other) {
-      if (clash(outputs[other], outputs[o]) &&
-          !bothCharacterDevices(disk, *outputs[other].file, *outputs[o].file)) {
-        return clashLine(disk, *outputs[o].file, *outputs[other].file);
-      }
-    }
-  }
+  if (std::optional<std::string> same = sameFileClash(disk, inputs, outputs)) return same;
   if (std::optional<std::string> linked = hardLinkClash(disk, files)) return linked;
   return siteClash(disk, files);
 }
