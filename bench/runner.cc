@@ -18,6 +18,8 @@
 //   bench_runner <label> <board directory> <rounds> site-changed <vorn>
 //       the same, every file of yesterday's site first made one byte longer, untimed: as if
 //       every page had changed since
+//   bench_runner <label> <board directory> <rounds> site-first <vorn>
+//       the same, yesterday's site removed first, untimed: a first night
 //   bench_runner <label> <board directory> <rounds> trick <vorn> <plain vorn>
 //       the site where every page changed, written by vorn and by a build of it without one
 //       of its speed tricks
@@ -51,6 +53,14 @@ struct Program {
   bool onTerminal = false;
   std::function<void()> before;  // untimed, before each run
 };
+
+// The directory and everything below it removed, as yesterday's site is gone on a first night.
+void removeTree(const std::string& directory) {
+  nftw(
+      directory.c_str(),
+      [](const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }, 16,
+      FTW_DEPTH | FTW_PHYS);
+}
 
 // Every page and script below the directory one byte longer; the marker that makes it a site
 // of vorn's stays as vorn wrote it.
@@ -191,6 +201,7 @@ int main(int argc, char** argv) {
                  "       bench_runner <label> <board> <rounds> copies <vorn>\n"
                  "       bench_runner <label> <board> <rounds> site <vorn>\n"
                  "       bench_runner <label> <board> <rounds> site-changed <vorn>\n"
+                 "       bench_runner <label> <board> <rounds> site-first <vorn>\n"
                  "       bench_runner <label> <board> <rounds> trick <vorn> <plain vorn>\n");
     return 2;
   }
@@ -225,9 +236,10 @@ int main(int argc, char** argv) {
     all.args.push_back("--utf8=" + board + "/list.utf8.txt");
     all.args.push_back("--html=" + board + "/list.html");
     programs = {all, vorn};
-  } else if (mode == "site" || mode == "site-changed") {
+  } else if (mode == "site" || mode == "site-changed" || mode == "site-first") {
     Program withSite = vorn;
     withSite.args.push_back("--web=" + board + "/www");
+    if (mode == "site-first") withSite.before = [site = board + "/www"] { removeTree(site); };
     if (mode == "site-changed") {
       // A site to replace first, so that the first round too replaces one.
       runOnce(withSite, board);
