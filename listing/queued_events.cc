@@ -32,7 +32,8 @@ void put(char*& at, T value) {
 void put(char*& at, std::string_view text) {
   text = text.substr(0, 255);
   *at = static_cast<char>(text.size());
-  std::memcpy(at + 1, text.data(), text.size());
+  // An empty view may have no bytes at all behind it.
+  if (!text.empty()) std::memcpy(at + 1, text.data(), text.size());
   at += 1 + text.size();
 }
 template <std::size_t N>
