@@ -331,8 +331,6 @@ void WebSite::keepNewest(std::vector<NewFile>& heap, std::size_t most, NewFile e
   std::push_heap(heap.begin(), heap.end(), newerFile);
 }
 
-namespace {}  // namespace
-
 // The link to a page of the area, from another page of area/.
 std::string WebSite::pageHref(const AreaSummary& area, int page) {
   std::string href;
