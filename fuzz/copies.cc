@@ -54,7 +54,7 @@ bool onlyOwnTags(std::string_view page) {
       "!DOCTYPE", "html",   "head",  "meta",  "title", "style", "body", "header", "h1",
       "h2",       "p",      "pre",   "nav",   "ol",    "ul",    "li",   "a",      "main",
       "section",  "div",    "table", "thead", "tbody", "tr",    "th",   "td",     "span",
-      "footer",   "script", "input", "label", "dl",    "dt",    "dd"};
+      "footer",   "script", "input", "label", "dl",    "dt",    "dd",   "time"};
   for (std::size_t at = page.find('<'); at != std::string_view::npos; at = page.find('<', at + 1)) {
     std::string_view rest = page.substr(at + 1);
     if (!rest.empty() && rest[0] == '/') rest.remove_prefix(1);
