@@ -48,6 +48,15 @@ std::int32_t archiveSize(platform::HostFiles& files, std::string_view archiveNam
 
 }  // namespace
 
+void requireDirWritable(platform::HostFiles& files, const DirFiles& names) {
+  // A rename needs only the directory's permission; a .DIR the sysop made read-only is
+  // respected all the same.
+  if (!files.writable(names.dirPath)) {
+    platform::fatalError(joinText({"An error occurred writing ", names.dirName, " ."}),
+                         platform::fileProblem(files, names.dirPath, platform::FileUse::write, 5));
+  }
+}
+
 void openDir(platform::HostFiles& files, hostfiles::RecordFile& dir, const DirFiles& names) {
   if (int error = hostfiles::openHostFile(files, dir, names.workingDirectory, names.dirName,
                                           hostfiles::kFileRecordSize, hostfiles::kShareReading);
@@ -120,12 +129,7 @@ Entry entryFor(platform::HostFiles& files, std::string_view entryFileName) {
 // The .DIR open and locked for this run's update.
 void openForUpdate(platform::HostFiles& files, hostfiles::RecordFile& dir, const DirFiles& names) {
   openDir(files, dir, names);
-  // A rename needs only the directory's permission; a .DIR the sysop made read-only is
-  // respected all the same.
-  if (!files.writable(names.dirPath)) {
-    platform::fatalError(joinText({"An error occurred writing ", names.dirName, " ."}),
-                         platform::fileProblem(files, names.dirPath, platform::FileUse::write, 5));
-  }
+  requireDirWritable(files, names);
   lockDir(files, dir, names);
 }
 

@@ -27,6 +27,9 @@ DirFiles dirFilesOf(const run::RunSettings& settings, const hostfiles::HostMainR
 /// says so.
 void openDir(platform::HostFiles& files, hostfiles::RecordFile& dir, const DirFiles& names);
 
+/// The .DIR may be replaced: the sysop let it be written. Else the fatal error that says so.
+void requireDirWritable(platform::HostFiles& files, const DirFiles& names);
+
 /// Line 8 names a .DIR that exists in the board's data directory.
 bool updateDue(platform::HostFiles& files, const run::RunSettings& settings,
                const hostfiles::HostMainRecord& host);

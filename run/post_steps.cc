@@ -32,12 +32,7 @@ void addArchiverChecks(Checks& checks, platform::HostFiles& files, const RunSett
 }
 
 void addDirChecks(Checks& checks, platform::HostFiles& files, const post::DirFiles& dir) {
-  checks.emplace_back([&files, dir] {
-    if (!files.writable(dir.dirPath)) {
-      platform::fatalError(joinText({"An error occurred writing ", dir.dirName, " ."}),
-                           platform::fileProblem(files, dir.dirPath, platform::FileUse::write, 5));
-    }
-  });
+  checks.emplace_back([&files, dir] { post::requireDirWritable(files, dir); });
   // Its records are copied into the .BKP: a partial one ends the update as it would.
   checks.emplace_back([&files, dir] {
     hostfiles::RecordFile records;

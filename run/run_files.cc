@@ -76,10 +76,14 @@ bool clash(const IdentifiedFile& a, const IdentifiedFile& b) {
          (a.file->followsLinks && b.file->followsLinks && a.identity.sameFile(b.identity));
 }
 
+std::string placedLine(platform::HostFiles& disk, const RunFile& file, std::string_view how,
+                       const RunFile& other) {
+  return platform::namedPath(disk, file.hostPath) + " (" + file.role + ") " + std::string(how) +
+         " " + platform::namedPath(disk, other.hostPath) + " (" + other.role + ")";
+}
+
 std::string clashLine(platform::HostFiles& disk, const RunFile& output, const RunFile& other) {
-  return platform::namedPath(disk, output.hostPath) + " (" + output.role +
-         ") is the same file as " + platform::namedPath(disk, other.hostPath) + " (" + other.role +
-         ")";
+  return placedLine(disk, output, "is the same file as", other);
 }
 
 // An output that is an input or another output, by where it lies or the file it leads to.
@@ -191,12 +195,6 @@ std::optional<std::string> nameOfInode(const std::string& directory, ino_t inode
   }
   closedir(d);
   return name;
-}
-
-std::string placedLine(platform::HostFiles& disk, const RunFile& file, std::string_view how,
-                       const RunFile& other) {
-  return platform::namedPath(disk, file.hostPath) + " (" + file.role + ") " + std::string(how) +
-         " " + platform::namedPath(disk, other.hostPath) + " (" + other.role + ")";
 }
 
 // A file the board offers its callers is no output's to replace by another name (a hard
