@@ -1,11 +1,9 @@
-// The body of the list: per area a boxed heading, the column heading, one entry per file of
-// its .DIR and the area totals; after the last area the grand totals.
+// The list's pass over one area: its heading, one entry per record of its .DIR and its
+// totals, each told to the forms of the list (the list itself among them), which say it
+// each in its own way.
 #pragma once
 
-#include <memory>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "base/run_settings.h"
 #include "hostfiles/area_entry.h"
@@ -14,7 +12,6 @@
 #include "listing/download_directory.h"
 #include "listing/list_events.h"
 #include "listing/progress.h"
-#include "platform/text_file.h"
 
 namespace listing {
 
@@ -27,8 +24,6 @@ struct ExtendedFile {
 };
 
 struct AreaContext {
-  platform::HostFiles& files;
-  platform::TextWriter& list;
   const run::RunSettings& settings;
   run::RunTotals& totals;
   ExtendedFile& extended;
@@ -36,11 +31,9 @@ struct AreaContext {
   ListEvents& events;
 };
 
-void writeAreaHeading(AreaContext& context, const hostfiles::AreaEntry& area);
-/// Lists every record of the open .DIR; sets areaFiles and areaKilobytes.
+/// Lists every record of the open .DIR; sets areaFiles and areaKilobytes and adds to the
+/// offline files.
 void listAreaFiles(AreaContext& context, const hostfiles::AreaEntry& area,
                    hostfiles::RecordFile& dir, const DownloadDirectory& downloads);
-void writeTotals(AreaContext& context, std::int64_t files, std::int64_t kilobytes,
-                 std::string_view label, bool grand);
 
 }  // namespace listing

@@ -16,7 +16,7 @@ Text boxLine(std::uint8_t left, std::uint8_t edge, std::uint8_t right) {
   return joinText({charText(left), repeated(edge, 77), charText(right)});
 }
 
-void copyTextFile(platform::HostFiles& files, platform::TextWriter& list, std::string_view name,
+void eachTextLine(platform::HostFiles& files, std::string_view name,
                   const std::function<void(const Text&)>& eachLine) {
   platform::TextReader source;
   int error = platform::TextReader::open(files, name, source);
@@ -25,9 +25,7 @@ void copyTextFile(platform::HostFiles& files, platform::TextWriter& list, std::s
         error, "opening " + platform::fileProblem(files, name, platform::FileUse::read, error));
   }
   while (!source.atEnd()) {
-    Text line = source.readLine();
-    list.writeLine(line);
-    if (eachLine) eachLine(line);
+    eachLine(source.readLine());
   }
   source.close();
 }

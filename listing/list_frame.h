@@ -19,10 +19,10 @@ constexpr std::uint8_t kBoxBottomRight = 217;  // ┘
 constexpr std::uint8_t kBoxHorizontal = 196;   // ─
 constexpr std::uint8_t kBoxVertical = 179;     // │
 
-/// Copies the text file into the list line by line, each line cut to 255 characters;
-/// eachLine, when given, is told each one.
-void copyTextFile(platform::HostFiles& files, platform::TextWriter& list, std::string_view name,
-                  const std::function<void(const Text&)>& eachLine = {});
+/// Tells eachLine every line of the text file (the header or footer file) in turn, each
+/// cut to 255 characters.
+void eachTextLine(platform::HostFiles& files, std::string_view name,
+                  const std::function<void(const Text&)>& eachLine);
 void writeDefaultHeader(platform::TextWriter& list, const hostfiles::HostMainRecord& host);
 void writeLegend(platform::TextWriter& list, const run::RunSettings& settings);
 void writeTrailer(platform::TextWriter& list);

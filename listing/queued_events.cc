@@ -169,9 +169,11 @@ struct QueuedListEvents::Batch {
     defaultHeader,
     headerLine,
     board,
+    headerEnds,
     areaBegins,
     downloadsAt,
     files,
+    areaEmpty,
     areaEnds,
     grandTotals,
     footerLine
@@ -236,6 +238,9 @@ struct QueuedListEvents::Batch {
         case Kind::board:
           target.board(hosts[part.index]);
           break;
+        case Kind::headerEnds:
+          target.headerEnds();
+          break;
         case Kind::areaBegins:
           target.areaBegins(areas[part.index], part.number);
           break;
@@ -244,6 +249,9 @@ struct QueuedListEvents::Batch {
           break;
         case Kind::files:
           tellFiles(in, part.index, target);
+          break;
+        case Kind::areaEmpty:
+          target.areaEmpty();
           break;
         case Kind::areaEnds:
           target.areaEnds(part.first, part.second);
@@ -301,6 +309,8 @@ void QueuedListEvents::board(const hostfiles::HostMainRecord& host) {
   b.hosts.push_back(host);
 }
 
+void QueuedListEvents::headerEnds() { batch().parts.push_back({Batch::Kind::headerEnds}); }
+
 void QueuedListEvents::areaBegins(const hostfiles::AreaEntry& area, std::int32_t number) {
   Batch& b = batch();
   b.parts.push_back({Batch::Kind::areaBegins, b.areas.size(), 0, 0, number});
@@ -322,6 +332,8 @@ void QueuedListEvents::file(const ListedFile& file) {
   b.pack(*stage_, file);
   if (++b.files >= kFilesABatch) flush();
 }
+
+void QueuedListEvents::areaEmpty() { batch().parts.push_back({Batch::Kind::areaEmpty}); }
 
 void QueuedListEvents::areaEnds(std::int64_t files, std::int64_t kilobytes) {
   batch().parts.push_back({Batch::Kind::areaEnds, 0, files, kilobytes});

@@ -28,9 +28,11 @@ class QueuedListEvents : public ListEvents {
   void defaultHeader(const hostfiles::HostMainRecord& host) override;
   void headerLine(std::string_view line) override;
   void board(const hostfiles::HostMainRecord& host) override;
+  void headerEnds() override;
   void areaBegins(const hostfiles::AreaEntry& area, std::int32_t number) override;
   void downloadsAt(char drive, std::string_view path) override;
   void file(const ListedFile& file) override;
+  void areaEmpty() override;
   void areaEnds(std::int64_t files, std::int64_t kilobytes) override;
   void grandTotals(std::int64_t files, std::int32_t areas, std::int64_t kilobytes) override;
   void footerLine(std::string_view line) override;

@@ -26,6 +26,7 @@
 #include "post/dir_update.h"
 #include "run/board_files.h"
 #include "run/config.h"
+#include "run/output_set.h"
 #include "run/post_steps.h"
 #include "run/run_files.h"
 
@@ -77,24 +78,6 @@ void require(Check& check, std::string_view hostPath, platform::FileUse use,
     check.problem(std::string(what) +
                       (use == platform::FileUse::read ? " cannot be read." : " cannot be written."),
                   *problem);
-  }
-}
-
-// The program a shell command line starts, on PATH unless it names a path.
-bool programFound(std::string_view command) {
-  std::size_t start = command.find_first_not_of(' ');
-  if (start == std::string_view::npos) return false;
-  std::string program(command.substr(start, command.find(' ', start) - start));
-  if (program.find('/') != std::string::npos) return access(program.c_str(), X_OK) == 0;
-  const char* path = std::getenv("PATH");
-  std::string_view directories = path != nullptr ? path : "/usr/bin:/bin";
-  while (true) {
-    std::size_t colon = directories.find(':');
-    std::string directory(directories.substr(0, colon));
-    if (directory.empty()) directory = ".";
-    if (access((directory + "/" + program).c_str(), X_OK) == 0) return true;
-    if (colon == std::string_view::npos) return false;
-    directories.remove_prefix(colon + 1);
   }
 }
 
@@ -158,7 +141,7 @@ void checkAreas(Check& check, Board& board) {
     if (areas.count() == 0) platform::fatalError("No areas specified.  Use /M option!");
   });
   std::array<std::uint8_t, hostfiles::kAreaEntrySize> entryBytes{};
-  RunFiles runFiles = runFilesOf(settings, board.host, {});
+  RunFiles runFiles = runFilesOf(settings, board.host, {}, OutputSet(settings, board.host).files());
   std::vector<OutputDirectory> outputs = outputDirectories(files, runFiles);
   check.part([&] {
     while (!areas.atEnd()) {
@@ -168,63 +151,17 @@ void checkAreas(Check& check, Board& board) {
   });
 }
 
-// The site is made beside the old one and put in its place: its directory's rules are the
-// list's.
-void checkSite(Check& check, const std::string& webSiteName) {
-  platform::HostPath site = check.files().resolve(webSiteName);
-  if (site.error != 0) {
-    // As the run finds it when it makes the site.
-    check.problem("Runtime error " + std::to_string(site.error) + ".",
-                  "creating " + platform::fileProblem(check.files(), webSiteName,
-                                                      platform::FileUse::create, site.error));
-    return;
-  }
-  std::string base = site.path.substr(site.path.rfind('/') + 1);
-  require(check, platform::linuxDirectoryOf(site.path) + "/." + base + ".vorn-new",
-          platform::FileUse::create, "The web site");
-  check.part([&] { requireReplaceableSite(check.files(), webSiteName); });
-}
-
-// The archiver is started through the command interpreter, as the run starts it.
-void checkArchiving(Check& check, const RunSettings& settings) {
-  const char* comspec = std::getenv("COMSPEC");
-  std::string interpreter = comspec != nullptr ? comspec : "/bin/sh";
-  platform::HostPath resolved = check.files().resolve(interpreter);
-  if (resolved.error != 0 || access(resolved.path.c_str(), X_OK) != 0) {
-    check.problem("The command interpreter cannot be run: " + interpreter +
-                  (comspec != nullptr ? " (COMSPEC)" : "") + ": " +
-                  platform::dosErrorText(resolved.error != 0 ? resolved.error : 2));
-  }
-  // A NUL byte in it is a problem of its own (postStepChecks).
-  if (settings.archiverCommand.view().find('\0') == std::string_view::npos &&
-      !programFound(settings.archiverCommand.view())) {
-    check.problem(joinText({"The archiver is not on PATH: ", settings.archiverCommand}).str());
-  }
-  // The program's image goes to the swap file in the current directory while it runs.
-  require(check, swapFilePath(), platform::FileUse::create, "The swap file");
-}
-
 void checkOutputs(Check& check, const Board& board) {
   const RunSettings& settings = board.settings;
   platform::HostFiles& files = check.files();
+  OutputSet outputs(settings, board.host);
   if (std::optional<std::string> clash =
-          fileClash(files, runFilesOf(settings, board.host, board.areaEntries))) {
+          fileClash(files, runFilesOf(settings, board.host, board.areaEntries, outputs.files()))) {
     check.problem("An output of the run is a file the run uses.", *clash);
   }
-  if (!settings.listFileName.empty())
-    require(check, settings.listFileName, platform::FileUse::create, "The list");
-  // A copy on standard output, a device or a FIFO is written straight through: no file is
-  // made for it.
-  auto madeFile = [&files](const std::string& name) {
-    return !name.empty() && name != "-" && !files.isStreamTarget(name);
-  };
-  if (madeFile(settings.utf8CopyName)) {
-    require(check, settings.utf8CopyName, platform::FileUse::create, "The UTF-8 copy");
+  for (const std::unique_ptr<Output>& output : outputs.outputs()) {
+    for (const std::function<void()>& part : output->checks(files)) check.part(part);
   }
-  if (madeFile(settings.webPageName)) {
-    require(check, settings.webPageName, platform::FileUse::create, "The web page");
-  }
-  if (!settings.webSiteName.empty()) checkSite(check, settings.webSiteName);
   for (const Text* text : {&settings.headerFileName, &settings.footerFileName}) {
     // A header or footer that is not there is no problem: the run writes its own header.
     if (files.exists(*text)) {
@@ -232,7 +169,6 @@ void checkOutputs(Check& check, const Board& board) {
               text == &settings.headerFileName ? "The header" : "The footer");
     }
   }
-  if (settings.compressList) checkArchiving(check, settings);
   for (const std::function<void()>& step : postStepChecks(files, settings, board.host)) {
     check.part(step);
   }

@@ -15,35 +15,33 @@ namespace {
 constexpr auto kWaitBeforeSaying = std::chrono::seconds(1);
 constexpr auto kQuietLockWait = std::chrono::seconds(10);
 
-struct OutputDirectory {
+struct LockedDirectory {
   std::uint64_t device;
   std::uint64_t inode;
   std::string path;
-  bool operator<(const OutputDirectory& other) const {
+  bool operator<(const LockedDirectory& other) const {
     return std::tie(device, inode) < std::tie(other.device, other.inode);
   }
 };
 
 // Each directory once, in one order for every run, so that two runs never each hold one
 // directory the other waits for.
-std::vector<OutputDirectory> outputDirectories(platform::HostFiles& files,
-                                               const RunSettings& settings) {
-  std::vector<OutputDirectory> found;
-  for (std::string_view name :
-       {settings.listFileName.view(), std::string_view(settings.utf8CopyName),
-        std::string_view(settings.webPageName), std::string_view(settings.webSiteName),
-        settings.compressList ? settings.archiveName.view() : std::string_view()}) {
-    if (name.empty()) continue;
+std::vector<LockedDirectory> lockedDirectories(platform::HostFiles& files,
+                                               const OutputSet& outputs) {
+  std::vector<LockedDirectory> found;
+  for (const std::unique_ptr<Output>& output : outputs.outputs()) {
+    const std::string& name = output->file().hostPath;
+    if (!output->locksDirectory() || name == "-") continue;
     platform::HostPath resolved = files.resolve(name);
     if (resolved.error != 0) continue;  // creating the file fails with its own reason
-    OutputDirectory directory{0, 0, platform::linuxDirectoryOf(resolved.path)};
+    LockedDirectory directory{0, 0, platform::linuxDirectoryOf(resolved.path)};
     if (platform::directoryIdentity(directory.path, directory.device, directory.inode)) {
       found.push_back(directory);
     }
   }
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end(),
-                          [](const OutputDirectory& a, const OutputDirectory& b) {
+                          [](const LockedDirectory& a, const LockedDirectory& b) {
                             return !(a < b) && !(b < a);
                           }),
               found.end());
@@ -87,9 +85,9 @@ std::string namesOf(const std::vector<FinishedOutput>& outputs, std::size_t from
 
 std::vector<platform::DirectoryLock> lockOutputDirectories(console::Console& console,
                                                            platform::HostFiles& files,
-                                                           const RunSettings& settings) {
+                                                           const OutputSet& outputs) {
   std::vector<platform::DirectoryLock> locks;
-  for (const OutputDirectory& directory : outputDirectories(files, settings)) {
+  for (const LockedDirectory& directory : lockedDirectories(files, outputs)) {
     locks.push_back(waitForLock(console, files, directory.path));
   }
   return locks;

@@ -1,27 +1,27 @@
-// The files a run makes for its callers (the list, its UTF-8 copy and its web page) take
-// their places together: each is written whole under a temporary name first, and only then
-// are they renamed into place, one after another with the signals held off. Runs writing into
-// the same directories take turns.
+// The files a run makes for its callers (the list, its UTF-8 copy, its web page and its web
+// site) take their places together: each is written whole under a temporary name first, and
+// only then are they renamed into place, one after another with the signals held off. Runs
+// writing into the same directories take turns.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "base/run_settings.h"
 #include "console/console.h"
 #include "platform/directory_lock.h"
 #include "platform/host_files.h"
+#include "run/output_set.h"
 
 namespace run {
 
-/// Waits for and takes the lock of every directory the list, the copies and the archive go
-/// to, so that a second run's outputs never mix with this one's. After a second of waiting
-/// the console says so; under --quiet, where nobody would see it, the run ends after
-/// kQuietLockWait as a fatal error instead. Held until the returned locks are dropped.
+/// Waits for and takes the lock of every directory an output that says so goes to (the list,
+/// the copies, the site and the archive), so that a second run's outputs never mix with this one's.
+/// After a second of waiting the console says so; under --quiet, where nobody would see it, the run
+/// ends after kQuietLockWait as a fatal error instead. Held until the returned locks are dropped.
 std::vector<platform::DirectoryLock> lockOutputDirectories(console::Console& console,
                                                            platform::HostFiles& files,
-                                                           const RunSettings& settings);
+                                                           const OutputSet& outputs);
 
 /// One output that is whole under its temporary name.
 struct FinishedOutput {

@@ -64,7 +64,8 @@ struct Run {
   std::int64_t listBytes = 0;
   std::vector<std::string> replaced;  // the outputs put in place, the list last
   RunFiles runFiles;                  // what it reads and writes
-  ExistingOutputs existingOutputs;    // the outputs an area's .DIR is compared with when open
+  std::unique_ptr<OutputSet> outputs;
+  ExistingOutputs existingOutputs;  // the outputs an area's .DIR is compared with when open
   std::vector<OutputDirectory> outputDirectories;  // and its download directory, listed
 };
 
@@ -169,106 +170,18 @@ void openExtendedFile(const Run& run, listing::ExtendedFile& extended) {
   extended.count = extended.file.count();
 }
 
-// Returns where a child's output goes from now on: standard output, unless the list has it.
-int openList(Run& run, platform::TextWriter& list) {
-  const RunSettings& settings = run.settings;
-  if (settings.utf8CopyName == "-" || settings.webPageName == "-") {
-    // A copy of the list has standard output: every console message goes elsewhere.
-    run.console.startOn(STDERR_FILENO);
-  }
-  if (run.settings.listFileName.empty()) {
-    // Standard output now holds exactly the list: every console message goes elsewhere.
-    run.console.startOn(STDERR_FILENO);
-    list.toStandardOutput();
-    return STDERR_FILENO;
-  }
-  if (int error = list.createReplacement(run.files, run.settings.listFileName); error != 0) {
-    platform::ioFailure(error,
-                        "creating " + platform::fileProblem(run.files, run.settings.listFileName,
-                                                            platform::FileUse::create, error));
-  }
-  return settings.utf8CopyName == "-" || settings.webPageName == "-" ? STDERR_FILENO
-                                                                     : STDOUT_FILENO;
-}
-
-void writeListHead(const Run& run, platform::TextWriter& list, listing::ListEvents& events) {
+// The header (the sysop's file, or the default box of the board's record), then the end of
+// it, where the list puts its legend.
+void tellListHead(const Run& run, listing::ListEvents& events) {
   events.board(run.host);
   if (run.files.exists(run.settings.headerFileName)) {
-    listing::copyTextFile(run.files, list, run.settings.headerFileName,
+    listing::eachTextLine(run.files, run.settings.headerFileName,
                           [&](const Text& line) { events.headerLine(line.view()); });
   } else {
-    listing::writeDefaultHeader(list, run.host);
     events.defaultHeader(run.host);
   }
-  listing::writeLegend(list, run.settings);
+  events.headerEnds();
 }
-
-// The other forms of the list the run was asked for, fed from the same pass: the UTF-8
-// copy takes every piece of the list as it is written, the web page and the site its parts.
-// Each is formatted and written on a thread of its own, beside the list: the threads are
-// declared after the forms, so that they are let go before what they write.
-struct ListCopies {
-  explicit ListCopies(const RunSettings& settings) : page(settings), site(settings) {}
-  std::optional<listing::Utf8Copy> utf8;
-  listing::WebPage page;
-  listing::WebSite site;
-  // Each made when its form is asked for.
-  std::optional<platform::WorkerThread> utf8Worker, pageWorker, siteWorker;
-  listing::QueuedListEvents listeners;
-  listing::NoListEvents noListeners;
-  listing::ListEvents& events() {
-    return listeners.empty() ? static_cast<listing::ListEvents&>(noListeners) : listeners;
-  }
-
-  void open(platform::HostFiles& files, const RunSettings& settings, platform::TextWriter& list) {
-    auto created = [&files](int error, const std::string& name) {
-      if (error != 0) {
-        platform::ioFailure(
-            error,
-            "creating " + platform::fileProblem(files, name, platform::FileUse::create, error));
-      }
-    };
-    if (!settings.utf8CopyName.empty()) {
-      utf8.emplace();
-      created(utf8->create(files, settings.utf8CopyName), settings.utf8CopyName);
-      utf8Worker.emplace();
-      list.copyTo([this](std::string_view piece) {
-        utf8Worker->post([this, copied = std::string(piece)] { utf8->take(copied); });
-      });
-    }
-    if (!settings.webPageName.empty()) {
-      created(page.create(files, settings.webPageName), settings.webPageName);
-      listeners.add(pageWorker.emplace(), page);
-    }
-    if (!settings.webSiteName.empty()) {
-      requireReplaceableSite(files, settings.webSiteName);
-      created(site.create(files, settings.webSiteName), settings.webSiteName);
-      listeners.add(siteWorker.emplace(), site);
-    }
-  }
-  // After the list is whole: each whole and on the disk, still under its temporary name.
-  void finish() {
-    if (utf8) utf8Worker->post([this] { utf8->finish(); });
-    listeners.flush();
-    if (pageWorker) pageWorker->post([this] { page.finish(); });
-    if (siteWorker) siteWorker->post([this] { site.finish(); });
-    for (auto* worker : {&utf8Worker, &pageWorker, &siteWorker}) {
-      if (*worker) (*worker)->finish();
-    }
-  }
-  void addTo(std::vector<FinishedOutput>& outputs, const RunSettings& settings) {
-    if (utf8) {
-      outputs.push_back(
-          {"the UTF-8 copy", settings.utf8CopyName, [this] { return utf8->install(); }});
-    }
-    if (pageWorker) {
-      outputs.push_back({"the web page", settings.webPageName, [this] { return page.install(); }});
-    }
-    if (siteWorker) {
-      outputs.push_back({"the web site", settings.webSiteName, [this] { return site.install(); }});
-    }
-  }
-};
 
 void showStatusScreen(const Run& run, listing::StatusScreen& status) {
   status.drawStatusScreen();
@@ -281,7 +194,7 @@ void showStatusScreen(const Run& run, listing::StatusScreen& status) {
 void listArea(Run& run, listing::AreaContext& context, const hostfiles::AreaEntry& area) {
   RunTotals& totals = run.totals;
   ++totals.areaNumber;
-  listing::writeAreaHeading(context, area);
+  context.events.areaBegins(area, totals.areaNumber);
 
   hostfiles::RecordFile dir;
   openAreaDir(run.files, area, run.host, dir);
@@ -298,22 +211,21 @@ void listArea(Run& run, listing::AreaContext& context, const hostfiles::AreaEntr
   if (dir.count() > 0) {
     listing::listAreaFiles(context, area, dir, downloads);
   } else {
-    context.list.writeLine("No files found in directory.");
+    context.events.areaEmpty();
     totals.areaFiles = 0;
     totals.areaKilobytes = 0;
   }
-  listing::writeTotals(context, totals.areaFiles, totals.areaKilobytes, "Directory Totals", false);
+  context.events.areaEnds(totals.areaFiles, totals.areaKilobytes);
   totals.totalFiles += totals.areaFiles;
   totals.totalKilobytes += totals.areaKilobytes;
   dir.close();
 }
 
-void writeListTail(Run& run, listing::AreaContext& context) {
-  listing::writeTotals(context, run.totals.totalFiles, run.totals.totalKilobytes, "Total Files",
-                       true);
-  listing::writeTrailer(context.list);
+void tellListTail(Run& run, listing::AreaContext& context) {
+  context.events.grandTotals(run.totals.totalFiles, run.totals.areaNumber,
+                             run.totals.totalKilobytes);
   if (run.files.exists(run.settings.footerFileName)) {
-    listing::copyTextFile(run.files, context.list, run.settings.footerFileName,
+    listing::eachTextLine(run.files, run.settings.footerFileName,
                           [&](const Text& line) { context.events.footerLine(line.view()); });
   }
 }
@@ -353,7 +265,7 @@ std::vector<hostfiles::AreaEntry> readAreas(platform::HostFiles& files,
 }
 
 void requireFilesApart(Run& run, const std::vector<hostfiles::AreaEntry>& areas) {
-  run.runFiles = runFilesOf(run.settings, run.host, areas);
+  run.runFiles = runFilesOf(run.settings, run.host, areas, run.outputs->files());
   if (std::optional<std::string> clash = fileClash(run.files, run.runFiles, &run.existingOutputs)) {
     platform::fatalError("An output of the run is a file the run uses.", *clash);
   }
@@ -362,38 +274,28 @@ void requireFilesApart(Run& run, const std::vector<hostfiles::AreaEntry>& areas)
 
 // The list and its copies whole, what the steps after them need looked at, then all of them
 // in place together, and yesterday's site removed.
-void putOutputsInPlace(Run& run, platform::TextWriter& list, ListCopies& copies) {
-  const RunSettings& settings = run.settings;
-  list.finish();
-  copies.finish();
+void putOutputsInPlace(Run& run) {
+  run.outputs->finish();
   // What the archiver and the .DIR update need, while a failure still leaves last night's.
-  for (const std::function<void()>& check : postStepChecks(run.files, settings, run.host)) check();
-  std::vector<FinishedOutput> outputs;
-  copies.addTo(outputs, settings);
-  if (!settings.listFileName.empty()) {
-    outputs.push_back(
-        {"the list", settings.listFileName.str(), [&list] { return list.install(); }});
+  for (const std::function<void()>& check : postStepChecks(run.files, run.settings, run.host)) {
+    check();
   }
-  run.replaced = installOutputs(run.files, outputs);
-  // Only now, the signals let through again: the old site's removal takes as long as it
-  // has files, and a run killed meanwhile leaves it for the next run to remove.
-  copies.site.discardPrevious();
+  run.replaced = run.outputs->install(run.files);
+  run.listBytes = run.outputs->listBytes();
 }
 
-// Returns where a child's output goes: see openList.
+// Returns where a child's output goes: standard output, unless an output has it.
 int compileList(Run& run, hostfiles::RecordFile& hostMain,
                 const std::vector<hostfiles::AreaEntry>& areas) {
   const RunSettings& settings = run.settings;
   listing::ExtendedFile extended;
   openExtendedFile(run, extended);
-  platform::TextWriter list;
-  int childOutputFd = openList(run, list);
-  ListCopies copies(settings);
-  if (!settings.webSiteName.empty()) {
-    copies.site.setAreaStems(listing::areaPageStems(run.files, run.host, areas));
-  }
-  copies.open(run.files, settings, list);
-  writeListHead(run, list, copies.events());
+  // An output on standard output has it to itself: every console message goes elsewhere.
+  bool standardOutputTaken = run.outputs->onStandardOutput();
+  if (standardOutputTaken) run.console.startOn(STDERR_FILENO);
+  run.outputs->open(run.files, run.host, areas);
+  listing::ListEvents& events = run.outputs->events();
+  tellListHead(run, events);
 
   listing::StatusScreen status(run.console);
   status.setAreaCount(static_cast<std::int32_t>(areas.size()));
@@ -402,16 +304,14 @@ int compileList(Run& run, hostfiles::RecordFile& hostMain,
   listing::Progress& progress =
       run.console.screensDrawn() ? static_cast<listing::Progress&>(status) : noProgress;
 
-  listing::AreaContext context{run.files, list,     settings,       run.totals,
-                               extended,  progress, copies.events()};
+  listing::AreaContext context{settings, run.totals, extended, progress, events};
   for (const hostfiles::AreaEntry& area : areas) listArea(run, context, area);
-  writeListTail(run, context);
+  tellListTail(run, context);
 
-  putOutputsInPlace(run, list, copies);
-  run.listBytes = list.bytesWritten();
+  putOutputsInPlace(run);
   hostMain.close();
   extended.file.close();
-  return childOutputFd;
+  return standardOutputTaken ? STDERR_FILENO : STDOUT_FILENO;
 }
 
 // True when the .DIR entry was written.
@@ -538,7 +438,7 @@ int runSequence(console::Console& console, platform::HostFiles& files, const Par
   }
 
   auto started = std::chrono::steady_clock::now();
-  Run run{console, files, parameters, {}, {}, {}, 0, {}, {}, {}, {}};
+  Run run{console, files, parameters, {}, {}, {}, 0, {}, {}, {}, {}, {}};
   RunSettings& settings = run.settings;
   loadSettings(files, parameters, settings);
   takeCopyNames(settings, copies);
@@ -556,11 +456,12 @@ int runSequence(console::Console& console, platform::HostFiles& files, const Par
   }
 
   std::vector<hostfiles::AreaEntry> areas = readAreas(files, settings);
+  run.outputs = std::make_unique<OutputSet>(settings, run.host);
   // Held until the list's own entry is in the .DIR: a second run's list, copies and archive
   // never mix with this one's. Taken before the outputs are compared with the files the run
   // reads, which a second run replacing them could make look like one another meanwhile (a
   // file removed, and its inode number given to one created).
-  std::vector<platform::DirectoryLock> locks = lockOutputDirectories(console, files, settings);
+  std::vector<platform::DirectoryLock> locks = lockOutputDirectories(console, files, *run.outputs);
   requireFilesApart(run, areas);
   int childOutputFd = compileList(run, hostMain, areas);
   try {

@@ -324,13 +324,10 @@ void addAreas(RunFiles& files, const std::vector<hostfiles::AreaEntry>& areas,
 }  // namespace
 
 RunFiles runFilesOf(const RunSettings& settings, const hostfiles::HostMainRecord& host,
-                    const std::vector<hostfiles::AreaEntry>& areas) {
+                    const std::vector<hostfiles::AreaEntry>& areas, std::vector<RunFile> outputs) {
   RunFiles files;
   auto input = [&](std::string role, std::string_view path) {
     if (!path.empty()) files.inputs.push_back({std::move(role), std::string(path)});
-  };
-  auto output = [&](std::string role, std::string_view path, bool followsLinks = true) {
-    if (!path.empty()) files.outputs.push_back({std::move(role), std::string(path), followsLinks});
   };
   input("the configuration", settings.configFileName.view());
   input("QUENDRAL.DAT", hostfiles::hostFilePath(settings.hostPath, "QUENDRAL.DAT").view());
@@ -340,22 +337,11 @@ RunFiles runFilesOf(const RunSettings& settings, const hostfiles::HostMainRecord
   input("the header file", settings.headerFileName.view());
   input("the footer file", settings.footerFileName.view());
   addAreas(files, areas, host);
-  // "-", standard output: where an empty line 2 sends the list, and --utf8=- or --html=-
-  // a copy.
-  output("the list", settings.listFileName.empty() ? "-" : settings.listFileName.view());
-  output("the UTF-8 copy", settings.utf8CopyName);
-  output("the web page", settings.webPageName);
-  output("the web site", settings.webSiteName);
-  if (!settings.webSiteName.empty()) files.outputs.back().directory = true;
-  if (settings.compressList) {
-    output("the archive", settings.archiveName.view());
-    output("the swap file", kSwapFileName, false);
-  }
   if (settings.updateDir) {
     post::DirFiles dir = post::dirFilesOf(settings, host);
     input(dir.dirName.str() + ", which gets the list's entry", dir.dirPath);
-    output(dir.backupName.str() + ", the .DIR's new copy", dir.backupPath, false);
   }
+  files.outputs = std::move(outputs);
   return files;
 }
 

@@ -44,10 +44,10 @@ struct RunFiles {
 /// An area's .DIR as a file of the run's.
 RunFile areaDirFile(const hostfiles::AreaEntry& area, const hostfiles::HostMainRecord& host);
 
-/// Everything a run with these settings reads (the areas' .DIRs those given) and writes:
-/// the list, its UTF-8 copy, web page and web site, the archive, the swap file and the .BKP.
+/// Everything a run with these settings reads (the areas' .DIRs those given), with the
+/// outputs it writes (OutputSet::files).
 RunFiles runFilesOf(const RunSettings& settings, const hostfiles::HostMainRecord& host,
-                    const std::vector<hostfiles::AreaEntry>& areas);
+                    const std::vector<hostfiles::AreaEntry>& areas, std::vector<RunFile> outputs);
 
 /// A file of the run's with where it lies and what it leads to.
 struct IdentifiedFile {
