@@ -8,12 +8,15 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <optional>
 
 #include "console/glyphs.h"
 #include "listing/area_addresses.h"
 #include "listing/download_links.h"
 #include "listing/format.h"
 #include "listing/list_frame.h"
+#include "listing/site_feed.h"
+#include "listing/site_search.h"
 #include "listing/web_markup.h"
 // kSiteScript (listing/site.js: sorting and the search, text only, never markup: results are
 // made of elements whose text is set, not of strings parsed as HTML) and kSiteStyle
@@ -38,53 +41,8 @@ std::string areaStem(std::int32_t area) {
   return digits;
 }
 
-// The calendar date of a day number, as the feed's RFC 3339 time.
-std::string feedTime(std::uint16_t day) { return isoDate(day) + "T00:00:00Z"; }
-
-// A board's text in the feed: escaped as the page's text is, which XML reads alike.
+// A board's text as the pages' titles have it: escaped, colour codes left out.
 std::string plainMarkup(std::string_view text) { return escaped(stripColourCodes(text).view()); }
-
-// A run of text inside a script's string: what could end the string or the script, or
-// start markup, as an escape; the bytes above ASCII as the glyphs the list shows.
-void appendScriptRun(std::string& out, std::string_view run) {
-  static const char kHex[] = "0123456789abcdef";
-  auto asItIs = [](unsigned char byte) {
-    return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\' && byte != '<' &&
-           byte != '>' && byte != '&' && byte != '\'';
-  };
-  // Stretches that need nothing done, the bulk of every text, are put at once.
-  for (std::size_t i = 0; i < run.size();) {
-    std::size_t start = i;
-    while (i < run.size() && asItIs(static_cast<unsigned char>(run[i]))) ++i;
-    out.append(run.data() + start, i - start);
-    if (i == run.size()) break;
-    auto byte = static_cast<unsigned char>(run[i++]);
-    if (byte >= 0x20 && byte < 0x7F) {
-      out += "\\u00";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    } else {
-      // The glyph, as the list shows it: none of them is a line end to JavaScript.
-      console::appendGlyph(out, byte);
-    }
-  }
-}
-
-// A text of the board's users as a JavaScript string literal's contents: the glyphs code
-// page 437 shows, colour codes left out, every character that could end the literal or the
-// script ("\"", "\\", "<", ">", "&", line ends) escaped. A file name, NAME    .EXT, is put
-// as NAME.EXT.
-void appendScriptText(std::string& out, std::string_view text, bool fileName = false) {
-  auto plain = [&](std::string_view run) { appendScriptRun(out, run); };
-  if (!fileName) {
-    splitColourCodes(
-        text, [](int) {}, plain);
-    return;
-  }
-  ShownFileName shown = shownFileName(text);
-  plain(shown.base);
-  plain(shown.extension);
-}
 
 }  // namespace
 
@@ -167,7 +125,7 @@ void WebSite::footerLine(std::string_view line) {
 }
 
 void WebSite::areaBegins(const hostfiles::AreaEntry& area, std::int32_t number) {
-  AreaSummary summary{number, hostMarkup(area.AreaName.view()), "", 0, 0, 0, 1, "", "", ""};
+  SiteArea summary{number, hostMarkup(area.AreaName.view()), "", 0, 0, 0, 1, "", "", ""};
   appendScriptText(summary.plainName, area.AreaName.view());
   summary.dirName = std::string(area.DirName.view());
   summary.areaText = std::string(area.AreaName.view());
@@ -205,7 +163,7 @@ void WebSite::downloadsAt(char drive, std::string_view path) {
 
 void WebSite::file(const ListedFile& listed) {
   if (areas_.empty()) return;
-  AreaSummary& area = areas_.back();
+  SiteArea& area = areas_.back();
   if (rows_ == kRowsPerPage) {
     endPage(true);
     ++area.pages;
@@ -226,45 +184,8 @@ void WebSite::file(const ListedFile& listed) {
   appendNameCell(listed, href);
   appendFileCells(page_, listed, settings_);
   if (listed.record.UploadDay >= newSince_) ++area.newFiles;
-  appendShardRow(listed, anchor, href);
+  shards_.addRow(listed, anchor, href);
   noteNewFile(listed, anchor, href);
-}
-
-// The file's row of the search's shard, and where a hit on it leads.
-void WebSite::appendShardRow(const ListedFile& listed, const std::string& anchor,
-                             const std::string& href) {
-  // A row a line of the text, name and description parted by a tab; the line ends are
-  // continued in the script's string, so that the file keeps a row a line too.
-  if (shard_.empty()) {
-    // Made at the most a shard takes as a rule, of which only what is written takes
-    // memory, and handed to the writer whole when it ends.
-    shard_.reserve(kShardBytes);
-    shard_ += "vornShard(";
-    shard_ += std::to_string(shards_ + 1);
-    shard_ += ",\"";
-  } else {
-    shard_ += "\\n\\\n";
-  }
-  appendScriptText(shard_, listed.record.FileName.view(), true);
-  shard_ += "\\t";
-  appendScriptText(shard_, listed.record.Description.view());
-  for (const CountedString<50>& line : listed.extendedLines) {
-    shard_ += ' ';
-    appendScriptText(shard_, line.view());
-  }
-  // Apart from the text searched: where the hit leads, when that is not its name as shown,
-  // and its download.
-  if (!shardLinks_.empty()) shardLinks_ += ',';
-  std::string shown = plainFileName(listed.record.FileName.view());
-  if (anchor == shown && href.empty()) {
-    shardLinks_ += '0';
-  } else {
-    shardLinks_ += "[\"";
-    if (anchor != shown) appendScriptRun(shardLinks_, anchor);
-    shardLinks_ += "\",\"";
-    appendScriptRun(shardLinks_, href);
-    shardLinks_ += "\"]";
-  }
 }
 
 // The row's id on its page: the file's name as the disk holds it (as the list has it when it
@@ -290,12 +211,12 @@ void WebSite::noteNewFile(const ListedFile& listed, const std::string& anchor,
                           const std::string& href) {
   const hostfiles::FileRecord& record = listed.record;
   if (record.UploadDay < newSince_) return;
+  bool forBoard = newest_.takes(record.UploadDay, order_);
+  bool forArea = areaNewest_.takes(record.UploadDay, order_);
+  if (!forBoard && !forArea) return;
   NewFile entry;
   entry.day = record.UploadDay;
   entry.order = order_;
-  bool forBoard = newest_.size() < kNewestFiles || newerFile(entry, newest_.front());
-  bool forArea = areaNewest_.size() < kAreaFeedFiles || newerFile(entry, areaNewest_.front());
-  if (!forBoard && !forArea) return;
   entry.area = areas_.back().number;
   entry.page = areas_.back().pages;
   appendCompactName(entry.name, record.FileName.view());
@@ -309,65 +230,44 @@ void WebSite::noteNewFile(const ListedFile& listed, const std::string& anchor,
   entry.uploader = record.Uploader.view();
   entry.online = listed.online;
   entry.kilobytes = listed.kilobytes;
-  if (forBoard && forArea) keepNewest(newest_, kNewestFiles, entry);
+  if (forBoard && forArea) newest_.keep(entry);
   if (forArea) {
-    keepNewest(areaNewest_, kAreaFeedFiles, std::move(entry));
+    areaNewest_.keep(std::move(entry));
   } else {
-    keepNewest(newest_, kNewestFiles, std::move(entry));
+    newest_.keep(std::move(entry));
   }
-}
-
-// The heap's top is its oldest file: one newer than that takes its place.
-bool WebSite::newerFile(const NewFile& a, const NewFile& b) {
-  return a.day != b.day ? a.day > b.day : a.order < b.order;
-}
-
-void WebSite::keepNewest(std::vector<NewFile>& heap, std::size_t most, NewFile entry) {
-  if (heap.size() == most) {
-    std::pop_heap(heap.begin(), heap.end(), newerFile);
-    heap.pop_back();
-  }
-  heap.push_back(std::move(entry));
-  std::push_heap(heap.begin(), heap.end(), newerFile);
-}
-
-// The link to a page of the area, from another page of area/.
-std::string WebSite::pageHref(const AreaSummary& area, int page) {
-  std::string href;
-  appendPercentEncoded(href, areaPageName(area.stem, page));
-  return href + ".html";
 }
 
 // The links to the page before and after this one of the area's, where there are such.
-std::string WebSite::pageLinks(const AreaSummary& area, int page, bool more) {
+std::string WebSite::pageLinks(const SiteArea& area, int page, bool more) {
   if (page == 1 && !more) return "";
   std::string out = "<p class=\"pages\">";
   if (page > 1) {
-    out += "<a rel=\"prev\" href=\"" + pageHref(area, page - 1) + "\">Previous page</a>";
+    out += "<a rel=\"prev\" href=\"" + areaPageHref(area, page - 1) + "\">Previous page</a>";
   }
   out += "Page " + std::to_string(page);
   if (more) {
-    out += "<a rel=\"next\" href=\"" + pageHref(area, page + 1) + "\">Next page</a>";
+    out += "<a rel=\"next\" href=\"" + areaPageHref(area, page + 1) + "\">Next page</a>";
   }
   return out + "</p>\n";
 }
 
-const WebSite::AreaSummary& WebSite::areaNumbered(std::int32_t number) const {
+const SiteArea& WebSite::areaNumbered(std::int32_t number) const {
   return areas_[static_cast<std::size_t>(number - 1)];
 }
 
 void WebSite::endPage(bool more) {
-  const AreaSummary& area = areas_.back();
+  const SiteArea& area = areas_.back();
   std::string out =
       pageHead(title_ + (area.pages > 1 ? ", page " + std::to_string(area.pages) : ""), "../",
-               pageFeed(area));
+               areaFeedHref(area));
   // Room for the rows and what follows them at once: grown by doubling, the page would be
   // copied again and take twice its size.
   out.reserve(out.size() + heading_.size() + page_.size() + 4096);
   out +=
       "<p class=\"pages\"><a href=\"../index.html\">All areas</a><a href=\"../new.html\">New "
       "files</a><a href=\"" +
-      pageFeed(area) + "\">Feed of this area's new files</a></p>\n";
+      areaFeedHref(area) + "\">Feed of this area's new files</a></p>\n";
   out += heading_;
   out += filesTableHead(settings_, true);
   out += page_;
@@ -381,41 +281,10 @@ void WebSite::endPage(bool more) {
   write("area/" + areaPageName(area.stem, area.pages) + ".html", std::move(out));
   page_.clear();
   std::fill(anchors_.begin(), anchors_.end(), std::pair<std::uint64_t, int>{0, 0});
-  if (rows_ > 0) {
-    if (!shardPages_.empty()) shardPages_ += ',';
-    shardPages_ += "[" + std::to_string(area.number) + "," + std::to_string(area.pages) + "," +
-                   std::to_string(rows_) + "]";
-    shardRows_ += rows_;
+  if (std::optional<SiteFile> shard = shards_.pageEnded(area.number, area.pages, rows_)) {
+    write(shard->name, std::move(shard->bytes));
   }
   rows_ = 0;
-  // A shard ends at a page's end, before the next page could take it past its rows, or past
-  // its bytes were the next like this one: long descriptions make long rows.
-  std::size_t bytes = shard_.size() + shardLinks_.size();
-  std::size_t added = bytes - shardAtPageEnd_;
-  shardAtPageEnd_ = bytes;
-  if (kRowsPerShard - shardRows_ < kRowsPerPage || bytes + added > kShardBytes) {
-    endShard();
-  }
-}
-
-// Shards of many rows make few files, each of which costs its creation tonight and its
-// removal with tomorrow's site whatever its size; a shard is at most a few pages and about a
-// megabyte, so that the first results of a search still come from the first one loaded and
-// the shards on their way to the disk take little memory.
-void WebSite::endShard() {
-  if (shardRows_ == 0) return;
-  ++shards_;
-  shard_ += "\",[";
-  shard_ += shardPages_;
-  shard_ += "],[";
-  shard_ += shardLinks_;
-  shard_ += "]);\n";
-  write("search/" + areaStem(shards_) + ".js", std::move(shard_));
-  shard_.clear();
-  shardAtPageEnd_ = 0;
-  shardPages_.clear();
-  shardLinks_.clear();
-  shardRows_ = 0;
 }
 
 void WebSite::areaEnds(std::int64_t files, std::int64_t kilobytes) {
@@ -423,8 +292,8 @@ void WebSite::areaEnds(std::int64_t files, std::int64_t kilobytes) {
   areas_.back().files = files;
   areas_.back().kilobytes = kilobytes;
   endPage(false);
-  std::vector<NewFile> newest = newestFirst(areaNewest_);
-  write("area/" + areaPageName(areas_.back().stem, 1) + ".xml", feedXml(newest, &areas_.back()));
+  write("area/" + areaPageName(areas_.back().stem, 1) + ".xml",
+        feeds_.xml(areaNewest_.takeNewestFirst(), &areas_.back()));
 }
 
 void WebSite::grandTotals(std::int64_t files, std::int32_t areas, std::int64_t kilobytes) {
@@ -442,11 +311,11 @@ void WebSite::writeIndex() {
       "<div class=\"files\"><table class=\"contents\"><thead><tr><th>Area</th><th>Name</th>"
       "<th class=\"n\">Files</th><th class=\"n\">Size</th><th class=\"n\">New</th></tr>"
       "</thead><tbody>\n";
-  for (const AreaSummary& area : areas_) {
-    out += "<tr><td>" + std::to_string(area.number) + "<td><a href=\"area/" + pageHref(area, 1) +
-           "\">" + area.name + "</a><td>" + groupThousands(area.files).str() + "<td>" +
-           groupThousands(area.kilobytes).str() + "k<td>" + groupThousands(area.newFiles).str() +
-           "\n";
+  for (const SiteArea& area : areas_) {
+    out += "<tr><td>" + std::to_string(area.number) + "<td><a href=\"area/" +
+           areaPageHref(area, 1) + "\">" + area.name + "</a><td>" +
+           groupThousands(area.files).str() + "<td>" + groupThousands(area.kilobytes).str() +
+           "k<td>" + groupThousands(area.newFiles).str() + "\n";
   }
   out += "</tbody></table></div>\n<p class=\"totals\">" + grandTotals_ + "</p>\n";
   if (!footerText_.empty()) out += "<pre>" + footerText_ + "</pre>\n";
@@ -455,15 +324,6 @@ void WebSite::writeIndex() {
          ". Sizes are in kilobytes of 1024 bytes; totals in megabytes of 1000 kilobytes.</p>\n";
   out += pageTail("");
   write("index.html", std::move(out));
-}
-
-std::vector<WebSite::NewFile> WebSite::newestFirst(std::vector<NewFile>& heap) {
-  std::vector<NewFile> files = std::move(heap);
-  heap.clear();
-  std::sort(files.begin(), files.end(), [](const NewFile& a, const NewFile& b) {
-    return a.day != b.day ? a.day > b.day : a.order < b.order;
-  });
-  return files;
 }
 
 void WebSite::writeNewFiles(const std::vector<NewFile>& files) {
@@ -478,13 +338,13 @@ void WebSite::writeNewFiles(const std::vector<NewFile>& files) {
     return;
   }
   out += "<p>Uploaded since " + since + ", newest first" +
-         (files.size() == kNewestFiles ? ": the newest " + std::to_string(kNewestFiles) : "") +
+         (files.size() == newest_.most() ? ": the newest " + std::to_string(kNewestFiles) : "") +
          ".</p>\n<div class=\"files\"><table class=\"files\"><thead><tr><th>File</th>"
          "<th>Date</th><th>Area</th><th>Description</th></tr></thead><tbody>\n";
   for (const NewFile& file : files) {
     out +=
         "<tr data-d=" + std::to_string(file.day) + "><td><a href=\"area/" +
-        pageHref(areaNumbered(file.area), file.page) + "#" + file.anchor + "\">" + file.name +
+        areaPageHref(areaNumbered(file.area), file.page) + "#" + file.anchor + "\">" + file.name +
         "</a>" +
         (file.download.empty() ? ""
                                : " <a class=\"dl\" href=\"" + file.download + "\">download</a>") +
@@ -494,91 +354,19 @@ void WebSite::writeNewFiles(const std::vector<NewFile>& files) {
   write("new.html", std::move(out));
 }
 
-// A link of a feed's, from the site's root: under --site-url the public address, else from
-// where the feed lies.
-std::string WebSite::feedLink(const std::string& fromRoot, bool inArea) const {
-  if (!settings_.siteUrl.empty()) return escaped(settings_.siteUrl) + "/" + fromRoot;
-  if (inArea && fromRoot.starts_with("area/")) return fromRoot.substr(5);
-  return fromRoot;
-}
-
-// A file's entry of a feed.
-std::string WebSite::feedEntry(const NewFile& file, const std::string& board, bool inArea) const {
-  // Named by what the file is, never by where its area stands among those tagged: a reader
-  // shows a file it has seen as seen, whatever was tagged since.
-  const AreaSummary& area = areaNumbered(file.area);
-  std::string entryId;
-  appendPercentEncoded(entryId, area.dirName);
-  entryId += ':';
-  appendPercentEncoded(entryId, file.plainName);
-  // The title is the name and the start of the description; the summary says what the list
-  // says of the file, then the description.
-  Text text = stripColourCodes(file.boardDescription);
-  std::string facts = (file.online ? groupThousands(file.kilobytes).str() + "k" : "OFFLINE") +
-                      ", " + isoDate(file.day);
-  if (!file.uploader.empty()) facts += ", uploaded by " + plainMarkup(file.uploader);
-  return "<entry><title>" + escaped(file.plainName) +
-         (text.empty() ? "" : ": " + escaped(text.view().substr(0, kFeedTitleText))) +
-         "</title><id>urn:vorn:file:" + board + ":" + entryId + ":" + std::to_string(file.day) +
-         "</id><updated>" + feedTime(file.day) + "</updated><link href=\"" +
-         feedLink("area/" + pageHref(area, file.page) + "#" + file.anchor, inArea) + "\"/>" +
-         (file.download.empty() ? "" : "<link rel=\"enclosure\" href=\"" + file.download + "\"/>") +
-         "<summary>" + facts + ". " + file.plainDescription + "</summary></entry>\n";
-}
-
-// The feed of the files given: the whole board's, or one area's (in area/, the area given).
-std::string WebSite::feedXml(const std::vector<NewFile>& files, const AreaSummary* of) const {
-  Text plainName = stripColourCodes(host_.BbsName.view());
-  platform::Date date = platform::today();
-  std::string updated =
-      feedTime(dayNumber(static_cast<std::int16_t>(date.month), static_cast<std::int16_t>(date.day),
-                         static_cast<std::int16_t>(date.year)));
-  std::string board;
-  appendPercentEncoded(board, plainName.view());
-  bool inArea = of != nullptr;
-  std::string title = "New files of " + escaped(plainName.view());
-  std::string id = "urn:vorn:new-files:" + board;
-  std::string self = "feed.xml", alternate = "new.html";
-  if (inArea) {
-    title += ": " + plainMarkup(of->areaText);
-    id += ":";
-    appendPercentEncoded(id, of->dirName);
-    self = "area/" + pageFeed(*of);
-    alternate = "area/" + pageHref(*of, 1);
-  }
-  std::string out =
-      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<feed xmlns=\"http://www.w3.org/2005/Atom\">\n"
-      "<title>" +
-      title + "</title>\n<id>" + id + "</id>\n<updated>" + updated + "</updated>\n<author><name>" +
-      escaped(host_.SysopName.view()) + "</name></author>\n<link rel=\"alternate\" href=\"" +
-      feedLink(alternate, inArea) + "\"/>\n";
-  // A reader that has only the feed's text finds where it came from.
-  if (!settings_.siteUrl.empty()) {
-    out += "<link rel=\"self\" href=\"" + feedLink(self, inArea) + "\"/>\n";
-  }
-  for (const NewFile& file : files) out += feedEntry(file, board, inArea);
-  return out + "</feed>\n";
-}
-
-// An area's feed, beside its pages.
-std::string WebSite::pageFeed(const AreaSummary& area) {
-  std::string href;
-  appendPercentEncoded(href, area.stem);
-  return href + ".xml";
-}
-
 void WebSite::writeSearchIndex() {
-  endShard();
-  std::string out = "window.vornShards=" + std::to_string(shards_) + ";\nwindow.vornAreaNames={";
-  for (const AreaSummary& area : areas_) {
+  if (std::optional<SiteFile> shard = shards_.last()) write(shard->name, std::move(shard->bytes));
+  std::string out =
+      "window.vornShards=" + std::to_string(shards_.written()) + ";\nwindow.vornAreaNames={";
+  for (const SiteArea& area : areas_) {
     out += "\"" + std::to_string(area.number) + "\":\"" + area.plainName + "\",";
   }
   if (out.back() == ',') out.pop_back();
   // Each area's first page, by its number in the shards.
   out += "};\nwindow.vornAreaPages={";
-  for (const AreaSummary& area : areas_) {
+  for (const SiteArea& area : areas_) {
     out += "\"" + std::to_string(area.number) + "\":\"";
-    appendScriptRun(out, pageHref(area, 1));
+    appendScriptRun(out, areaPageHref(area, 1));
     out += "\",";
   }
   if (out.back() == ',') out.pop_back();
@@ -588,9 +376,9 @@ void WebSite::writeSearchIndex() {
 
 void WebSite::finish() {
   writeIndex();
-  std::vector<NewFile> files = newestFirst(newest_);
+  std::vector<NewFile> files = newest_.takeNewestFirst();
   writeNewFiles(files);
-  write("feed.xml", feedXml(files, nullptr));
+  write("feed.xml", feeds_.xml(files, nullptr));
   writeSearchIndex();
   write("site.css", std::string(kPageStyle) + std::string(kSiteStyle));
   write("site.js", std::string(kSiteScript));

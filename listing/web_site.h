@@ -1,10 +1,9 @@
 // The list as a static web site, from the same pass as the list: index.html with the board's
-// head, the legend, the areas' contents and the totals; one page per area (area/0007.html,
-// split into pages of at most kRowsPerPage rows, area/0007-2.html and on); new.html and
-// feed.xml with the newest files; and a search index of scripts of at most kRowsPerShard
-// rows each, pages one after another (search/0001.js and on), which the pages load also
-// from file://. Memory stays flat: a page is written when it is
-// full, and only the areas' summaries and the newest files are kept until the end.
+// head, the legend, the areas' contents and the totals; the area pages (area/<stem>.html,
+// split into pages of at most kRowsPerPage rows, area/<stem>.2.html and on), each area's feed
+// beside them; new.html and feed.xml with the newest files (listing/site_feed.h); and the
+// search index (listing/site_search.h). Memory stays flat: a page is written when it is full,
+// and only the areas' summaries and the newest files are kept until the end.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +15,9 @@
 
 #include "base/run_settings.h"
 #include "listing/list_events.h"
+#include "listing/site_area.h"
+#include "listing/site_feed.h"
+#include "listing/site_search.h"
 #include "platform/directory_replacement.h"
 #include "platform/worker_thread.h"
 
@@ -25,16 +27,16 @@ inline constexpr std::size_t kRowsPerPage = 2000;
 inline constexpr std::size_t kNewestFiles = 1000;
 // An area's own feed holds its newest files up to this many.
 inline constexpr std::size_t kAreaFeedFiles = 100;
-// Of a file's description, the feeds' titles take this many characters.
-inline constexpr std::size_t kFeedTitleText = 60;
-inline constexpr std::size_t kRowsPerShard = 10000;
 static_assert(kRowsPerShard >= kRowsPerPage, "a shard holds at least a page");
-// A shard takes no page more that would take it past these bytes, if like the last one.
-inline constexpr std::size_t kShardBytes = 1536 * 1024;
 
 class WebSite : public ListEvents {
  public:
-  explicit WebSite(const run::RunSettings& settings) : settings_(settings) {}
+  explicit WebSite(const run::RunSettings& settings)
+      : settings_(settings), feeds_(settings, host_, areas_) {}
+  /// Lets the writer go before anything its jobs use.
+  ~WebSite() override { writer_.reset(); }
+  WebSite(const WebSite&) = delete;
+  WebSite& operator=(const WebSite&) = delete;
   /// The names of the areas' pages (listing/area_addresses.h), in the areas file's order;
   /// before the list begins.
   void setAreaStems(std::vector<std::string> stems) { stems_ = std::move(stems); }
@@ -59,58 +61,17 @@ class WebSite : public ListEvents {
   void footerLine(std::string_view line) override;
 
  private:
-  struct AreaSummary {
-    std::int32_t number;
-    std::string name;       // as markup, colours and all
-    std::string plainName;  // for the search's results
-    std::int64_t files = 0;
-    std::int64_t kilobytes = 0;
-    std::int64_t newFiles = 0;
-    int pages = 1;
-    std::string dirName;
-    std::string stem;      // its pages' names (listing/area_addresses.h)
-    std::string areaText;  // its name as the board keeps it
-  };
-  struct NewFile {
-    std::uint16_t day = 0;
-    std::int64_t order = 0;  // in the list: the earlier of two files of one day comes first
-    std::int32_t area = 0;
-    int page = 1;
-    std::string name;  // compact, as markup
-    std::string plainName;
-    std::string date;
-    std::string description;  // as markup
-    std::string plainDescription;
-    std::string anchor;    // of its row on its page, percent-encoded
-    std::string download;  // its download link, escaped; empty where it has none
-    // For the feeds, which say them otherwise, as the board keeps them.
-    std::string boardDescription;
-    std::string uploader;
-    bool online = false;
-    std::uint16_t kilobytes = 0;
-  };
-  static bool newerFile(const NewFile& a, const NewFile& b);
-  static void keepNewest(std::vector<NewFile>& heap, std::size_t most, NewFile entry);
-  std::string feedLink(const std::string& fromRoot, bool inArea) const;
-  std::string feedXml(const std::vector<NewFile>& files, const AreaSummary* of) const;
-  std::string feedEntry(const NewFile& file, const std::string& board, bool inArea) const;
-  static std::string pageFeed(const AreaSummary& area);
-
-  static std::string pageHref(const AreaSummary& area, int page);
-  static std::string pageLinks(const AreaSummary& area, int page, bool more);
-  const AreaSummary& areaNumbered(std::int32_t number) const;
+  static std::string pageLinks(const SiteArea& area, int page, bool more);
+  const SiteArea& areaNumbered(std::int32_t number) const;
   void endPage(bool more);
-  void endShard();
   void noteNewFile(const ListedFile& listed, const std::string& anchor, const std::string& href);
   std::string rowAnchor(const ListedFile& listed);
-  void appendShardRow(const ListedFile& listed, const std::string& anchor, const std::string& href);
   void write(const std::string& relative, std::string bytes);
   std::string pageHead(const std::string& title, const std::string& root,
                        const std::string& areaFeed = "") const;
   std::string pageTail(const std::string& root) const;
   void appendNameCell(const ListedFile& file, const std::string& href);
   void writeIndex();
-  static std::vector<NewFile> newestFirst(std::vector<NewFile>& heap);
   void writeNewFiles(const std::vector<NewFile>& files);
   void writeSearchIndex();
 
@@ -133,20 +94,14 @@ class WebSite : public ListEvents {
   // table twice the rows of a page, open addressing, emptied with each page.
   std::vector<std::pair<std::uint64_t, int>> anchors_ =
       std::vector<std::pair<std::uint64_t, int>>(2 * kRowsPerPage);
-  std::string shard_;               // the search index's script since the last shard was written
-  std::size_t shardAtPageEnd_ = 0;  // bytes of shard_ when the last page ended
-  std::string shardPages_;          // which page each of them is on: [area,page,rows],...
-  std::string shardLinks_;          // each row's anchor and download link: 0 or ["a","l"],...
-  std::size_t shardRows_ = 0;
-  int shards_ = 0;  // written
+  SearchShards shards_{kRowsPerPage};
   std::int64_t order_ = 0;
-  std::vector<AreaSummary> areas_;
+  std::vector<SiteArea> areas_;
   std::vector<std::string> stems_;
-  std::vector<NewFile> newest_;      // a heap of at most kNewestFiles, the oldest on top
-  std::vector<NewFile> areaNewest_;  // the same of the area being written
-  std::uint16_t newSince_ = 0;       // the first day a file counts as new
-  std::string row_;
-  // Last, so that it is let go of before what its jobs use.
+  NewestFiles newest_{kNewestFiles};
+  NewestFiles areaNewest_{kAreaFeedFiles};  // of the area being written
+  SiteFeeds feeds_;
+  std::uint16_t newSince_ = 0;  // the first day a file counts as new
   std::optional<platform::WorkerThread> writer_;
 };
 

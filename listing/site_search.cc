@@ -1,0 +1,126 @@
+#include "listing/site_search.h"
+
+#include <cstdio>
+
+#include "console/glyphs.h"
+#include "listing/format.h"
+#include "listing/web_markup.h"
+
+namespace listing {
+
+void appendScriptRun(std::string& out, std::string_view run) {
+  static const char kHex[] = "0123456789abcdef";
+  auto asItIs = [](unsigned char byte) {
+    return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\' && byte != '<' &&
+           byte != '>' && byte != '&' && byte != '\'';
+  };
+  // Stretches that need nothing done, the bulk of every text, are put at once.
+  for (std::size_t i = 0; i < run.size();) {
+    std::size_t start = i;
+    while (i < run.size() && asItIs(static_cast<unsigned char>(run[i]))) ++i;
+    out.append(run.data() + start, i - start);
+    if (i == run.size()) break;
+    auto byte = static_cast<unsigned char>(run[i++]);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out += "\\u00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else {
+      // The glyph, as the list shows it: none of them is a line end to JavaScript.
+      console::appendGlyph(out, byte);
+    }
+  }
+}
+
+void appendScriptText(std::string& out, std::string_view text, bool fileName) {
+  auto plain = [&](std::string_view run) { appendScriptRun(out, run); };
+  if (!fileName) {
+    splitColourCodes(
+        text, [](int) {}, plain);
+    return;
+  }
+  ShownFileName shown = shownFileName(text);
+  plain(shown.base);
+  plain(shown.extension);
+}
+
+void SearchShards::addRow(const ListedFile& listed, const std::string& anchor,
+                          const std::string& href) {
+  // A row a line of the text, name and description parted by a tab; the line ends are
+  // continued in the script's string, so that the file keeps a row a line too.
+  if (shard_.empty()) {
+    // Made at the most a shard takes as a rule, of which only what is written takes
+    // memory, and handed to the writer whole when it ends.
+    shard_.reserve(kShardBytes);
+    shard_ += "vornShard(";
+    shard_ += std::to_string(shards_ + 1);
+    shard_ += ",\"";
+  } else {
+    shard_ += "\\n\\\n";
+  }
+  appendScriptText(shard_, listed.record.FileName.view(), true);
+  shard_ += "\\t";
+  appendScriptText(shard_, listed.record.Description.view());
+  for (const CountedString<50>& line : listed.extendedLines) {
+    shard_ += ' ';
+    appendScriptText(shard_, line.view());
+  }
+  // Apart from the text searched: where the hit leads, when that is not its name as shown,
+  // and its download.
+  if (!links_.empty()) links_ += ',';
+  std::string shown = plainFileName(listed.record.FileName.view());
+  if (anchor == shown && href.empty()) {
+    links_ += '0';
+  } else {
+    links_ += "[\"";
+    if (anchor != shown) appendScriptRun(links_, anchor);
+    links_ += "\",\"";
+    appendScriptRun(links_, href);
+    links_ += "\"]";
+  }
+}
+
+std::optional<SiteFile> SearchShards::pageEnded(std::int32_t area, int page, std::size_t rows) {
+  if (rows > 0) {
+    if (!pages_.empty()) pages_ += ',';
+    pages_ +=
+        "[" + std::to_string(area) + "," + std::to_string(page) + "," + std::to_string(rows) + "]";
+    rows_ += rows;
+  }
+  // A shard ends at a page's end, before the next page could take it past its rows, or past
+  // its bytes were the next like this one: long descriptions make long rows.
+  std::size_t bytes = shard_.size() + links_.size();
+  std::size_t added = bytes - atPageEnd_;
+  atPageEnd_ = bytes;
+  if (kRowsPerShard - rows_ < pageRows_ || bytes + added > kShardBytes) return last();
+  return std::nullopt;
+}
+
+// Shards of many rows make few files, each of which costs its creation tonight and its
+// removal with tomorrow's site whatever its size; a shard is at most a few pages and about a
+// megabyte, so that the first results of a search still come from the first one loaded and
+// the shards on their way to the disk take little memory.
+std::optional<SiteFile> SearchShards::last() {
+  if (rows_ == 0) return std::nullopt;
+  return take();
+}
+
+SiteFile SearchShards::take() {
+  ++shards_;
+  shard_ += "\",[";
+  shard_ += pages_;
+  shard_ += "],[";
+  shard_ += links_;
+  shard_ += "]);\n";
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%04d", shards_);
+  SiteFile file{"search/" + std::string(digits) + ".js", std::move(shard_)};
+  shard_.clear();
+  atPageEnd_ = 0;
+  pages_.clear();
+  links_.clear();
+  rows_ = 0;
+  return file;
+}
+
+}  // namespace listing

@@ -1,0 +1,59 @@
+// The site's search index: the board's rows in scripts of at most kRowsPerShard rows each,
+// whole pages one after another (search/0001.js and on), which the pages load also from
+// file://; each row is its text (name, tab, description) in one string, where it leads
+// apart from it, so that a query never matches a link.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "listing/list_events.h"
+
+namespace listing {
+
+inline constexpr std::size_t kRowsPerShard = 10000;
+// A shard takes no page more that would take it past these bytes, if like the last one.
+inline constexpr std::size_t kShardBytes = 1536 * 1024;
+
+/// A run of text inside a script's string: what could end the string or the script, or
+/// start markup, as an escape; the bytes above ASCII as the glyphs the list shows.
+void appendScriptRun(std::string& out, std::string_view run);
+/// A text of the board's users as a JavaScript string literal's contents: as
+/// appendScriptRun, colour codes left out. A file name, NAME    .EXT, is put as NAME.EXT.
+void appendScriptText(std::string& out, std::string_view text, bool fileName = false);
+
+/// One of the site's files, named from its root.
+struct SiteFile {
+  std::string name;
+  std::string bytes;
+};
+
+class SearchShards {
+ public:
+  /// A page holds at most pageRows rows, a shard at least one page.
+  explicit SearchShards(std::size_t pageRows) : pageRows_(pageRows) {}
+  /// The file's row, with its anchor on its page and its download link (empty for none).
+  void addRow(const ListedFile& listed, const std::string& anchor, const std::string& href);
+  /// The area's page ends with this many rows on it (those added since the last page ended):
+  /// the shard, when it is full.
+  std::optional<SiteFile> pageEnded(std::int32_t area, int page, std::size_t rows);
+  /// The shard of the rows left, if any.
+  std::optional<SiteFile> last();
+  int written() const { return shards_; }
+
+ private:
+  SiteFile take();
+
+  std::size_t pageRows_;
+  std::string shard_;          // the script since the last shard ended
+  std::size_t atPageEnd_ = 0;  // bytes of shard_ and links_ when the last page ended
+  std::string pages_;          // which page each of them is on: [area,page,rows],...
+  std::string links_;          // each row's anchor and download link: 0 or ["a","l"],...
+  std::size_t rows_ = 0;
+  int shards_ = 0;  // ended
+};
+
+}  // namespace listing
