@@ -28,7 +28,17 @@ struct ChildResult {
   std::string output;  // what it wrote, where it was kept
 };
 
-/// Runs the program at the Linux path with the command tail (HostFiles::runChild, which
+/// What starts a program and waits for it. The board's file system is one (HostFiles): a
+/// child may change anything on the disk, which it then knows.
+class ChildRunner {
+ public:
+  virtual ~ChildRunner() = default;
+  /// A program run to its end.
+  virtual ChildResult runChild(std::string_view program, std::string_view tail,
+                               const ChildOutput& output) = 0;
+};
+
+/// Runs the program at the Linux path with the command tail (ChildRunner::runChild, which
 /// resolves a host path first). A tail that starts with the interpreter's "/C" switch
 /// reaches a POSIX shell as "-c" and the rest. The child writes where output says.
 ChildResult runProgram(const std::string& program, std::string_view tail,

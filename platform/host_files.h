@@ -1,13 +1,14 @@
 // The board's file system as one object, made in main beside the console and passed down:
-// every look at a file by its host path and every change to the disk goes through here, and
-// so does the clock the waits for other programs run by (only looks at Linux paths the run
-// already holds, which change nothing, go to the system directly). The real one (DiskFiles)
+// every look at a file by its host path and every change to the disk goes through here (only
+// looks at Linux paths the run already holds, which change nothing, go to the system
+// directly). It is also what runs a child program (ChildRunner), which may change the disk
+// behind it, and the clock of the waits for other programs (WaitClock), which a test's
+// stand-in moves with the tries it fails. The real one (DiskFiles)
 // keeps what it learns of the disk and forgets it in each of its own operations that may
 // change the disk; a test puts in its stead one that fails chosen operations and keeps a
 // clock of its own.
 #pragma once
 
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "platform/directory_lock.h"
 #include "platform/dos_path.h"
 #include "platform/files.h"
+#include "platform/wait_clock.h"
 
 namespace platform {
 
@@ -26,14 +28,12 @@ inline constexpr int kNameTaken = 80;
 /// DOS's "invalid function": a file system that cannot exchange two entries.
 inline constexpr int kCannotExchange = 1;
 
-class HostFiles {
+class HostFiles : public ChildRunner, public WaitClock {
  public:
-  using Clock = std::chrono::steady_clock;
-
   HostFiles() = default;
   HostFiles(const HostFiles&) = delete;
   HostFiles& operator=(const HostFiles&) = delete;
-  virtual ~HostFiles() = default;
+  ~HostFiles() override = default;
 
   // Host paths and what they lead to.
   virtual HostPath resolve(std::string_view hostPath) = 0;
@@ -111,15 +111,6 @@ class HostFiles {
   /// The advisory lock that runs updating the file hold, without waiting: false while
   /// another process holds it.
   virtual bool lockFile(File& file) = 0;
-
-  /// A program run to its end: it may change anything on the disk.
-  virtual ChildResult runChild(std::string_view program, std::string_view tail,
-                               const ChildOutput& output) = 0;
-
-  // The clock of the waits.
-  virtual Clock::time_point now() = 0;
-  /// Waits the time, or less when a signal comes: the caller looks at it then.
-  virtual void sleepFor(int milliseconds) = 0;
 };
 
 }  // namespace platform

@@ -35,7 +35,8 @@ constexpr const char* kStatusTexts[9] = {"Success",
 }  // namespace
 
 SwapServices SwapServices::system(platform::HostFiles& files, const platform::ChildOutput& output) {
-  return SwapServices{&files, &platform::systemExpandedMemory(), platform::freeDiskSpace, output};
+  return SwapServices{&files, &files, &platform::systemExpandedMemory(), platform::freeDiskSpace,
+                      output};
 }
 
 bool Swap::prepareSwap(const platform::MemoryImage& image, std::string_view swapFileName) {
@@ -144,7 +145,7 @@ std::uint16_t Swap::runSwapped(std::string_view programPath, std::string_view co
   // Shrinking the program's memory block and growing it back after the child have no
   // counterpart here: the child has its own process.
   platform::ChildResult child =
-      services_.files->runChild(programPath, commandTail, services_.childOutput);
+      services_.children->runChild(programPath, commandTail, services_.childOutput);
   s.childOutput = std::move(child.output);
 
   if (usedExpandedMemory) {

@@ -48,6 +48,7 @@ struct SwapState {
 /// child's output goes; tests put doubles here.
 struct SwapServices {
   platform::HostFiles* files;
+  platform::ChildRunner* children;
   platform::ExpandedMemory* expandedMemory;
   std::function<std::int64_t(std::string_view)> freeDiskSpace;
   platform::ChildOutput childOutput;

@@ -69,7 +69,7 @@ class SwapTest : public ::testing::Test {
   }
   // A facility with nothing reserved, on the test's services.
   void newSwap() {
-    swap = std::make_unique<Swap>(SwapServices{&files, &ems,
+    swap = std::make_unique<Swap>(SwapServices{&files, &files, &ems,
                                                [this](std::string_view name) {
                                                  askedFreeSpaceFor = std::string(name);
                                                  return freeSpace;
