@@ -263,6 +263,16 @@ std::vector<RunFile> OutputSet::files() const {
   return files;
 }
 
+std::vector<std::string> OutputSet::lockedNames() const {
+  std::vector<std::string> names;
+  for (const std::unique_ptr<Output>& output : outputs_) {
+    if (output->locksDirectory() && output->file().hostPath != "-") {
+      names.push_back(output->file().hostPath);
+    }
+  }
+  return names;
+}
+
 bool OutputSet::onStandardOutput() const {
   return std::any_of(outputs_.begin(), outputs_.end(), [](const std::unique_ptr<Output>& output) {
     return output->file().hostPath == "-";

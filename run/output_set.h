@@ -76,6 +76,8 @@ class OutputSet {
 
   const std::vector<std::unique_ptr<Output>>& outputs() const { return outputs_; }
   std::vector<RunFile> files() const;
+  /// The outputs whose directories a second run waits for (Output::locksDirectory).
+  std::vector<std::string> lockedNames() const;
   /// Some output goes to standard output, where the console's lines then may not.
   bool onStandardOutput() const;
 

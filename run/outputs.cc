@@ -27,11 +27,9 @@ struct LockedDirectory {
 // Each directory once, in one order for every run, so that two runs never each hold one
 // directory the other waits for.
 std::vector<LockedDirectory> lockedDirectories(platform::HostFiles& files,
-                                               const OutputSet& outputs) {
+                                               const std::vector<std::string>& names) {
   std::vector<LockedDirectory> found;
-  for (const std::unique_ptr<Output>& output : outputs.outputs()) {
-    const std::string& name = output->file().hostPath;
-    if (!output->locksDirectory() || name == "-") continue;
+  for (const std::string& name : names) {
     platform::HostPath resolved = files.resolve(name);
     if (resolved.error != 0) continue;  // creating the file fails with its own reason
     LockedDirectory directory{0, 0, platform::linuxDirectoryOf(resolved.path)};
@@ -85,9 +83,9 @@ std::string namesOf(const std::vector<FinishedOutput>& outputs, std::size_t from
 
 std::vector<platform::DirectoryLock> lockOutputDirectories(console::Console& console,
                                                            platform::HostFiles& files,
-                                                           const OutputSet& outputs) {
+                                                           const std::vector<std::string>& names) {
   std::vector<platform::DirectoryLock> locks;
-  for (const LockedDirectory& directory : lockedDirectories(files, outputs)) {
+  for (const LockedDirectory& directory : lockedDirectories(files, names)) {
     locks.push_back(waitForLock(console, files, directory.path));
   }
   return locks;

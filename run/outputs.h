@@ -11,17 +11,17 @@
 #include "console/console.h"
 #include "platform/directory_lock.h"
 #include "platform/host_files.h"
-#include "run/output_set.h"
 
 namespace run {
 
-/// Waits for and takes the lock of every directory an output that says so goes to (the list,
-/// the copies, the site and the archive), so that a second run's outputs never mix with this one's.
-/// After a second of waiting the console says so; under --quiet, where nobody would see it, the run
-/// ends after kQuietLockWait as a fatal error instead. Held until the returned locks are dropped.
+/// Waits for and takes the lock of the directory of every output named (host paths; "-" is
+/// standard output, which has none): OutputSet::lockedNames, so that a second run's outputs never
+/// mix with this one's. After a second of waiting the console says so; under --quiet, where nobody
+/// would see it, the run ends after kQuietLockWait as a fatal error instead. Held until the
+/// returned locks are dropped.
 std::vector<platform::DirectoryLock> lockOutputDirectories(console::Console& console,
                                                            platform::HostFiles& files,
-                                                           const OutputSet& outputs);
+                                                           const std::vector<std::string>& names);
 
 /// One output that is whole under its temporary name.
 struct FinishedOutput {

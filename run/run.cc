@@ -20,18 +20,12 @@
 #include "hostfiles/host_main_record.h"
 #include "hostfiles/record_file.h"
 #include "hostfiles/share_mode.h"
-#include "listing/area_addresses.h"
 #include "listing/area_section.h"
 #include "listing/format.h"
 #include "listing/list_frame.h"
 #include "listing/progress.h"
-#include "listing/queued_events.h"
 #include "listing/status_screen.h"
-#include "listing/utf8_copy.h"
-#include "listing/web_page.h"
-#include "listing/web_site.h"
 #include "platform/child_process.h"
-#include "platform/directory_replacement.h"
 #include "platform/dos_path.h"
 #include "platform/file_problem.h"
 #include "platform/memory_image.h"
@@ -39,12 +33,12 @@
 #include "platform/shell_path.h"
 #include "platform/signal_state.h"
 #include "platform/text_file.h"
-#include "platform/worker_thread.h"
 #include "post/dir_update.h"
 #include "post/swap.h"
 #include "run/board_files.h"
 #include "run/config.h"
 #include "run/long_options.h"
+#include "run/output_set.h"
 #include "run/outputs.h"
 #include "run/post_steps.h"
 #include "run/run_files.h"
@@ -430,6 +424,18 @@ std::string newOutputsLine(const Run& run) {
   return "The list and its copies are new all the same: " + names + ".";
 }
 
+// packAndReport, its failures those of a step after the outputs took their places.
+int packAfterOutputs(Run& run, int childOutputFd, const std::vector<std::string>& leftOut,
+                     std::chrono::steady_clock::time_point started) {
+  try {
+    return packAndReport(run, childOutputFd, leftOut, started);
+  } catch (const platform::FatalError& fatal) {
+    throw FailedAfterOutputs{fatal, std::nullopt, newOutputsLine(run)};
+  } catch (const platform::IoError& error) {
+    throw FailedAfterOutputs{std::nullopt, error, newOutputsLine(run)};
+  }
+}
+
 int runSequence(console::Console& console, platform::HostFiles& files, const Parameters& parameters,
                 const ListCopyNames& copies) {
   console.clearScreen();
@@ -461,16 +467,11 @@ int runSequence(console::Console& console, platform::HostFiles& files, const Par
   // never mix with this one's. Taken before the outputs are compared with the files the run
   // reads, which a second run replacing them could make look like one another meanwhile (a
   // file removed, and its inode number given to one created).
-  std::vector<platform::DirectoryLock> locks = lockOutputDirectories(console, files, *run.outputs);
+  std::vector<platform::DirectoryLock> locks =
+      lockOutputDirectories(console, files, run.outputs->lockedNames());
   requireFilesApart(run, areas);
   int childOutputFd = compileList(run, hostMain, areas);
-  try {
-    return packAndReport(run, childOutputFd, leftOut, started);
-  } catch (const platform::FatalError& fatal) {
-    throw FailedAfterOutputs{fatal, std::nullopt, newOutputsLine(run)};
-  } catch (const platform::IoError& error) {
-    throw FailedAfterOutputs{std::nullopt, error, newOutputsLine(run)};
-  }
+  return packAfterOutputs(run, childOutputFd, leftOut, started);
 }
 
 // DOS's "insufficient memory": what a run ends with when memory runs out, or anything else
