@@ -6,21 +6,21 @@
 namespace console {
 namespace {
 
-using Kind = InputEvent::Kind;
+using Kind = DecodedInput::Kind;
 
 constexpr std::uint8_t kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
                        kDown = 80, kPageDown = 81, kInsert = 82, kDelete = 83, kF1 = 59,
                        kShiftTab = 15;
 
-InputEvent character(std::size_t length, std::uint8_t code) {
+DecodedInput character(std::size_t length, std::uint8_t code) {
   return {Kind::character, length, code, {}};
 }
-InputEvent extended(std::size_t length, std::uint8_t scan) {
+DecodedInput extended(std::size_t length, std::uint8_t scan) {
   return {Kind::extendedKey, length, scan, {}};
 }
-InputEvent dropped(std::size_t length) { return {Kind::dropped, length, 0, {}}; }
-InputEvent needMore(std::size_t have, bool atRest) {
-  return atRest ? dropped(have) : InputEvent{Kind::needMore, 0, 0, {}};
+DecodedInput dropped(std::size_t length) { return {Kind::dropped, length, 0, {}}; }
+DecodedInput needMore(std::size_t have, bool atRest) {
+  return atRest ? dropped(have) : DecodedInput{Kind::needMore, 0, 0, {}};
 }
 
 // The PC's scan codes of the letter keys, for Alt with a letter.
@@ -97,7 +97,7 @@ std::uint8_t tildeScan(int n) {
   }
 }
 
-InputEvent decodeMouse(std::string_view bytes, bool atRest) {
+DecodedInput decodeMouse(std::string_view bytes, bool atRest) {
   // ESC [ < b ; x ; y M|m
   int values[3] = {0, 0, 0};
   int field = 0;
@@ -108,7 +108,7 @@ InputEvent decodeMouse(std::string_view bytes, bool atRest) {
     } else if (c == ';' && field < 2) {
       ++field;
     } else if ((c == 'M' || c == 'm') && field == 2) {
-      InputEvent event{Kind::mouse, i + 1, 0, {}};
+      DecodedInput event{Kind::mouse, i + 1, 0, {}};
       event.mouse = MouseReport{values[0], values[1], values[2], c == 'm'};
       return event;
     } else {
@@ -119,7 +119,7 @@ InputEvent decodeMouse(std::string_view bytes, bool atRest) {
 }
 
 // The Linux console's F1 to F5: ESC [ [ A to E.
-InputEvent decodeConsoleFunctionKey(std::string_view bytes, bool atRest) {
+DecodedInput decodeConsoleFunctionKey(std::string_view bytes, bool atRest) {
   if (bytes.size() < 4) return needMore(bytes.size(), atRest);
   if (bytes[3] >= 'A' && bytes[3] <= 'E') {
     return extended(4, static_cast<std::uint8_t>(kF1 + bytes[3] - 'A'));
@@ -138,7 +138,7 @@ int keyNumber(std::string_view parameters) {
   return key;
 }
 
-InputEvent decodeCsi(std::string_view bytes, bool atRest) {
+DecodedInput decodeCsi(std::string_view bytes, bool atRest) {
   if (bytes.size() < 3) return needMore(bytes.size(), atRest);
   if (bytes[2] == '<') return decodeMouse(bytes, atRest);
   if (bytes[2] == '[') return decodeConsoleFunctionKey(bytes, atRest);
@@ -158,14 +158,14 @@ InputEvent decodeCsi(std::string_view bytes, bool atRest) {
 }
 
 // ESC O and a letter: the keys of the application keypad and cursor modes.
-InputEvent decodeSs3(std::string_view bytes, bool atRest) {
+DecodedInput decodeSs3(std::string_view bytes, bool atRest) {
   if (bytes.size() == 2) return atRest ? extended(2, letterScan('O')) : needMore(2, false);
   if (bytes[2] == 'M') return character(3, 13);  // the keypad's Enter
   std::uint8_t scan = finalScan(bytes[2]);
   return scan != 0 ? extended(3, scan) : dropped(3);
 }
 
-InputEvent decodeEscape(std::string_view bytes, bool atRest) {
+DecodedInput decodeEscape(std::string_view bytes, bool atRest) {
   if (bytes.size() == 1) return atRest ? character(1, 27) : needMore(1, false);
   char next = bytes[1];
   if (next == '[') {
@@ -178,7 +178,7 @@ InputEvent decodeEscape(std::string_view bytes, bool atRest) {
   return character(1, 27);                            // Esc, then whatever follows on its own
 }
 
-InputEvent decodeUtf8(std::string_view bytes, bool atRest) {
+DecodedInput decodeUtf8(std::string_view bytes, bool atRest) {
   auto lead = static_cast<unsigned char>(bytes[0]);
   std::size_t n = lead >= 0xF0 && lead < 0xF8 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
   if (n == 0 || lead >= 0xF8) return dropped(1);
@@ -196,7 +196,7 @@ InputEvent decodeUtf8(std::string_view bytes, bool atRest) {
 
 }  // namespace
 
-InputEvent decodeInput(std::string_view bytes, bool atRest) {
+DecodedInput decodeInput(std::string_view bytes, bool atRest) {
   if (bytes.empty()) return {Kind::needMore, 0, 0, {}};
   auto b = static_cast<unsigned char>(bytes[0]);
   if (b == 0x1B) return decodeEscape(bytes, atRest);

@@ -17,7 +17,7 @@ struct MouseReport {
   bool release = false;
 };
 
-struct InputEvent {
+struct DecodedInput {
   enum class Kind {
     needMore,     // the bytes so far begin a sequence: wait for more
     character,    // code is the character (code page 437)
@@ -33,6 +33,6 @@ struct InputEvent {
 
 /// The first event in bytes. atRest: nothing more has arrived for a while, so a lone ESC is
 /// the Esc key and an unfinished sequence is dropped rather than waited for.
-InputEvent decodeInput(std::string_view bytes, bool atRest);
+DecodedInput decodeInput(std::string_view bytes, bool atRest);
 
 }  // namespace console

@@ -10,9 +10,9 @@
 namespace console {
 namespace {
 
-using Kind = InputEvent::Kind;
+using Kind = DecodedInput::Kind;
 
-std::string describe(const InputEvent& e) {
+std::string describe(const DecodedInput& e) {
   if (e.kind == Kind::character) return "c" + std::to_string(e.code);
   if (e.kind == Kind::extendedKey) return "x" + std::to_string(e.code);
   return (e.mouse.release ? "r" : "m") + std::to_string(e.mouse.buttons) + "," +
@@ -24,7 +24,7 @@ std::string describe(const InputEvent& e) {
 std::vector<std::string> decodeAll(const std::string& bytes, bool feedByteByByte) {
   std::vector<std::string> out;
   KeyStream stream;
-  auto emit = [&](const InputEvent& e) {
+  auto emit = [&](const DecodedInput& e) {
     EXPECT_GT(e.length, 0u);
     out.push_back(describe(e));
   };
@@ -78,7 +78,7 @@ TEST(KeyDecoder, UnfinishedSequencesWaitUntilAtRest) {
   for (std::string start :
        {"\x1b", "\x1b[", "\x1b[1", "\x1b[1;", "\x1bO", "\x1b[<0;4", "\xe2\x96"}) {
     EXPECT_EQ(decodeInput(start, false).kind, Kind::needMore) << testing::PrintToString(start);
-    InputEvent rest = decodeInput(start, true);
+    DecodedInput rest = decodeInput(start, true);
     EXPECT_NE(rest.kind, Kind::needMore);
     EXPECT_GT(rest.length, 0u);
   }
@@ -92,7 +92,7 @@ TEST(KeyStream, HostileSequencesCostLinearTime) {
     std::string hostile = start + std::string(2 << 20, '1');
     KeyStream stream;
     std::vector<std::string> events;
-    auto emit = [&](const InputEvent& e) { events.push_back(describe(e)); };
+    auto emit = [&](const DecodedInput& e) { events.push_back(describe(e)); };
     for (std::size_t at = 0; at < hostile.size(); at += 256) {
       stream.feed(std::string_view(hostile).substr(at, 256), emit);
     }

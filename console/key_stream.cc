@@ -37,8 +37,8 @@ void KeyStream::decode(bool atRest, const Emit& emit) {
       continue;
     }
     std::string_view rest = std::string_view(pending_).substr(start);
-    InputEvent event = decodeInput(rest, atRest);
-    if (event.kind == InputEvent::Kind::needMore) {
+    DecodedInput event = decodeInput(rest, atRest);
+    if (event.kind == DecodedInput::Kind::needMore) {
       examined_ += rest.size();
       if (rest.size() > kLongestSequence) {
         pending_.clear();
@@ -48,7 +48,7 @@ void KeyStream::decode(bool atRest, const Emit& emit) {
       break;
     }
     examined_ += event.length;
-    if (event.kind != InputEvent::Kind::dropped) emit(event);
+    if (event.kind != DecodedInput::Kind::dropped) emit(event);
     start += event.length;
   }
   pending_.erase(0, start);

@@ -15,7 +15,7 @@ namespace console {
 
 class KeyStream {
  public:
-  using Emit = std::function<void(const InputEvent&)>;
+  using Emit = std::function<void(const DecodedInput&)>;
   static constexpr std::size_t kLongestSequence = 32;
 
   /// Bytes that arrived: every event they complete is emitted (dropped ones are not).

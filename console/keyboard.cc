@@ -18,9 +18,9 @@ constexpr std::uint8_t kCtrlZ = 26;
 
 }  // namespace
 
-void Keyboard::take(const InputEvent& event) {
+void Keyboard::take(const DecodedInput& event) {
   switch (event.kind) {
-    case InputEvent::Kind::character:
+    case DecodedInput::Kind::character:
       if (event.code == kCtrlC) {
         // Keys come without the terminal's own signals: Ctrl-C is this byte.
         platform::requestBreak();
@@ -30,11 +30,11 @@ void Keyboard::take(const InputEvent& event) {
         keys_.push_back(event.code);
       }
       break;
-    case InputEvent::Kind::extendedKey:
+    case DecodedInput::Kind::extendedKey:
       keys_.push_back(0);
       keys_.push_back(event.code);
       break;
-    case InputEvent::Kind::mouse:
+    case DecodedInput::Kind::mouse:
       mouse_.noteMouseReport(event.mouse);
       break;
     default:
@@ -56,7 +56,7 @@ void Keyboard::pump(int timeoutMs) {
   int got = t->read(buffer, wait);
   platform::checkBreak();
   if (got < 0) platform::ioFailure(100);
-  auto take = [this](const InputEvent& event) { this->take(event); };
+  auto take = [this](const DecodedInput& event) { this->take(event); };
   if (got == 0) {
     if (input_.waiting() &&
         Clock::now() - lastArrival_ >= std::chrono::milliseconds(kEscapeWaitMs)) {

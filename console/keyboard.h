@@ -32,7 +32,7 @@ class Keyboard {
  private:
   using Clock = std::chrono::steady_clock;
 
-  void take(const InputEvent& event);
+  void take(const DecodedInput& event);
   void pump(int timeoutMs);
 
   Console& console_;

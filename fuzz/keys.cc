@@ -17,7 +17,7 @@ const bool kLinearOnAHugePaste = [] {
   std::string paste = "\x1b[<" + std::string(1 << 20, '7');
   console::KeyStream stream;
   for (std::size_t at = 0; at < paste.size(); at += 256) {
-    stream.feed(std::string_view(paste).substr(at, 256), [](const console::InputEvent&) {});
+    stream.feed(std::string_view(paste).substr(at, 256), [](const console::DecodedInput&) {});
   }
   if (stream.bytesExamined() > 4 * paste.size()) std::abort();
   return true;
@@ -28,15 +28,15 @@ const bool kLinearOnAHugePaste = [] {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view rest(reinterpret_cast<const char*>(data), size);
   for (std::size_t prefix = 0; prefix <= rest.size() && prefix < 16; ++prefix) {
-    console::InputEvent early = console::decodeInput(rest.substr(0, prefix), false);
-    if (early.kind != console::InputEvent::Kind::needMore && early.length > prefix)
+    console::DecodedInput early = console::decodeInput(rest.substr(0, prefix), false);
+    if (early.kind != console::DecodedInput::Kind::needMore && early.length > prefix)
       __builtin_trap();
   }
 
   console::KeyStream stream;
   std::size_t piece = size == 0 ? 1 : 1 + data[0] % 64;
-  auto check = [](const console::InputEvent& event) {
-    if (event.length == 0 || event.kind == console::InputEvent::Kind::needMore) __builtin_trap();
+  auto check = [](const console::DecodedInput& event) {
+    if (event.length == 0 || event.kind == console::DecodedInput::Kind::needMore) __builtin_trap();
   };
   for (std::size_t at = 0; at < rest.size(); at += piece)
     stream.feed(rest.substr(at, piece), check);
@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (stream.waiting() || stream.bytesExamined() > kPerByte * size) __builtin_trap();
 
   while (!rest.empty()) {
-    console::InputEvent event = console::decodeInput(rest, true);
-    if (event.kind == console::InputEvent::Kind::needMore) __builtin_trap();
+    console::DecodedInput event = console::decodeInput(rest, true);
+    if (event.kind == console::DecodedInput::Kind::needMore) __builtin_trap();
     if (event.length == 0 || event.length > rest.size()) __builtin_trap();
     rest.remove_prefix(event.length);
   }
