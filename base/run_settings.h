@@ -19,12 +19,14 @@ constexpr SubheaderChars kSubheaderSet2{218, 191, 192, 217, 205, 205, 186};  // 
 constexpr SubheaderChars kSubheaderSet3{220, 220, 223, 223, 220, 223, 219};  // ▄▄▀▀▄▀█
 
 struct RunSettings {
-  bool tenLineDescriptions = false;  // no /5: the nine-line EXTENDED.DAT form
-  bool showUploader = false;         // /U
-  bool showCost = false;             // /P
-  bool showDownloads = false;        // /N
-  bool markNewFiles = false;         // /*x or /*!x
-  bool listOnlyNewFiles = false;     // /*!x
+  // The nine-line EXTENDED.DAT form when true, the four-line one when false: the run sets
+  // it true unless /5 is given.
+  bool tenLineDescriptions = false;
+  bool showUploader = false;      // /U
+  bool showCost = false;          // /P
+  bool showDownloads = false;     // /N
+  bool markNewFiles = false;      // /*x or /*!x
+  bool listOnlyNewFiles = false;  // /*!x
   std::uint16_t newFileDays = 0;
   std::int32_t newFileThreshold = 0;  // today's day number less newFileDays; may be below 0
   SubheaderChars subheaderChars = kDefaultSubheader;

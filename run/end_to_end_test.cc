@@ -57,8 +57,7 @@ TEST(EndToEnd, AreaSectionAndGrandTotalsOfTheExampleArea) {
   board.file("FILES/UTILS/TOOLS.ZIP", 1582 * 128 + 78);
   fixture::RunResult result = board.runWithConfig({"/U", "/*7"});
   ASSERT_EQ(result.code, 0) << result.out;
-  // Unlike the printed example, README.TXT has its info line too: /U puts one under every
-  // listed file, new or not.
+  // README.TXT, not new, has its info line too: /U puts one under every listed file.
   std::string section = expectedFile("area_example.txt");
   EXPECT_NE(board.list().find(kRule + "\r\n\r\n" + section + kRule + "\r\n"), std::string::npos)
       << board.list();

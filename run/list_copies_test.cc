@@ -23,8 +23,9 @@ namespace {
 using fixture::Board;
 using fixture::paddedName;
 
-// The list decoded through the code page's table, each CR LF one LF: what the copy must be,
-// computed apart from the program's own conversion.
+// The list decoded a line at a time through the code page's table, each CR LF one LF: what
+// the copy, converted piece by piece as the list is written, must be. The table is the
+// program's own; console/console_test.cc holds samples of it to the code page's glyphs.
 std::string decodedList(const std::string& list) {
   std::string out;
   std::size_t at = 0;
