@@ -165,6 +165,28 @@ TEST(RecordFiles, CountsPartialRecordsAndOpeners) {
   bkp.close();
 }
 
+// A .DIR that ends inside a record, at any length of the piece and wherever the piece falls
+// against the read-ahead (65,536 bytes: 448 whole records and a part), reads its whole
+// records, then fails at the piece as run-time error 100, never taking it for a record.
+TEST(RecordFiles, APartialRecordOfAnyLengthIsNoRecord) {
+  platform::DiskFiles files;
+  fixture::TempDir dir;
+  std::string path = dir / "CUT.DIR";
+  for (int whole : {0, 1, 448, 449}) {
+    for (std::size_t piece = 1; piece < kFileRecordSize; ++piece) {
+      SCOPED_TRACE(std::to_string(whole) + " records and " + std::to_string(piece) + " bytes");
+      fixture::writeFile(path, std::string(kFileRecordSize * whole + piece, 'x'));
+      RecordFile file;
+      ASSERT_EQ(file.open(files, path, kFileRecordSize, kShareReading), 0);
+      ASSERT_EQ(file.count(), whole);
+      std::array<std::uint8_t, kFileRecordSize> record{};
+      for (int r = 0; r < whole; ++r) file.readNext(record);
+      ASSERT_FALSE(file.atEnd());
+      ASSERT_EQ(ioErrorOf([&] { file.readNext(record); }), 100);
+    }
+  }
+}
+
 // The end of a file is where a read found it, not only where the file stood when opened:
 // records the board appends while the file is read are read too, whether they came before
 // the first read or between two. The file is taken as open() found it for its count.
