@@ -1,15 +1,29 @@
 #include "listing/html_escape.h"
 
+#include <array>
+
 #include "console/glyphs.h"
 #include "listing/format.h"
 
 namespace listing {
 namespace {
 
-// Characters that are their own glyph and need no escaping: the bulk of every text.
-bool isPlain(char c) {
-  return c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
-}
+// What each byte of a board's text is to a page: its own glyph that goes as it is (the
+// bulk of every text), the start of a colour code where the text has them, or a byte that
+// goes as an entity or as the glyph's UTF-8 bytes. Each byte is looked at once.
+enum ByteKind : std::uint8_t { kAsItIs, kColourMark, kEscaped };
+constexpr std::array<std::uint8_t, 256> kByteKinds = [] {
+  std::array<std::uint8_t, 256> kinds{};
+  for (int c = 0; c < 256; ++c) {
+    bool plain = c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+    kinds[static_cast<std::size_t>(c)] = plain ? kAsItIs : kEscaped;
+  }
+  kinds['|'] = kColourMark;
+  kinds['^'] = kColourMark;
+  return kinds;
+}();
+
+ByteKind kindOf(char c) { return static_cast<ByteKind>(kByteKinds[static_cast<unsigned char>(c)]); }
 
 }  // namespace
 
@@ -38,12 +52,13 @@ void appendEscaped(std::string& out, std::uint8_t byte) {
 }
 
 void appendEscapedText(std::string& out, std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t start = i;
-    while (i < text.size() && isPlain(text[i])) ++i;
-    out.append(text.data() + start, i - start);
-    if (i < text.size()) appendEscaped(out, static_cast<std::uint8_t>(text[i++]));
+  const char* at = text.data();
+  const char* end = at + text.size();
+  while (at != end) {
+    const char* run = at;
+    while (at != end && kindOf(*at) != kEscaped) ++at;
+    out.append(run, static_cast<std::size_t>(at - run));
+    if (at != end) appendEscaped(out, static_cast<std::uint8_t>(*at++));
   }
 }
 
@@ -81,10 +96,14 @@ class ColourSpans {
     }
     changed_ = true;
   }
-  void text(std::string_view run) {
-    if (run.empty()) return;
+  /// Text under the colours chosen so far.
+  void text(const char* from, const char* to) {
     if (changed_) reopen();
-    appendEscapedText(out_, run);
+    out_.append(from, static_cast<std::size_t>(to - from));
+  }
+  void escapedByte(std::uint8_t byte) {
+    if (changed_) reopen();
+    appendEscaped(out_, byte);
   }
 
  private:
@@ -111,10 +130,26 @@ class ColourSpans {
 
 }  // namespace
 
+// The codes as splitColourCodes reads them, in the same pass as the escaping.
 void appendHostMarkup(std::string& out, std::string_view text) {
   ColourSpans spans(out);
-  splitColourCodes(
-      text, [&](int code) { spans.code(code); }, [&](std::string_view run) { spans.text(run); });
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  const char* at = text.data();
+  const char* end = at + text.size();
+  while (at != end) {
+    const char* run = at;
+    while (at != end && kindOf(*at) == kAsItIs) ++at;
+    if (at != run) spans.text(run, at);
+    if (at == end) break;
+    if (*at == '|' && end - at > 2 && digit(at[1]) && digit(at[2])) {
+      spans.code((at[1] - '0') * 10 + (at[2] - '0'));
+      at += 3;
+    } else if (*at == '^' && end - at > 1 && digit(at[1])) {
+      at += 2;
+    } else {
+      spans.escapedByte(static_cast<std::uint8_t>(*at++));
+    }
+  }
 }
 
 }  // namespace listing

@@ -52,28 +52,48 @@ std::string SiteFeeds::link(const std::string& fromRoot, bool inArea) const {
   return fromRoot;
 }
 
-// A file's entry of a feed.
-std::string SiteFeeds::entry(const NewFile& file, const std::string& board, bool inArea) const {
-  // Named by what the file is, never by where its area stands among those tagged: a reader
-  // shows a file it has seen as seen, whatever was tagged since.
+// A file's entry of a feed, appended.
+void SiteFeeds::appendEntry(std::string& out, const NewFile& file, const std::string& board,
+                            bool inArea) const {
   const SiteArea& area = areas_[static_cast<std::size_t>(file.area - 1)];
-  std::string entryId;
-  appendPercentEncoded(entryId, area.dirName);
-  entryId += ':';
-  appendPercentEncoded(entryId, file.plainName);
+  std::string plainName = plainFileName(file.fileName);
   // The title is the name and the start of the description; the summary says what the list
   // says of the file, then the description.
-  Text text = stripColourCodes(file.boardDescription);
-  std::string facts = (file.online ? groupThousands(file.kilobytes).str() + "k" : "OFFLINE") +
-                      ", " + isoDate(file.day);
-  if (!file.uploader.empty()) facts += ", uploaded by " + plainMarkup(file.uploader);
-  return "<entry><title>" + escaped(file.plainName) +
-         (text.empty() ? "" : ": " + escaped(text.view().substr(0, kFeedTitleText))) +
-         "</title><id>urn:vorn:file:" + board + ":" + entryId + ":" + std::to_string(file.day) +
-         "</id><updated>" + feedTime(file.day) + "</updated><link href=\"" +
-         link("area/" + areaPageHref(area, file.page) + "#" + file.anchor, inArea) + "\"/>" +
-         (file.download.empty() ? "" : "<link rel=\"enclosure\" href=\"" + file.download + "\"/>") +
-         "<summary>" + facts + ". " + file.plainDescription + "</summary></entry>\n";
+  Text text = stripColourCodes(file.description);
+  out += "<entry><title>";
+  appendEscapedText(out, plainName);
+  if (!text.empty()) {
+    out += ": ";
+    appendEscapedText(out, text.view().substr(0, kFeedTitleText));
+  }
+  // Named by what the file is, never by where its area stands among those tagged: a reader
+  // shows a file it has seen as seen, whatever was tagged since.
+  out += "</title><id>urn:vorn:file:";
+  out += board;
+  out += ':';
+  appendPercentEncoded(out, area.dirName);
+  out += ':';
+  appendPercentEncoded(out, plainName);
+  out += ':';
+  out += std::to_string(file.day);
+  out += "</id><updated>";
+  out += feedTime(file.day);
+  out += "</updated><link href=\"";
+  std::string page = "area/" + areaPageHref(area, file.page) + "#";
+  appendPercentEncoded(page, file.anchor);
+  out += link(page, inArea);
+  out += "\"/>";
+  if (!file.download.empty()) out += "<link rel=\"enclosure\" href=\"" + file.download + "\"/>";
+  out += "<summary>";
+  out += file.online ? groupThousands(file.kilobytes).str() + "k" : "OFFLINE";
+  out += ", " + isoDate(file.day);
+  if (!file.uploader.empty()) {
+    out += ", uploaded by ";
+    appendEscapedText(out, stripColourCodes(file.uploader).view());
+  }
+  out += ". ";
+  appendEscapedText(out, text.view());
+  out += "</summary></entry>\n";
 }
 
 std::string SiteFeeds::xml(const std::vector<NewFile>& files, const SiteArea* of) const {
@@ -105,7 +125,7 @@ std::string SiteFeeds::xml(const std::vector<NewFile>& files, const SiteArea* of
   if (!settings_.siteUrl.empty()) {
     out += "<link rel=\"self\" href=\"" + link(self, inArea) + "\"/>\n";
   }
-  for (const NewFile& file : files) out += entry(file, board, inArea);
+  for (const NewFile& file : files) appendEntry(out, file, board, inArea);
   return out + "</feed>\n";
 }
 

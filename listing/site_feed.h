@@ -22,16 +22,13 @@ struct NewFile {
   std::int64_t order = 0;  // in the list: the earlier of two files of one day comes first
   std::int32_t area = 0;
   int page = 1;
-  std::string name;  // compact, as markup
-  std::string plainName;
-  std::string date;
-  std::string description;  // as markup
-  std::string plainDescription;
-  std::string anchor;    // of its row on its page, percent-encoded
-  std::string download;  // its download link, escaped; empty where it has none
-  // For the feeds, which say them otherwise, as the board keeps them.
-  std::string boardDescription;
+  // As the board keeps them: the forms the pages and feeds show them in are made only for
+  // the files that stay among the newest, which are few beside those that pass through.
+  std::string fileName;  // padded, NAME    .EXT
+  std::string description;
   std::string uploader;
+  std::string anchor;    // of its row on its page, as it stands
+  std::string download;  // its download link, escaped; empty where it has none
   bool online = false;
   std::uint16_t kilobytes = 0;
 };
@@ -63,7 +60,8 @@ class SiteFeeds {
 
  private:
   std::string link(const std::string& fromRoot, bool inArea) const;
-  std::string entry(const NewFile& file, const std::string& board, bool inArea) const;
+  void appendEntry(std::string& out, const NewFile& file, const std::string& board,
+                   bool inArea) const;
 
   const run::RunSettings& settings_;
   const hostfiles::HostMainRecord& host_;

@@ -1,5 +1,6 @@
 #include "listing/site_search.h"
 
+#include <array>
 #include <cstdio>
 
 #include "console/glyphs.h"
@@ -8,40 +9,77 @@
 
 namespace listing {
 
-void appendScriptRun(std::string& out, std::string_view run) {
+namespace {
+
+// What each byte of a board's text is inside a script's string: its own character (the bulk
+// of every text), the start of a colour code where the text has them, or a byte that goes
+// as an escape or as the glyph's UTF-8 bytes. Each byte is looked at once.
+enum ByteKind : std::uint8_t { kAsItIs, kColourMark, kEscaped };
+constexpr std::array<std::uint8_t, 256> kByteKinds = [] {
+  std::array<std::uint8_t, 256> kinds{};
+  for (int c = 0; c < 256; ++c) {
+    bool plain = c >= 0x20 && c < 0x7F && c != '"' && c != '\\' && c != '<' && c != '>' &&
+                 c != '&' && c != '\'';
+    kinds[static_cast<std::size_t>(c)] = plain ? kAsItIs : kEscaped;
+  }
+  kinds['|'] = kColourMark;
+  kinds['^'] = kColourMark;
+  return kinds;
+}();
+
+ByteKind kindOf(char c) { return static_cast<ByteKind>(kByteKinds[static_cast<unsigned char>(c)]); }
+
+void appendScriptEscape(std::string& out, std::uint8_t byte) {
   static const char kHex[] = "0123456789abcdef";
-  auto asItIs = [](unsigned char byte) {
-    return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\' && byte != '<' &&
-           byte != '>' && byte != '&' && byte != '\'';
-  };
-  // Stretches that need nothing done, the bulk of every text, are put at once.
-  for (std::size_t i = 0; i < run.size();) {
-    std::size_t start = i;
-    while (i < run.size() && asItIs(static_cast<unsigned char>(run[i]))) ++i;
-    out.append(run.data() + start, i - start);
-    if (i == run.size()) break;
-    auto byte = static_cast<unsigned char>(run[i++]);
-    if (byte >= 0x20 && byte < 0x7F) {
-      out += "\\u00";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    } else {
-      // The glyph, as the list shows it: none of them is a line end to JavaScript.
-      console::appendGlyph(out, byte);
-    }
+  if (byte >= 0x20 && byte < 0x7F) {
+    out += "\\u00";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 15];
+  } else {
+    // The glyph, as the list shows it: none of them is a line end to JavaScript.
+    console::appendGlyph(out, byte);
+  }
+}
+
+}  // namespace
+
+void appendScriptRun(std::string& out, std::string_view run) {
+  const char* at = run.data();
+  const char* end = at + run.size();
+  while (at != end) {
+    const char* plain = at;
+    while (at != end && kindOf(*at) != kEscaped) ++at;
+    out.append(plain, static_cast<std::size_t>(at - plain));
+    if (at != end) appendScriptEscape(out, static_cast<std::uint8_t>(*at++));
   }
 }
 
 void appendScriptText(std::string& out, std::string_view text, bool fileName) {
-  auto plain = [&](std::string_view run) { appendScriptRun(out, run); };
-  if (!fileName) {
-    splitColourCodes(
-        text, [](int) {}, plain);
+  if (fileName) {
+    ShownFileName shown = shownFileName(text);
+    appendScriptRun(out, shown.base);
+    appendScriptRun(out, shown.extension);
     return;
   }
-  ShownFileName shown = shownFileName(text);
-  plain(shown.base);
-  plain(shown.extension);
+  // The codes as splitColourCodes reads them, left out in the same pass as the escaping.
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  const char* at = text.data();
+  const char* end = at + text.size();
+  while (at != end) {
+    const char* plain = at;
+    while (at != end && kindOf(*at) == kAsItIs) ++at;
+    out.append(plain, static_cast<std::size_t>(at - plain));
+    if (at == end) break;
+    if (*at == '|' && end - at > 2 && digit(at[1]) && digit(at[2])) {
+      at += 3;
+    } else if (*at == '^' && end - at > 1 && digit(at[1])) {
+      at += 2;
+    } else if (kindOf(*at) == kColourMark) {
+      out += *at++;  // a mark that begins no code is text
+    } else {
+      appendScriptEscape(out, static_cast<std::uint8_t>(*at++));
+    }
+  }
 }
 
 void SearchShards::addRow(const ListedFile& listed, const std::string& anchor,

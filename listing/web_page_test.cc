@@ -27,6 +27,11 @@ TEST(WebPage, HostTextsAreEscapedAndColoured) {
       // Codes side by side, or with no text after them, make no empty span.
       {"|14|15|16white on black|07", "<span class=\"c15 b0\">white on black</span>"},
       {"plain|12", "plain"},
+      // Marks that begin no code are text.
+      {"|1", "|1"},
+      {"a|1b^", "a|1b^"},
+      {"^x|", "^x|"},
+      {"|12<|1>", "<span class=c12>&lt;|1&gt;</span>"},
   };
   for (const auto& [text, markup] : cases) EXPECT_EQ(hostMarkup(text), markup) << text;
 }

@@ -141,7 +141,7 @@ void WebSite::areaBegins(const hostfiles::AreaEntry& area, std::int32_t number) 
   if (area.Requestable) heading_ += " <span class=\"muted\">[FQ]</span>";
   heading_ += "</h1>\n";
   rows_ = 0;
-  page_.clear();
+  beginPage();
 }
 
 void WebSite::appendNameCell(const ListedFile& listed, const std::string& href) {
@@ -167,6 +167,7 @@ void WebSite::file(const ListedFile& listed) {
   if (rows_ == kRowsPerPage) {
     endPage(true);
     ++area.pages;
+    beginPage();
   }
   ++rows_;
   ++order_;
@@ -219,15 +220,11 @@ void WebSite::noteNewFile(const ListedFile& listed, const std::string& anchor,
   entry.order = order_;
   entry.area = areas_.back().number;
   entry.page = areas_.back().pages;
-  appendCompactName(entry.name, record.FileName.view());
-  entry.plainName = plainFileName(record.FileName.view());
-  appendTimeMarkup(entry.date, record.UploadDay);
-  appendHostMarkup(entry.description, record.Description.view());
-  entry.plainDescription = plainMarkup(record.Description.view());
-  appendPercentEncoded(entry.anchor, anchor);
-  entry.download = href;
-  entry.boardDescription = record.Description.view();
+  entry.fileName = record.FileName.view();
+  entry.description = record.Description.view();
   entry.uploader = record.Uploader.view();
+  entry.anchor = anchor;
+  entry.download = href;
   entry.online = listed.online;
   entry.kilobytes = listed.kilobytes;
   if (forBoard && forArea) newest_.keep(entry);
@@ -256,30 +253,33 @@ const SiteArea& WebSite::areaNumbered(std::int32_t number) const {
   return areas_[static_cast<std::size_t>(number - 1)];
 }
 
-void WebSite::endPage(bool more) {
+// The page's head, written into it before its rows, at the room the last page took: the rows
+// go straight into the page that is written, never copied into it.
+void WebSite::beginPage() {
   const SiteArea& area = areas_.back();
-  std::string out =
-      pageHead(title_ + (area.pages > 1 ? ", page " + std::to_string(area.pages) : ""), "../",
-               areaFeedHref(area));
-  // Room for the rows and what follows them at once: grown by doubling, the page would be
-  // copied again and take twice its size.
-  out.reserve(out.size() + heading_.size() + page_.size() + 4096);
-  out +=
+  page_.clear();
+  page_.reserve(pageRoom_);
+  page_ += pageHead(title_ + (area.pages > 1 ? ", page " + std::to_string(area.pages) : ""), "../",
+                    areaFeedHref(area));
+  page_ +=
       "<p class=\"pages\"><a href=\"../index.html\">All areas</a><a href=\"../new.html\">New "
       "files</a><a href=\"" +
       areaFeedHref(area) + "\">Feed of this area's new files</a></p>\n";
-  out += heading_;
-  out += filesTableHead(settings_, true);
-  out += page_;
-  out += "</tbody></table></div>\n";
+  page_ += heading_;
+  page_ += filesTableHead(settings_, true);
+}
+
+void WebSite::endPage(bool more) {
+  const SiteArea& area = areas_.back();
+  page_ += "</tbody></table></div>\n";
   if (!more) {
-    out += "<p class=\"totals\">Directory Totals : " + groupThousands(area.files).str() +
-           " files totaling " + groupThousands(area.kilobytes).str() + "k.</p>\n";
+    page_ += "<p class=\"totals\">Directory Totals : " + groupThousands(area.files).str() +
+             " files totaling " + groupThousands(area.kilobytes).str() + "k.</p>\n";
   }
-  out += pageLinks(area, area.pages, more);
-  out += pageTail("../");
-  write("area/" + areaPageName(area.stem, area.pages) + ".html", std::move(out));
-  page_.clear();
+  page_ += pageLinks(area, area.pages, more);
+  page_ += pageTail("../");
+  pageRoom_ = std::max(pageRoom_, page_.size() + 4096);
+  write("area/" + areaPageName(area.stem, area.pages) + ".html", std::move(page_));
   std::fill(anchors_.begin(), anchors_.end(), std::pair<std::uint64_t, int>{0, 0});
   if (std::optional<SiteFile> shard = shards_.pageEnded(area.number, area.pages, rows_)) {
     write(shard->name, std::move(shard->bytes));
@@ -342,13 +342,19 @@ void WebSite::writeNewFiles(const std::vector<NewFile>& files) {
          ".</p>\n<div class=\"files\"><table class=\"files\"><thead><tr><th>File</th>"
          "<th>Date</th><th>Area</th><th>Description</th></tr></thead><tbody>\n";
   for (const NewFile& file : files) {
-    out +=
-        "<tr data-d=" + std::to_string(file.day) + "><td><a href=\"area/" +
-        areaPageHref(areaNumbered(file.area), file.page) + "#" + file.anchor + "\">" + file.name +
-        "</a>" +
-        (file.download.empty() ? ""
-                               : " <a class=\"dl\" href=\"" + file.download + "\">download</a>") +
-        "<td>" + file.date + "<td>" + std::to_string(file.area) + "<td>" + file.description + "\n";
+    out += "<tr data-d=" + std::to_string(file.day) + "><td><a href=\"area/" +
+           areaPageHref(areaNumbered(file.area), file.page) + "#";
+    appendPercentEncoded(out, file.anchor);
+    out += "\">";
+    appendCompactName(out, file.fileName);
+    out += "</a>";
+    if (!file.download.empty())
+      out += " <a class=\"dl\" href=\"" + file.download + "\">download</a>";
+    out += "<td>";
+    appendTimeMarkup(out, file.day);
+    out += "<td>" + std::to_string(file.area) + "<td>";
+    appendHostMarkup(out, file.description);
+    out += "\n";
   }
   out += "</tbody></table></div>\n" + pageTail("");
   write("new.html", std::move(out));

@@ -63,6 +63,7 @@ class WebSite : public ListEvents {
  private:
   static std::string pageLinks(const SiteArea& area, int page, bool more);
   const SiteArea& areaNumbered(std::int32_t number) const;
+  void beginPage();
   void endPage(bool more);
   void noteNewFile(const ListedFile& listed, const std::string& anchor, const std::string& href);
   std::string rowAnchor(const ListedFile& listed);
@@ -86,10 +87,11 @@ class WebSite : public ListEvents {
   std::string dirName_;  // of the area being written
   char drive_ = 0;       // where its files lie
   std::string downloadPath_;
-  std::string title_;     // its pages' title, as markup
-  std::string heading_;   // and heading
-  std::string page_;      // the page being written
-  std::size_t rows_ = 0;  // on the page being written
+  std::string title_;         // its pages' title, as markup
+  std::string heading_;       // and heading
+  std::string page_;          // the page being written
+  std::size_t pageRoom_ = 0;  // made for each page: what the largest so far took
+  std::size_t rows_ = 0;      // on the page being written
   // The anchors of the page being written, by their hashes, and how often each was met: a
   // table twice the rows of a page, open addressing, emptied with each page.
   std::vector<std::pair<std::uint64_t, int>> anchors_ =
