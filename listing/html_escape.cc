@@ -115,10 +115,17 @@ class ColourSpans {
     // Unquoted where the value is one word, as the markup allows: rows stay short.
     bool both = foreground_ >= 0 && background_ >= 0;
     out_ += both ? "<span class=\"" : "<span class=";
-    if (foreground_ >= 0) out_ += "c" + std::to_string(foreground_);
+    if (foreground_ >= 0) appendClass('c', foreground_);
     if (both) out_ += ' ';
-    if (background_ >= 0) out_ += "b" + std::to_string(background_);
+    if (background_ >= 0) appendClass('b', background_);
     out_ += both ? "\">" : ">";
+  }
+
+  // A colour's class: the letter and its number, 0 to 15.
+  void appendClass(char letter, int colour) {
+    out_ += letter;
+    if (colour >= 10) out_ += '1';
+    out_ += static_cast<char>('0' + colour % 10);
   }
 
   std::string& out_;
