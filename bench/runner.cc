@@ -22,7 +22,8 @@
 //       the same, yesterday's site removed first, untimed: a first night
 //   bench_runner <label> <board directory> <rounds> trick <vorn> <plain vorn>
 //       the site where every page changed, written by vorn and by a build of it without one
-//       of its speed tricks
+//       of its speed tricks; trick-copies the same of the UTF-8 copy and the web page, and
+//       trick-site-first of the site on a first night
 #include <fcntl.h>
 #include <ftw.h>
 #include <pty.h>
@@ -202,7 +203,8 @@ int main(int argc, char** argv) {
                  "       bench_runner <label> <board> <rounds> site <vorn>\n"
                  "       bench_runner <label> <board> <rounds> site-changed <vorn>\n"
                  "       bench_runner <label> <board> <rounds> site-first <vorn>\n"
-                 "       bench_runner <label> <board> <rounds> trick <vorn> <plain vorn>\n");
+                 "       bench_runner <label> <board> <rounds> trick|trick-copies|trick-site-first "
+                 "<vorn> <plain vorn>\n");
     return 2;
   }
   // The programs run in the board's directory: their names must not depend on this one.
@@ -246,13 +248,23 @@ int main(int argc, char** argv) {
       withSite.before = [site = board + "/www"] { lengthenEveryFile(site); };
     }
     programs = {withSite, vorn};
-  } else if (mode == "trick" && argc > 6) {
-    // The same work by two builds of vorn, the site with every page changed beside the list:
-    // a speed trick against its plain form.
+  } else if (mode.starts_with("trick") && argc > 6) {
+    // The same work by two builds of vorn: a speed trick against its plain form. "trick" is
+    // the site with every page changed beside the list, "trick-copies" the UTF-8 copy and
+    // the web page, "trick-site-first" the site of a first night.
     Program withTrick = vorn;
-    withTrick.args.push_back("--web=" + board + "/www");
-    runOnce(withTrick, board);
-    withTrick.before = [site = board + "/www"] { lengthenEveryFile(site); };
+    if (mode == "trick-copies") {
+      withTrick.args.push_back("--utf8=" + board + "/list.utf8.txt");
+      withTrick.args.push_back("--html=" + board + "/list.html");
+    } else {
+      withTrick.args.push_back("--web=" + board + "/www");
+    }
+    if (mode == "trick") {
+      runOnce(withTrick, board);
+      withTrick.before = [site = board + "/www"] { lengthenEveryFile(site); };
+    } else if (mode == "trick-site-first") {
+      withTrick.before = [site = board + "/www"] { removeTree(site); };
+    }
     Program plain = withTrick;
     plain.args[0] = argv[6];
     programs = {withTrick, plain};
