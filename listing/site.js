@@ -32,12 +32,15 @@
   var field=document.getElementById('q'),hits=document.getElementById('hits');
   if(!field)return;
   field.form.hidden=false;
-  // The shards load a few at a time and are searched in the board's order as they come;
-  // each is kept as one text of its rows, a line each (name, tab, description), with where
-  // its rows start and which page each run of them is on. A pattern that ignores case
-  // searches it: no lower-case copy is kept.
-  var shards=window.vornShards||0,names=window.vornAreaNames||{},got=[];
-  var asked=0,loading=0,scanned=0,matcher=null,count=0,list=null,timer=0,shown=200;
+  // The shards a query can match load a few at a time and are searched in the board's
+  // order as they come; each is kept as one text of its rows, a line each (name, tab,
+  // description), with where its rows start and which page each run of them is on. A
+  // pattern that ignores case searches it: no lower-case copy is kept. Which shards can
+  // match is told by search/grams.js, loaded with the first query: the runs of three
+  // characters each shard's text holds, which a query's own runs must all be among.
+  var shards=window.vornShards||0,names=window.vornAreaNames||{},got=[],asked=[];
+  var loading=0,scanned=0,matcher=null,count=0,list=null,timer=0,shown=200;
+  var gramSets,order=[];
   function keep(i,pages,text,links){
     var starts=[0],position=-1;
     while((position=text.indexOf('\n',position+1))>=0)starts.push(position+1);
@@ -48,13 +51,60 @@
   window.vornShard=function(n,text,pages,links){
     if(n>=1&&n<=shards&&!got[n-1])keep(n-1,pages,text,links);
   };
+  window.vornGrams=function(sets){
+    if(gramSets!==false)return;
+    gramSets=sets.map(function(set){return{text:set,bits:null};});
+    if(matcher)show();
+  };
   function more(){
-    while(loading<4&&asked<shards){
-      var i=asked++,tag=document.createElement('script');loading++;
+    for(var k=0;k<order.length&&loading<4;k++){
+      var i=order[k];
+      if(asked[i])continue;
+      var tag=document.createElement('script');asked[i]=true;loading++;
       tag.src=root+'search/'+pad(i+1)+'.js';
       tag.onerror=keep.bind(null,i,[],'',[]);
       document.head.appendChild(tag);
     }
+  }
+  // The runs of three of the query's literal parts, as the site's program hashes them:
+  // letters in lower case, a blank as itself; * and ? and any character beyond ASCII end
+  // a part.
+  function queryGrams(query){
+    var bits=[],first=0,second=0;
+    for(var k=0;k<query.length;k++){
+      var c=query.charCodeAt(k);
+      if(c<32||c>126||c===42||c===63){first=second=0;continue;}
+      if(c>=65&&c<=90)c+=32;
+      if(first){
+        var bit=Math.imul(first<<16|second<<8|c,0x9E3779B1|0)>>>16;
+        if(bits.indexOf(bit)<0)bits.push(bit);
+      }
+      first=second;second=c;
+    }
+    return bits;
+  }
+  function holds(set,bits){
+    if(!set.bits)set.bits=atob(set.text);
+    for(var k=0;k<bits.length;k++){
+      if(!(set.bits.charCodeAt(bits[k]>>3)&1<<(bits[k]&7)))return false;
+    }
+    return true;
+  }
+  // The shards to search, in the board's order: those that can match where grams.js says
+  // so, every one where it cannot.
+  function shardsFor(query){
+    var bits=queryGrams(query),all=[];
+    for(var i=0;i<shards;i++){
+      if(!bits.length||!gramSets||gramSets.length!==shards||holds(gramSets[i],bits))all.push(i);
+    }
+    return all;
+  }
+  function loadGrams(){
+    gramSets=false;
+    var tag=document.createElement('script');
+    tag.src=root+'search/grams.js';
+    tag.onerror=function(){gramSets=null;if(matcher)show();};
+    document.head.appendChild(tag);
   }
   function line(text,cls){var p=document.createElement('p');p.className=cls;p.textContent=text;return p;}
   function rowAt(starts,position){
@@ -82,8 +132,8 @@
   }
   function advance(){
     if(!matcher)return;
-    for(;scanned<shards&&got[scanned];scanned++){
-      var shard=got[scanned],found;
+    for(;scanned<order.length&&got[order[scanned]];scanned++){
+      var shard=got[order[scanned]],found;
       matcher.lastIndex=0;
       while((found=matcher.exec(shard.text))){
         var row=rowAt(shard.starts,found.index);
@@ -91,7 +141,7 @@
         matcher.lastIndex=shard.starts[row+1];
       }
     }
-    var done=scanned>=shards;
+    var done=scanned>=order.length&&gramSets!==false;
     while(hits.firstChild!==list)hits.removeChild(hits.firstChild);
     while(list.nextSibling)hits.removeChild(list.nextSibling);
     hits.insertBefore(line(count===0?(done?'no match':'searching...'):
@@ -113,6 +163,9 @@
     matcher=query===''?null:new RegExp(literal,'gi');
     while(hits.firstChild)hits.removeChild(hits.firstChild);
     hits.hidden=!matcher;
+    if(matcher&&gramSets===undefined&&shards>0)loadGrams();
+    // Until grams.js is in, nothing is searched: it says which shards to load.
+    order=matcher&&gramSets!==false?shardsFor(query):[];
     scanned=0;count=0;list=document.createElement('ol');hits.appendChild(list);
     advance();more();
   }

@@ -1,5 +1,6 @@
 #include "listing/site_search.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -103,6 +104,7 @@ void SearchShards::addRow(const ListedFile& listed, const std::string& anchor,
     shard_ += ' ';
     appendScriptText(shard_, line.view());
   }
+  rowGrams(listed);
   // Apart from the text searched: where the hit leads, when that is not its name as shown,
   // and its download.
   if (!links_.empty()) links_ += ',';
@@ -143,7 +145,67 @@ std::optional<SiteFile> SearchShards::last() {
   return take();
 }
 
+// The row's text for the runs of three: the name as shown, the tab a blank as a query's
+// blank takes it, the description without its colour codes.
+void SearchShards::rowGrams(const ListedFile& listed) {
+  gramBreak();
+  ShownFileName name = shownFileName(listed.record.FileName.view());
+  gramsOf(name.base);
+  gramsOf(name.extension);
+  gramsOf(" ");
+  auto plain = [this](std::string_view run) { gramsOf(run); };
+  splitColourCodes(
+      listed.record.Description.view(), [](int) {}, plain);
+  for (const CountedString<50>& line : listed.extendedLines) {
+    gramsOf(" ");
+    splitColourCodes(
+        line.view(), [](int) {}, plain);
+  }
+}
+
+// Only what the query's letters can match counts: a character the page shows as itself
+// (ASCII, letters in lower case, as a search that ignores case finds them); any other, a
+// glyph of the code page, breaks the runs.
+void SearchShards::gramsOf(std::string_view text) {
+  for (char c : text) {
+    auto byte = static_cast<std::uint8_t>(c);
+    if (byte < 0x20 || byte > 0x7E) {
+      gramBreak();
+      continue;
+    }
+    if (byte >= 'A' && byte <= 'Z') byte = static_cast<std::uint8_t>(byte - 'A' + 'a');
+    if (gramFirst_ != 0) {
+      std::uint32_t bit = gramBit(gramFirst_, gramSecond_, byte);
+      gramSet_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    }
+    gramFirst_ = gramSecond_;
+    gramSecond_ = byte;
+  }
+}
+
+SiteFile SearchShards::grams() { return {"search/grams.js", "vornGrams([" + gramSets_ + "]);\n"}; }
+
 SiteFile SearchShards::take() {
+  // The shard's runs of three as base64 of its bits, the lowest of each byte first.
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  if (!gramSets_.empty()) gramSets_ += ",\n";
+  gramSets_ += '"';
+  std::string bytes;
+  bytes.reserve(kGramBits / 8);
+  for (std::uint64_t word : gramSet_) {
+    for (int b = 0; b < 8; ++b) bytes += static_cast<char>((word >> (8 * b)) & 0xFF);
+  }
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    std::uint32_t group = static_cast<std::uint8_t>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) group |= static_cast<std::uint8_t>(bytes[i + 1]) << 8;
+    if (i + 2 < bytes.size()) group |= static_cast<std::uint8_t>(bytes[i + 2]);
+    gramSets_ += kDigits[group >> 18];
+    gramSets_ += kDigits[(group >> 12) & 63];
+    gramSets_ += i + 1 < bytes.size() ? kDigits[(group >> 6) & 63] : '=';
+    gramSets_ += i + 2 < bytes.size() ? kDigits[group & 63] : '=';
+  }
+  gramSets_ += '"';
+  std::fill(gramSet_.begin(), gramSet_.end(), 0);
   ++shards_;
   shard_ += "\",[";
   shard_ += pages_;

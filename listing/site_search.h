@@ -1,7 +1,10 @@
 // The site's search index: the board's rows in scripts of at most kRowsPerShard rows each,
 // whole pages one after another (search/0001.js and on), which the pages load also from
 // file://; each row is its text (name, tab, description) in one string, where it leads
-// apart from it, so that a query never matches a link.
+// apart from it, so that a query never matches a link. Beside them search/grams.js tells,
+// for each shard, which runs of three characters its text holds (kGramBits bits of a hash
+// of each, letters in lower case, the tab as a blank): a query loads only the shards that
+// hold every run of three of its own.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "listing/list_events.h"
 
@@ -17,6 +21,14 @@ namespace listing {
 inline constexpr std::size_t kRowsPerShard = 10000;
 // A shard takes no page more that would take it past these bytes, if like the last one.
 inline constexpr std::size_t kShardBytes = 1536 * 1024;
+inline constexpr std::size_t kGramBits = 1 << 16;
+
+/// The bit of a run of three characters of the search's text (as site.js computes it).
+constexpr std::uint32_t gramBit(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
+  std::uint32_t three =
+      static_cast<std::uint32_t>(a) << 16 | static_cast<std::uint32_t>(b) << 8 | c;
+  return (three * 0x9E3779B1u) >> 16;
+}
 
 /// A run of text inside a script's string: what could end the string or the script, or
 /// start markup, as an escape; the bytes above ASCII as the glyphs the list shows.
@@ -43,9 +55,15 @@ class SearchShards {
   /// The shard of the rows left, if any.
   std::optional<SiteFile> last();
   int written() const { return shards_; }
+  /// search/grams.js, once the last shard is taken.
+  SiteFile grams();
 
  private:
   SiteFile take();
+  void rowGrams(const ListedFile& listed);
+  /// The runs of three of the row's text, fed in the order the text has it.
+  void gramsOf(std::string_view text);
+  void gramBreak() { gramFirst_ = gramSecond_ = 0; }
 
   std::size_t pageRows_;
   std::string shard_;          // the script since the last shard ended
@@ -54,6 +72,11 @@ class SearchShards {
   std::string links_;          // each row's anchor and download link: 0 or ["a","l"],...
   std::size_t rows_ = 0;
   int shards_ = 0;  // ended
+  // The runs of three of the shard being made, and the two characters before the next one
+  // (0 where the text breaks one); those of the shards ended, as grams.js has them.
+  std::vector<std::uint64_t> gramSet_ = std::vector<std::uint64_t>(kGramBits / 64);
+  std::uint8_t gramFirst_ = 0, gramSecond_ = 0;
+  std::string gramSets_;
 };
 
 }  // namespace listing

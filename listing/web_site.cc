@@ -362,6 +362,8 @@ void WebSite::writeNewFiles(const std::vector<NewFile>& files) {
 
 void WebSite::writeSearchIndex() {
   if (std::optional<SiteFile> shard = shards_.last()) write(shard->name, std::move(shard->bytes));
+  SiteFile grams = shards_.grams();
+  write(grams.name, std::move(grams.bytes));
   std::string out =
       "window.vornShards=" + std::to_string(shards_.written()) + ";\nwindow.vornAreaNames={";
   for (const SiteArea& area : areas_) {

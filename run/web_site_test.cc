@@ -218,10 +218,11 @@ TEST(WebSite, TheSiteHoldsTheList) {
       {"/U", "/N", "/*10", "--web=" + board.dir / "www", "--download-url=/dl/{dir}/{file}"});
   ASSERT_EQ(result.code, 0) << result.err;
   EXPECT_EQ(siteFiles(board),
-            (std::vector<std::string>{
-                ".vorn-site", "area", "area/empty.html", "area/empty.xml", "area/games.html",
-                "area/games.xml", "area/utils.html", "area/utils.xml", "feed.xml", "index.html",
-                "new.html", "search", "search/0001.js", "search/index.js", "site.css", "site.js"}));
+            (std::vector<std::string>{".vorn-site", "area", "area/empty.html", "area/empty.xml",
+                                      "area/games.html", "area/games.xml", "area/utils.html",
+                                      "area/utils.xml", "feed.xml", "index.html", "new.html",
+                                      "search", "search/0001.js", "search/grams.js",
+                                      "search/index.js", "site.css", "site.js"}));
   EXPECT_EQ(
       rowNames(site(board, "area/utils.html")),
       (std::vector<std::string>{"HOSTILE0.ZIP", "HOSTILE1.ZIP", "HOSTILE2.ZIP", "TOOLS.ZIP"}));
@@ -789,6 +790,62 @@ window.onload=function(){
   EXPECT_EQ(std::system(shot.c_str()), 0);
 }
 
+// A query loads only the search's shards whose text holds every run of three characters
+// of its own: a rare name one shard, a text no shard holds none at all; a query too short
+// for a run, or one every shard holds, all of them. Wildcards and case are as before.
+TEST(WebSite, AQueryLoadsOnlyTheShardsThatCanMatch) {
+  if (!fixture::haveDevTools()) {
+    GTEST_SKIP() << "chromium or python3-websocket is not installed (scripts/install-deps)";
+  }
+  Board board;
+  board.host({"C:\\BBS\\DATA\\", "Shards", "555-0142", "Morgan Quill", {}});
+  // Three areas of one page each, whose extended lines make each page a shard of its own.
+  const char* prefixes[] = {"ALF", "BRV", "CHL"};
+  std::vector<fixture::Area> areas;
+  std::vector<std::vector<std::string>> extended;
+  for (int a = 0; a < 3; ++a) {
+    std::string dirName = std::string("AREA") + std::to_string(a + 1);
+    areas.push_back(
+        {std::string(prefixes[a]) + " files", dirName, "C:\\FILES\\" + dirName + "\\", 0, 0, 0});
+    std::vector<fixture::FileEntry> files;
+    for (int i = 0; i < 1800; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "%s%05d.ZIP", prefixes[a], i);
+      files.push_back({paddedName(name), "File " + std::to_string(i), 0, 0, 4096, "Sam", "01/01/96",
+                       fixture::dayOf(1996, 1, 1), static_cast<std::int32_t>(extended.size())});
+      extended.push_back(
+          std::vector<std::string>(9, "lorem ipsum dolor sit amet, consectetur adipisci"));
+    }
+    board.dirFile(dirName + ".DIR", files);
+  }
+  board.areas(areas);
+  board.extended(extended);
+  ASSERT_EQ(board.runWithConfig({"--web=" + board.dir / "www"}).code, 0);
+  ASSERT_TRUE(std::filesystem::exists(board.dir / "www/search/0003.js"));
+  const char probe[] = R"(new Promise(function(done){
+  (function wait(){
+    var count=document.querySelector("#hits .count");
+    if(!count||/so far|searching/.test(count.textContent)){setTimeout(wait,20);return;}
+    done(count.textContent+" "+Array.prototype.map.call(document.scripts,function(s){
+      return (s.getAttribute("src")||"").replace(/^search[/]/,"");}).filter(function(s){
+      return s!=="index.js"&&s!=="site.js";}).join(" "));
+  })();
+}))";
+  std::vector<std::string> urls;
+  for (const char* query : {"brv00042", "bRv0004%3F", "zzzq", "LOREM%20IPSUM", "e", "*1799.zip"}) {
+    urls.push_back("file://" + board.dir / "www/index.html#q=" + query);
+  }
+  std::vector<std::string> found = fixture::evalInPages(probe, urls, board.dir / "probe.out");
+  EXPECT_EQ(found, (std::vector<std::string>{
+                       R"("1 match grams.js 0002.js")",
+                       R"("10 matches grams.js 0002.js")",
+                       R"("no match grams.js")",
+                       R"("5400 matches grams.js 0001.js 0002.js 0003.js")",
+                       R"("5400 matches grams.js 0001.js 0002.js 0003.js")",
+                       R"("3 matches grams.js 0001.js 0002.js 0003.js")",
+                   }));
+}
+
 // A board whose users wrote markup, script ends, comment and CDATA openers, quotes of every
 // kind and line ends into every text the outputs show: the board's name, the sysop, an
 // area's name, descriptions and their extended lines, an uploader, the header and footer.
@@ -870,8 +927,8 @@ TEST(WebSite, HostileTextsAreInertInABrowser) {
       R"({"page": "utils.html", "ran": false, "elements": 0, "scripts": "../search/index.js ../site.js", "text": true, "hits": -1})",
       R"({"page": "index.html", "ran": false, "elements": 0, "scripts": "search/index.js site.js", "text": true, "hits": -1})",
       R"({"page": "new.html", "ran": false, "elements": 0, "scripts": "search/index.js site.js", "text": true, "hits": -1})",
-      R"({"page": "index.html#q=pwned", "ran": false, "elements": 0, "scripts": "search/0001.js search/index.js site.js", "text": true, "hits": 4})",
-      R"({"page": "utils.html#q=%3Cimg", "ran": false, "elements": 0, "scripts": "../search/0001.js ../search/index.js ../site.js", "text": true, "hits": 1})",
+      R"({"page": "index.html#q=pwned", "ran": false, "elements": 0, "scripts": "search/grams.js search/0001.js search/index.js site.js", "text": true, "hits": 4})",
+      R"({"page": "utils.html#q=%3Cimg", "ran": false, "elements": 0, "scripts": "../search/grams.js ../search/0001.js ../search/index.js ../site.js", "text": true, "hits": 1})",
       R"({"page": "list.html", "ran": false, "elements": 0, "scripts": "inline", "text": true, "hits": -1})",
       R"({"page": "list.html#q=pwned", "ran": false, "elements": 0, "scripts": "inline", "text": true, "hits": 4})",
   };

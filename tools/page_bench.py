@@ -1,21 +1,26 @@
 #!/usr/bin/python3
 """The web outputs of a benchmark board in chromium, timed as a caller meets them: one row of
-the README's table.
+bench/README.md's table.
 
   page_bench.py LABEL ROUNDS SITE_DIR [PAGE]
 
 SITE_DIR is what --web wrote, PAGE what --html wrote (its column is "-" without it). Each
 round starts a browser of its own; each cell is the median over the rounds. The
 figures are the browser's own: the load event of index.html and of the largest area page;
-the first search, typed into index.html's box as soon as it loads, until its first results
-show and until the whole board is searched; a second search once every shard is in; the
-renderer's peak resident memory over all of it; and the load event of the single page, in a
-browser of its own.
+a search typed into index.html's box as soon as a fresh load of it is in, until the count
+is final, for a rare name (the board's last file) and for a common prefix (the first three
+characters of the first file's name), from file:// and from an HTTP server on 127.0.0.1;
+when the prefix's first results show; the renderer's peak resident memory over the area
+page and the searches; and the load event of the single page, in a browser of its own.
 """
+import functools
+import http.server
 import json
 import os
+import re
 import statistics
 import sys
+import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
@@ -50,19 +55,65 @@ def url(path):
     return "file://" + os.path.abspath(path)
 
 
+def rare_and_common(site):
+    """The last file's name of the board and the first three characters of the first's."""
+    search = os.path.join(site, "search")
+    shards = sorted(name for name in os.listdir(search) if re.match(r"[0-9]+\.js$", name))
+    def names(shard):
+        text = open(os.path.join(search, shard), encoding="utf-8").read()
+        return re.findall(r'(?:,"|\\n\\\n)([^\\\t]+)\\t', text)
+    return names(shards[-1])[-1], names(shards[0])[0][:3]
+
+
+class Server:
+    """The site served over HTTP on 127.0.0.1, as a caller's browser would fetch it."""
+
+    def __init__(self, root):
+        handler = functools.partial(Quiet, directory=root)
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+        self.base = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *unused):
+        pass
+
+
+def searched(browser, index, query):
+    """A fresh load of index.html, then the query typed: what SEARCH reports."""
+    page = browser.page()
+    page.load(index)
+    return page.eval(SEARCH % json.dumps(query))
+
+
 def one_round(site, page):
-    with devtools.Browser() as browser:
-        index = browser.page()
-        index_load = index.load(url(os.path.join(site, "index.html")))
-        first = index.eval(SEARCH % json.dumps("synthetic file 12"))
-        again = index.eval(SEARCH % json.dumps("file 99999 "))
-        area_load = browser.page().load(url(largest_area_page(site)))
-        renderer = browser.renderer_peak_mib()
+    rare, common = rare_and_common(site)
+    server = Server(site)
+    try:
+        with devtools.Browser() as browser:
+            index = url(os.path.join(site, "index.html"))
+            index_load = browser.page().load(index)
+            area_load = browser.page().load(url(largest_area_page(site)))
+            rare_file = searched(browser, index, rare)
+            common_file = searched(browser, index, common)
+            renderer = browser.renderer_peak_mib()
+        with devtools.Browser() as browser:
+            rare_http = searched(browser, server.base + "index.html", rare)
+            common_http = searched(browser, server.base + "index.html", common)
+    finally:
+        server.close()
     single = None
     if page:
         with devtools.Browser() as alone:
             single = alone.page().load(url(page), seconds=600)
-    return [index_load, area_load, first["first"], first["whole"] / 1000.0, again["whole"],
+    return [index_load, area_load, rare_file["whole"] / 1000.0, common_file["whole"] / 1000.0,
+            rare_http["whole"] / 1000.0, common_http["whole"] / 1000.0, common_file["first"],
             renderer, single]
 
 
@@ -75,7 +126,7 @@ def main(argv):
     runs = [one_round(site, page) for _ in range(rounds)]
     cells = [statistics.median(column) if column[0] is not None else None
              for column in zip(*runs)]
-    formats = ["%.2f", "%.2f", "%.0f", "%.2f", "%.0f", "%.0f", "%.2f"]
+    formats = ["%.2f", "%.2f", "%.2f", "%.2f", "%.2f", "%.2f", "%.0f", "%.0f", "%.2f"]
     print("| %s | %s |" % (label, " | ".join(
         "-" if value is None else form % value for form, value in zip(formats, cells))))
     return 0
