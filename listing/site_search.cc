@@ -28,6 +28,37 @@ constexpr std::array<std::uint8_t, 256> kByteKinds = [] {
   return kinds;
 }();
 
+// What a character is to the runs of three: itself, a letter in lower case, or 0 for one
+// that breaks a run (beyond ASCII: a glyph of the code page, which no query's letter finds).
+constexpr std::array<std::uint8_t, 256> kGramCharacter = [] {
+  std::array<std::uint8_t, 256> characters{};
+  for (int c = 0x20; c <= 0x7E; ++c) {
+    characters[static_cast<std::size_t>(c)] =
+        static_cast<std::uint8_t>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return characters;
+}();
+
+// The bits as base64, the lowest of each byte first, as atob() gives them back.
+void appendBase64(std::string& out, const std::vector<std::uint64_t>& words) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string bytes;
+  bytes.reserve(words.size() * 8);
+  for (std::uint64_t word : words) {
+    for (int b = 0; b < 8; ++b) bytes += static_cast<char>((word >> (8 * b)) & 0xFF);
+  }
+  auto byteAt = [&bytes](std::size_t i) -> std::uint32_t {
+    return i < bytes.size() ? static_cast<std::uint8_t>(bytes[i]) : 0;
+  };
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    std::uint32_t group = byteAt(i) << 16 | byteAt(i + 1) << 8 | byteAt(i + 2);
+    out += kDigits[group >> 18];
+    out += kDigits[(group >> 12) & 63];
+    out += i + 1 < bytes.size() ? kDigits[(group >> 6) & 63] : '=';
+    out += i + 2 < bytes.size() ? kDigits[group & 63] : '=';
+  }
+}
+
 ByteKind kindOf(char c) { return static_cast<ByteKind>(kByteKinds[static_cast<unsigned char>(c)]); }
 
 void appendScriptEscape(std::string& out, std::uint8_t byte) {
@@ -104,7 +135,6 @@ void SearchShards::addRow(const ListedFile& listed, const std::string& anchor,
     shard_ += ' ';
     appendScriptText(shard_, line.view());
   }
-  rowGrams(listed);
   // Apart from the text searched: where the hit leads, when that is not its name as shown,
   // and its download.
   if (!links_.empty()) links_ += ',';
@@ -145,67 +175,7 @@ std::optional<SiteFile> SearchShards::last() {
   return take();
 }
 
-// The row's text for the runs of three: the name as shown, the tab a blank as a query's
-// blank takes it, the description without its colour codes.
-void SearchShards::rowGrams(const ListedFile& listed) {
-  gramBreak();
-  ShownFileName name = shownFileName(listed.record.FileName.view());
-  gramsOf(name.base);
-  gramsOf(name.extension);
-  gramsOf(" ");
-  auto plain = [this](std::string_view run) { gramsOf(run); };
-  splitColourCodes(
-      listed.record.Description.view(), [](int) {}, plain);
-  for (const CountedString<50>& line : listed.extendedLines) {
-    gramsOf(" ");
-    splitColourCodes(
-        line.view(), [](int) {}, plain);
-  }
-}
-
-// Only what the query's letters can match counts: a character the page shows as itself
-// (ASCII, letters in lower case, as a search that ignores case finds them); any other, a
-// glyph of the code page, breaks the runs.
-void SearchShards::gramsOf(std::string_view text) {
-  for (char c : text) {
-    auto byte = static_cast<std::uint8_t>(c);
-    if (byte < 0x20 || byte > 0x7E) {
-      gramBreak();
-      continue;
-    }
-    if (byte >= 'A' && byte <= 'Z') byte = static_cast<std::uint8_t>(byte - 'A' + 'a');
-    if (gramFirst_ != 0) {
-      std::uint32_t bit = gramBit(gramFirst_, gramSecond_, byte);
-      gramSet_[bit / 64] |= std::uint64_t{1} << (bit % 64);
-    }
-    gramFirst_ = gramSecond_;
-    gramSecond_ = byte;
-  }
-}
-
-SiteFile SearchShards::grams() { return {"search/grams.js", "vornGrams([" + gramSets_ + "]);\n"}; }
-
 SiteFile SearchShards::take() {
-  // The shard's runs of three as base64 of its bits, the lowest of each byte first.
-  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  if (!gramSets_.empty()) gramSets_ += ",\n";
-  gramSets_ += '"';
-  std::string bytes;
-  bytes.reserve(kGramBits / 8);
-  for (std::uint64_t word : gramSet_) {
-    for (int b = 0; b < 8; ++b) bytes += static_cast<char>((word >> (8 * b)) & 0xFF);
-  }
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    std::uint32_t group = static_cast<std::uint8_t>(bytes[i]) << 16;
-    if (i + 1 < bytes.size()) group |= static_cast<std::uint8_t>(bytes[i + 1]) << 8;
-    if (i + 2 < bytes.size()) group |= static_cast<std::uint8_t>(bytes[i + 2]);
-    gramSets_ += kDigits[group >> 18];
-    gramSets_ += kDigits[(group >> 12) & 63];
-    gramSets_ += i + 1 < bytes.size() ? kDigits[(group >> 6) & 63] : '=';
-    gramSets_ += i + 2 < bytes.size() ? kDigits[group & 63] : '=';
-  }
-  gramSets_ += '"';
-  std::fill(gramSet_.begin(), gramSet_.end(), 0);
   ++shards_;
   shard_ += "\",[";
   shard_ += pages_;
@@ -222,5 +192,80 @@ SiteFile SearchShards::take() {
   rows_ = 0;
   return file;
 }
+
+ShardGrams::ShardGrams() : seen_(kEveryGram / 64), set_(kGramBits / 64) {}
+
+// The text of the shard's string, as the page's script reads it: an escape as the character
+// it stands for, the tab between a name and its description a blank as a query's blank
+// takes it, a row's end or a glyph beyond ASCII a break of the runs. Only what the query's
+// letters can match counts: ASCII, letters in lower case, as a search that ignores case
+// finds them.
+namespace {
+
+// The escape at `at` as the character of the runs it stands for (0 for none); returns where
+// the text goes on. \t parts a name from its description; \n ends a row, and a backslash
+// and a line end after it only continue the string on the file's next line.
+const char* escaped(const char* at, const char* end, std::uint32_t& character) {
+  char kind = end - at > 1 ? at[1] : 0;
+  if (kind == 'u' && end - at > 5) {
+    auto hex = [](char c) {
+      return static_cast<unsigned>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10) & 15;
+    };
+    unsigned code = hex(at[2]) << 12 | hex(at[3]) << 8 | hex(at[4]) << 4 | hex(at[5]);
+    character = code < 256 ? kGramCharacter[code] : 0;
+    return at + 6;
+  }
+  character = kind == 't' ? ' ' : 0;
+  return at + std::min<std::ptrdiff_t>(2, end - at);
+}
+
+}  // namespace
+
+void ShardGrams::add(std::string_view script) {
+  std::size_t open = script.find('"');
+  if (open == std::string_view::npos) return;
+  const char* at = script.data() + open + 1;
+  const char* end = script.data() + script.size();
+  std::uint32_t window = 0;
+  std::uint64_t* seen = seen_.data();
+  while (at != end && *at != '"') {
+    std::uint32_t character = 0;
+    if (*at == '\\') {
+      at = escaped(at, end, character);
+    } else {
+      character = kGramCharacter[static_cast<std::uint8_t>(*at++)];
+    }
+    // The last three characters, seven bits each, are the run's place among all of them;
+    // one that breaks a run (0) starts the window anew. A place below kFirstGram has fewer
+    // than three characters yet, and is left out when the shard's runs are folded.
+    window = character == 0 ? 0 : ((window << 7) | character) & (kEveryGram - 1);
+    seen[window / 64] |= std::uint64_t{1} << (window % 64);
+  }
+  fold();
+}
+
+// Each run of three the shard holds, once, as its bit of grams.js: where a board's rows say
+// the same words again and again, each is hashed once a shard rather than once a row.
+void ShardGrams::fold() {
+  std::fill(seen_.begin(), seen_.begin() + kFirstGram / 64, 0);
+  for (std::size_t word = kFirstGram / 64; word < seen_.size(); ++word) {
+    for (std::uint64_t bits = seen_[word]; bits != 0; bits &= bits - 1) {
+      auto place =
+          static_cast<std::uint32_t>(word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits)));
+      std::uint32_t bit = gramBit(static_cast<std::uint8_t>(place >> 14),
+                                  static_cast<std::uint8_t>((place >> 7) & 127),
+                                  static_cast<std::uint8_t>(place & 127));
+      set_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    }
+    seen_[word] = 0;
+  }
+  if (!sets_.empty()) sets_ += ",\n";
+  sets_ += '"';
+  appendBase64(sets_, set_);
+  sets_ += '"';
+  std::fill(set_.begin(), set_.end(), 0);
+}
+
+SiteFile ShardGrams::file() const { return {"search/grams.js", "vornGrams([" + sets_ + "]);\n"}; }
 
 }  // namespace listing

@@ -55,15 +55,9 @@ class SearchShards {
   /// The shard of the rows left, if any.
   std::optional<SiteFile> last();
   int written() const { return shards_; }
-  /// search/grams.js, once the last shard is taken.
-  SiteFile grams();
 
  private:
   SiteFile take();
-  void rowGrams(const ListedFile& listed);
-  /// The runs of three of the row's text, fed in the order the text has it.
-  void gramsOf(std::string_view text);
-  void gramBreak() { gramFirst_ = gramSecond_ = 0; }
 
   std::size_t pageRows_;
   std::string shard_;          // the script since the last shard ended
@@ -72,11 +66,29 @@ class SearchShards {
   std::string links_;          // each row's anchor and download link: 0 or ["a","l"],...
   std::size_t rows_ = 0;
   int shards_ = 0;  // ended
-  // The runs of three of the shard being made, and the two characters before the next one
-  // (0 where the text breaks one); those of the shards ended, as grams.js has them.
-  std::vector<std::uint64_t> gramSet_ = std::vector<std::uint64_t>(kGramBits / 64);
-  std::uint8_t gramFirst_ = 0, gramSecond_ = 0;
-  std::string gramSets_;
+};
+
+/// The runs of three characters of the shards' texts, read back from their scripts as they
+/// are written (on the site's writer thread, beside the pages' formatting): search/grams.js.
+class ShardGrams {
+ public:
+  ShardGrams();
+  /// The next shard's script, as SearchShards made it.
+  void add(std::string_view script);
+  SiteFile file() const;
+
+ private:
+  void fold();
+
+  // Every run of three characters of seven bits, a bit each: those of the shard being read.
+  // A run's first character is never 0, so that the places below kFirstGram are windows of
+  // fewer.
+  static constexpr std::uint32_t kEveryGram = 1 << 21;
+  static constexpr std::uint32_t kFirstGram = 1 << 14;
+  std::vector<std::uint64_t> seen_;
+  // The shard's bits as grams.js has them, and those of the shards read.
+  std::vector<std::uint64_t> set_;
+  std::string sets_;
 };
 
 }  // namespace listing

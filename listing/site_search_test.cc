@@ -34,5 +34,46 @@ TEST(SearchShards, HostTextsAreInertInTheScript) {
   EXPECT_EQ(name, "TOOLS.ZIP");
 }
 
+// The bits grams.js holds for its first shard.
+std::string firstSet(const SiteFile& grams) {
+  std::size_t open = grams.bytes.find('"') + 1;
+  std::string text = grams.bytes.substr(open, grams.bytes.find('"', open) - open);
+  const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string bytes;
+  for (std::size_t i = 0; i + 3 < text.size() + 1; i += 4) {
+    std::uint32_t group = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+      std::size_t digit = digits.find(text[i + k]);
+      group = group << 6 | (digit == std::string::npos ? 0 : static_cast<std::uint32_t>(digit));
+    }
+    bytes += {static_cast<char>(group >> 16), static_cast<char>(group >> 8 & 255),
+              static_cast<char>(group & 255)};
+  }
+  return bytes;
+}
+
+bool holds(const std::string& set, const char* three) {
+  std::uint32_t bit =
+      gramBit(static_cast<std::uint8_t>(three[0]), static_cast<std::uint8_t>(three[1]),
+              static_cast<std::uint8_t>(three[2]));
+  return (static_cast<std::uint8_t>(set[bit / 8]) >> (bit % 8) & 1) != 0;
+}
+
+// A shard's runs of three are those of its text as the page's script reads it: escapes as
+// what they stand for, letters in lower case, the tab a blank; none spans two rows or a
+// glyph beyond ASCII.
+TEST(SearchShards, TheRunsOfThreeAreThoseOfTheTextSearched) {
+  ShardGrams grams;
+  grams.add("vornShard(1,\"AB\\u0022C\\tdef\\n\\\nXY\u2502Zq\",[[1,1,2]],[0,0]);\n");
+  std::string set = firstSet(grams.file());
+  ASSERT_EQ(set.size(), kGramBits / 8 + 1);  // the last group's padding
+  for (const char* three : {"ab\"", "b\"c", "\"c ", "c d", " de", "def"}) {
+    EXPECT_TRUE(holds(set, three)) << three;
+  }
+  for (const char* three : {"efx", "fxy", "xyz", "yzq", "AB\"", "xy\xE2", "0,0"}) {
+    EXPECT_FALSE(holds(set, three)) << three;
+  }
+}
+
 }  // namespace
 }  // namespace listing

@@ -70,20 +70,32 @@ int WebSite::create(platform::HostFiles& files, std::string_view path) {
 // writes go on a thread of their own, so that the formatting of the next page goes on
 // meanwhile; a failed one comes out at a later write or at finish().
 void WebSite::write(const std::string& relative, std::string bytes) {
-  writer_->post(
-      [this, relative, path = directory_.path() + "/" + relative, bytes = std::move(bytes)] {
-        if (directory_.keep(relative, bytes)) return;
-        platform::File file;
-        errno = 0;
-        bool whole = files_->createNew(path, file, 0644) == 0 &&
-                     file.write(bytes.data(), bytes.size()) == bytes.size();
-        int error = errno;
-        if (whole) file.startWriteback(0, bytes.size());
-        whole = file.close() && whole;
-        if (!whole) {
-          platform::ioFailure(101, platform::failedWhile(nullptr, "writing", path, 101, error));
-        }
-      });
+  writer_->post([this, relative, bytes = std::move(bytes)] { writeNow(relative, bytes); });
+}
+
+// On the writer's thread.
+void WebSite::writeNow(const std::string& relative, const std::string& bytes) {
+  if (directory_.keep(relative, bytes)) return;
+  std::string path = directory_.path() + "/" + relative;
+  platform::File file;
+  errno = 0;
+  bool whole = files_->createNew(path, file, 0644) == 0 &&
+               file.write(bytes.data(), bytes.size()) == bytes.size();
+  int error = errno;
+  if (whole) file.startWriteback(0, bytes.size());
+  whole = file.close() && whole;
+  if (!whole) {
+    platform::ioFailure(101, platform::failedWhile(nullptr, "writing", path, 101, error));
+  }
+}
+
+// A shard's runs of three are read from it on the writer's thread too, which has the time:
+// the formatting of the pages goes on meanwhile. grams.js is written after the last.
+void WebSite::writeShard(SiteFile shard) {
+  writer_->post([this, shard = std::move(shard)] {
+    grams_.add(shard.bytes);
+    writeNow(shard.name, shard.bytes);
+  });
 }
 
 std::string WebSite::pageHead(const std::string& title, const std::string& root,
@@ -282,7 +294,7 @@ void WebSite::endPage(bool more) {
   write("area/" + areaPageName(area.stem, area.pages) + ".html", std::move(page_));
   std::fill(anchors_.begin(), anchors_.end(), std::pair<std::uint64_t, int>{0, 0});
   if (std::optional<SiteFile> shard = shards_.pageEnded(area.number, area.pages, rows_)) {
-    write(shard->name, std::move(shard->bytes));
+    writeShard(std::move(*shard));
   }
   rows_ = 0;
 }
@@ -361,9 +373,11 @@ void WebSite::writeNewFiles(const std::vector<NewFile>& files) {
 }
 
 void WebSite::writeSearchIndex() {
-  if (std::optional<SiteFile> shard = shards_.last()) write(shard->name, std::move(shard->bytes));
-  SiteFile grams = shards_.grams();
-  write(grams.name, std::move(grams.bytes));
+  if (std::optional<SiteFile> shard = shards_.last()) writeShard(std::move(*shard));
+  writer_->post([this] {
+    SiteFile grams = grams_.file();
+    writeNow(grams.name, grams.bytes);
+  });
   std::string out =
       "window.vornShards=" + std::to_string(shards_.written()) + ";\nwindow.vornAreaNames={";
   for (const SiteArea& area : areas_) {
