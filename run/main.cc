@@ -1,4 +1,3 @@
-#include <malloc.h>
 #include <unistd.h>
 
 #include <string>
@@ -54,20 +53,6 @@ int runWith(const run::LongOptions& options, const run::Parameters& parameters, 
   return code;
 }
 
-// The forms' threads free what the list's thread made (a batch of files, a piece of the
-// list) and the site's texts of a megabyte or more, a page or a search shard each. Left to
-// itself the allocator gives such blocks back to the kernel when they are freed, and takes
-// them anew for the next one, and the kernel clears every page it hands out: thousands of
-// page faults a night, which a machine of one processor pays in full (the benchmark's figure
-// of this against its plain form, VORN_PLAIN_MALLOPT, is in bench/README.md). Kept, they
-// are reused; the run is short.
-void keepFreedBlocks() {
-#if !defined(VORN_PLAIN_MALLOPT)
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, 256 << 20);
-#endif
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,7 +60,6 @@ int main(int argc, char** argv) {
   // the console's lines would land in the list.
   platform::openStandardStreams();
   platform::installBreakHandler();
-  keepFreedBlocks();
   // The long options whole (their paths may be long), the DOS parameters cut at 255
   // characters as the DOS command line had them.
   run::Parameters whole(argv + 1, argv + argc);
