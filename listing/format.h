@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -69,6 +70,53 @@ void splitColourCodes(std::string_view text, Code code, Plain plain) {
     }
   }
 }
+/// What each byte of a board's text is to an output that escapes some of them: one that goes
+/// as it is (the bulk of every text), the start of a colour code, or one the output escapes
+/// (every byte beyond printable ASCII, and those named).
+enum TextByte : std::uint8_t { kAsItIs, kColourMark, kEscaped };
+constexpr std::array<std::uint8_t, 256> textBytes(std::string_view escaped) {
+  std::array<std::uint8_t, 256> kinds{};
+  for (std::size_t c = 0; c < kinds.size(); ++c) {
+    bool plain =
+        c >= 0x20 && c < 0x7F && escaped.find(static_cast<char>(c)) == std::string_view::npos;
+    kinds[c] = plain ? kAsItIs : kEscaped;
+  }
+  kinds['|'] = kColourMark;
+  kinds['^'] = kColourMark;
+  return kinds;
+}
+
+/// The text in one pass, each byte looked at once: each run that goes as it is to
+/// plain(from, to), each byte the output escapes to escape(byte); with codes, each pipe
+/// colour code to code(NN) and each "^" code left out, as splitColourCodes reads them (a mark
+/// that begins no code is text); without, the marks are text.
+template <typename Plain, typename Code, typename Escape>
+void walkText(std::string_view text, const std::array<std::uint8_t, 256>& kinds, bool codes,
+              Plain plain, Code code, Escape escape) {
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  auto kindAt = [&kinds](const char* at) { return kinds[static_cast<std::uint8_t>(*at)]; };
+  std::uint8_t stop = codes ? kColourMark : kEscaped;  // the kinds below it go as they are
+  const char* at = text.data();
+  const char* end = at + text.size();
+  while (at != end) {
+    const char* run = at;
+    while (at != end && kindAt(at) < stop) ++at;
+    if (at != run) plain(run, at);
+    if (at == end) break;
+    if (kindAt(at) == kEscaped) {
+      escape(static_cast<std::uint8_t>(*at++));
+    } else if (*at == '|' && end - at > 2 && digit(at[1]) && digit(at[2])) {
+      code((at[1] - '0') * 10 + (at[2] - '0'));
+      at += 3;
+    } else if (*at == '^' && end - at > 1 && digit(at[1])) {
+      at += 2;
+    } else {
+      plain(at, at + 1);
+      ++at;
+    }
+  }
+}
+
 /// Spaces removed, then filled with spaces to 13 characters when 12 or fewer remain.
 Text compactFileName(std::string_view paddedName);
 /// The DOS name of a padded one, NAME    .EXT as NAME.EXT: every blank left out, as

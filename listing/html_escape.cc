@@ -8,22 +8,9 @@
 namespace listing {
 namespace {
 
-// What each byte of a board's text is to a page: its own glyph that goes as it is (the
-// bulk of every text), the start of a colour code where the text has them, or a byte that
-// goes as an entity or as the glyph's UTF-8 bytes. Each byte is looked at once.
-enum ByteKind : std::uint8_t { kAsItIs, kColourMark, kEscaped };
-constexpr std::array<std::uint8_t, 256> kByteKinds = [] {
-  std::array<std::uint8_t, 256> kinds{};
-  for (int c = 0; c < 256; ++c) {
-    bool plain = c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
-    kinds[static_cast<std::size_t>(c)] = plain ? kAsItIs : kEscaped;
-  }
-  kinds['|'] = kColourMark;
-  kinds['^'] = kColourMark;
-  return kinds;
-}();
-
-ByteKind kindOf(char c) { return static_cast<ByteKind>(kByteKinds[static_cast<unsigned char>(c)]); }
+// The markup's five characters are escaped; the other bytes of printable ASCII are their own
+// glyphs, and go as they are.
+constexpr std::array<std::uint8_t, 256> kPageBytes = textBytes("&<>\"'");
 
 }  // namespace
 
@@ -52,14 +39,12 @@ void appendEscaped(std::string& out, std::uint8_t byte) {
 }
 
 void appendEscapedText(std::string& out, std::string_view text) {
-  const char* at = text.data();
-  const char* end = at + text.size();
-  while (at != end) {
-    const char* run = at;
-    while (at != end && kindOf(*at) != kEscaped) ++at;
-    out.append(run, static_cast<std::size_t>(at - run));
-    if (at != end) appendEscaped(out, static_cast<std::uint8_t>(*at++));
-  }
+  walkText(
+      text, kPageBytes, false,
+      [&out](const char* from, const char* to) {
+        out.append(from, static_cast<std::size_t>(to - from));
+      },
+      [](int) {}, [&out](std::uint8_t byte) { appendEscaped(out, byte); });
 }
 
 std::string escaped(std::string_view text) {
@@ -137,26 +122,12 @@ class ColourSpans {
 
 }  // namespace
 
-// The codes as splitColourCodes reads them, in the same pass as the escaping.
 void appendHostMarkup(std::string& out, std::string_view text) {
   ColourSpans spans(out);
-  auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  const char* at = text.data();
-  const char* end = at + text.size();
-  while (at != end) {
-    const char* run = at;
-    while (at != end && kindOf(*at) == kAsItIs) ++at;
-    if (at != run) spans.text(run, at);
-    if (at == end) break;
-    if (*at == '|' && end - at > 2 && digit(at[1]) && digit(at[2])) {
-      spans.code((at[1] - '0') * 10 + (at[2] - '0'));
-      at += 3;
-    } else if (*at == '^' && end - at > 1 && digit(at[1])) {
-      at += 2;
-    } else {
-      spans.escapedByte(static_cast<std::uint8_t>(*at++));
-    }
-  }
+  walkText(
+      text, kPageBytes, true, [&spans](const char* from, const char* to) { spans.text(from, to); },
+      [&spans](int code) { spans.code(code); },
+      [&spans](std::uint8_t byte) { spans.escapedByte(byte); });
 }
 
 }  // namespace listing

@@ -12,21 +12,9 @@ namespace listing {
 
 namespace {
 
-// What each byte of a board's text is inside a script's string: its own character (the bulk
-// of every text), the start of a colour code where the text has them, or a byte that goes
-// as an escape or as the glyph's UTF-8 bytes. Each byte is looked at once.
-enum ByteKind : std::uint8_t { kAsItIs, kColourMark, kEscaped };
-constexpr std::array<std::uint8_t, 256> kByteKinds = [] {
-  std::array<std::uint8_t, 256> kinds{};
-  for (int c = 0; c < 256; ++c) {
-    bool plain = c >= 0x20 && c < 0x7F && c != '"' && c != '\\' && c != '<' && c != '>' &&
-                 c != '&' && c != '\'';
-    kinds[static_cast<std::size_t>(c)] = plain ? kAsItIs : kEscaped;
-  }
-  kinds['|'] = kColourMark;
-  kinds['^'] = kColourMark;
-  return kinds;
-}();
+// What could end a script's string or the script, or begin markup, is escaped; the other
+// bytes of printable ASCII are their own characters.
+constexpr std::array<std::uint8_t, 256> kScriptBytes = textBytes("\"\\<>&'");
 
 // What a character is to the runs of three: itself, a letter in lower case, or 0 for one
 // that breaks a run (beyond ASCII: a glyph of the code page, which no query's letter finds).
@@ -59,8 +47,6 @@ void appendBase64(std::string& out, const std::vector<std::uint64_t>& words) {
   }
 }
 
-ByteKind kindOf(char c) { return static_cast<ByteKind>(kByteKinds[static_cast<unsigned char>(c)]); }
-
 void appendScriptEscape(std::string& out, std::uint8_t byte) {
   static const char kHex[] = "0123456789abcdef";
   if (byte >= 0x20 && byte < 0x7F) {
@@ -76,14 +62,12 @@ void appendScriptEscape(std::string& out, std::uint8_t byte) {
 }  // namespace
 
 void appendScriptRun(std::string& out, std::string_view run) {
-  const char* at = run.data();
-  const char* end = at + run.size();
-  while (at != end) {
-    const char* plain = at;
-    while (at != end && kindOf(*at) != kEscaped) ++at;
-    out.append(plain, static_cast<std::size_t>(at - plain));
-    if (at != end) appendScriptEscape(out, static_cast<std::uint8_t>(*at++));
-  }
+  walkText(
+      run, kScriptBytes, false,
+      [&out](const char* from, const char* to) {
+        out.append(from, static_cast<std::size_t>(to - from));
+      },
+      [](int) {}, [&out](std::uint8_t byte) { appendScriptEscape(out, byte); });
 }
 
 void appendScriptText(std::string& out, std::string_view text, bool fileName) {
@@ -93,25 +77,12 @@ void appendScriptText(std::string& out, std::string_view text, bool fileName) {
     appendScriptRun(out, shown.extension);
     return;
   }
-  // The codes as splitColourCodes reads them, left out in the same pass as the escaping.
-  auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  const char* at = text.data();
-  const char* end = at + text.size();
-  while (at != end) {
-    const char* plain = at;
-    while (at != end && kindOf(*at) == kAsItIs) ++at;
-    out.append(plain, static_cast<std::size_t>(at - plain));
-    if (at == end) break;
-    if (*at == '|' && end - at > 2 && digit(at[1]) && digit(at[2])) {
-      at += 3;
-    } else if (*at == '^' && end - at > 1 && digit(at[1])) {
-      at += 2;
-    } else if (kindOf(*at) == kColourMark) {
-      out += *at++;  // a mark that begins no code is text
-    } else {
-      appendScriptEscape(out, static_cast<std::uint8_t>(*at++));
-    }
-  }
+  walkText(
+      text, kScriptBytes, true,
+      [&out](const char* from, const char* to) {
+        out.append(from, static_cast<std::size_t>(to - from));
+      },
+      [](int) {}, [&out](std::uint8_t byte) { appendScriptEscape(out, byte); });
 }
 
 void SearchShards::addRow(const ListedFile& listed, const std::string& anchor,
