@@ -18,12 +18,15 @@ constexpr std::array<std::uint8_t, 256> kScriptBytes = textBytes("\"\\<>&'");
 
 // What a character is to the runs of three: itself, a letter in lower case, or 0 for one
 // that breaks a run (beyond ASCII: a glyph of the code page, which no query's letter finds).
+// In a shard's script a backslash only begins an escape: the text's own is one.
+constexpr std::uint8_t kEscapeStart = 0xFF;
 constexpr std::array<std::uint8_t, 256> kGramCharacter = [] {
   std::array<std::uint8_t, 256> characters{};
   for (int c = 0x20; c <= 0x7E; ++c) {
     characters[static_cast<std::size_t>(c)] =
         static_cast<std::uint8_t>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   }
+  characters['\\'] = kEscapeStart;
   return characters;
 }();
 
@@ -183,7 +186,7 @@ const char* escaped(const char* at, const char* end, std::uint32_t& character) {
       return static_cast<unsigned>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10) & 15;
     };
     unsigned code = hex(at[2]) << 12 | hex(at[3]) << 8 | hex(at[4]) << 4 | hex(at[5]);
-    character = code < 256 ? kGramCharacter[code] : 0;
+    character = code == '\\' ? code : code < 256 ? kGramCharacter[code] : 0;
     return at + 6;
   }
   character = kind == 't' ? ' ' : 0;
@@ -195,16 +198,19 @@ const char* escaped(const char* at, const char* end, std::uint32_t& character) {
 void ShardGrams::add(std::string_view script) {
   std::size_t open = script.find('"');
   if (open == std::string_view::npos) return;
-  const char* at = script.data() + open + 1;
-  const char* end = script.data() + script.size();
+  // The string ends at its first quote: one within it is an escape.
+  std::string_view text = script.substr(open + 1);
+  text = text.substr(0, std::min(text.find('"'), text.size()));
+  const char* at = text.data();
+  const char* end = at + text.size();
   std::uint32_t window = 0;
   std::uint64_t* seen = seen_.data();
-  while (at != end && *at != '"') {
-    std::uint32_t character = 0;
-    if (*at == '\\') {
+  while (at != end) {
+    std::uint32_t character = kGramCharacter[static_cast<std::uint8_t>(*at)];
+    if (character == kEscapeStart) {
       at = escaped(at, end, character);
     } else {
-      character = kGramCharacter[static_cast<std::uint8_t>(*at++)];
+      ++at;
     }
     // The last three characters, seven bits each, are the run's place among all of them;
     // one that breaks a run (0) starts the window anew. A place below kFirstGram has fewer

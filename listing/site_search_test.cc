@@ -64,10 +64,10 @@ bool holds(const std::string& set, const char* three) {
 // glyph beyond ASCII.
 TEST(SearchShards, TheRunsOfThreeAreThoseOfTheTextSearched) {
   ShardGrams grams;
-  grams.add("vornShard(1,\"AB\\u0022C\\tdef\\n\\\nXY\u2502Zq\",[[1,1,2]],[0,0]);\n");
+  grams.add("vornShard(1,\"AB\\u0022C\\tdef\\n\\\nXY\u2502Zq\\u005cw\",[[1,1,2]],[0,0]);\n");
   std::string set = firstSet(grams.file());
   ASSERT_EQ(set.size(), kGramBits / 8 + 1);  // the last group's padding
-  for (const char* three : {"ab\"", "b\"c", "\"c ", "c d", " de", "def"}) {
+  for (const char* three : {"ab\"", "b\"c", "\"c ", "c d", " de", "def", "zq\\", "q\\w"}) {
     EXPECT_TRUE(holds(set, three)) << three;
   }
   for (const char* three : {"efx", "fxy", "xyz", "yzq", "AB\"", "xy\xE2", "0,0"}) {
