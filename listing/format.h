@@ -51,25 +51,40 @@ inline std::size_t nextColourMark(std::string_view text, std::size_t from) {
       [](char c) { return c == '|' || c == '^'; });
 }
 
+/// The colour code that begins at `at`, as the board writes them: "|" and two digits, whose
+/// number it gives, or "^" and a digit, which is dropped (number -1); length 0 where none
+/// begins there. Every reader of the board's texts goes by this one rule.
+struct ColourCode {
+  std::size_t length = 0;
+  int number = -1;
+};
+inline ColourCode colourCodeAt(const char* at, const char* end) {
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (*at == '|' && end - at > 2 && digit(at[1]) && digit(at[2])) {
+    return {3, (at[1] - '0') * 10 + (at[2] - '0')};
+  }
+  if (*at == '^' && end - at > 1 && digit(at[1])) return {2, -1};
+  return {};
+}
+
 /// A text of the board cut at its colour codes: for "|" and two digits code(NN) is called,
 /// "^" and a digit is dropped, and every run between codes goes to plain whole.
 template <typename Code, typename Plain>
 void splitColourCodes(std::string_view text, Code code, Plain plain) {
-  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  const char* end = text.data() + text.size();
   std::size_t i = 0;
   while (i < text.size()) {
-    if (text[i] == '|' && i + 2 < text.size() && digit(text[i + 1]) && digit(text[i + 2])) {
-      code((text[i + 1] - '0') * 10 + (text[i + 2] - '0'));
-      i += 3;
-    } else if (text[i] == '^' && i + 1 < text.size() && digit(text[i + 1])) {
-      i += 2;
+    if (ColourCode found = colourCodeAt(text.data() + i, end); found.length != 0) {
+      if (found.number >= 0) code(found.number);
+      i += found.length;
     } else {
-      std::size_t end = nextColourMark(text, i + 1);
-      plain(text.substr(i, end - i));
-      i = end;
+      std::size_t next = nextColourMark(text, i + 1);
+      plain(text.substr(i, next - i));
+      i = next;
     }
   }
 }
+
 /// What each byte of a board's text is to an output that escapes some of them: one that goes
 /// as it is (the bulk of every text), the start of a colour code, or one the output escapes
 /// (every byte beyond printable ASCII, and those named).
@@ -93,7 +108,6 @@ constexpr std::array<std::uint8_t, 256> textBytes(std::string_view escaped) {
 template <typename Plain, typename Code, typename Escape>
 void walkText(std::string_view text, const std::array<std::uint8_t, 256>& kinds, bool codes,
               Plain plain, Code code, Escape escape) {
-  auto digit = [](char c) { return c >= '0' && c <= '9'; };
   auto kindAt = [&kinds](const char* at) { return kinds[static_cast<std::uint8_t>(*at)]; };
   std::uint8_t stop = codes ? kColourMark : kEscaped;  // the kinds below it go as they are
   const char* at = text.data();
@@ -105,16 +119,21 @@ void walkText(std::string_view text, const std::array<std::uint8_t, 256>& kinds,
     if (at == end) break;
     if (kindAt(at) == kEscaped) {
       escape(static_cast<std::uint8_t>(*at++));
-    } else if (*at == '|' && end - at > 2 && digit(at[1]) && digit(at[2])) {
-      code((at[1] - '0') * 10 + (at[2] - '0'));
-      at += 3;
-    } else if (*at == '^' && end - at > 1 && digit(at[1])) {
-      at += 2;
+    } else if (ColourCode found = colourCodeAt(at, end); found.length != 0) {
+      if (found.number >= 0) code(found.number);
+      at += found.length;
     } else {
       plain(at, at + 1);
       ++at;
     }
   }
+}
+
+/// A run of walkText's put at the end of out as it is.
+inline auto appendingTo(std::string& out) {
+  return [&out](const char* from, const char* to) {
+    out.append(from, static_cast<std::size_t>(to - from));
+  };
 }
 
 /// Spaces removed, then filled with spaces to 13 characters when 12 or fewer remain.

@@ -40,11 +40,8 @@ void appendEscaped(std::string& out, std::uint8_t byte) {
 
 void appendEscapedText(std::string& out, std::string_view text) {
   walkText(
-      text, kPageBytes, false,
-      [&out](const char* from, const char* to) {
-        out.append(from, static_cast<std::size_t>(to - from));
-      },
-      [](int) {}, [&out](std::uint8_t byte) { appendEscaped(out, byte); });
+      text, kPageBytes, false, appendingTo(out), [](int) {},
+      [&out](std::uint8_t byte) { appendEscaped(out, byte); });
 }
 
 std::string escaped(std::string_view text) {

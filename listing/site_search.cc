@@ -66,11 +66,8 @@ void appendScriptEscape(std::string& out, std::uint8_t byte) {
 
 void appendScriptRun(std::string& out, std::string_view run) {
   walkText(
-      run, kScriptBytes, false,
-      [&out](const char* from, const char* to) {
-        out.append(from, static_cast<std::size_t>(to - from));
-      },
-      [](int) {}, [&out](std::uint8_t byte) { appendScriptEscape(out, byte); });
+      run, kScriptBytes, false, appendingTo(out), [](int) {},
+      [&out](std::uint8_t byte) { appendScriptEscape(out, byte); });
 }
 
 void appendScriptText(std::string& out, std::string_view text, bool fileName) {
@@ -81,11 +78,8 @@ void appendScriptText(std::string& out, std::string_view text, bool fileName) {
     return;
   }
   walkText(
-      text, kScriptBytes, true,
-      [&out](const char* from, const char* to) {
-        out.append(from, static_cast<std::size_t>(to - from));
-      },
-      [](int) {}, [&out](std::uint8_t byte) { appendScriptEscape(out, byte); });
+      text, kScriptBytes, true, appendingTo(out), [](int) {},
+      [&out](std::uint8_t byte) { appendScriptEscape(out, byte); });
 }
 
 void SearchShards::addRow(const ListedFile& listed, const std::string& anchor,

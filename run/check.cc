@@ -71,13 +71,11 @@ class Check {
   int problems_ = 0;
 };
 
-// A file the run would read, create (its directory there and writable) or update.
-void require(Check& check, std::string_view hostPath, platform::FileUse use,
-             std::string_view what) {
-  if (std::optional<std::string> problem = platform::fileUnusable(check.files(), hostPath, use)) {
-    check.problem(std::string(what) +
-                      (use == platform::FileUse::read ? " cannot be read." : " cannot be written."),
-                  *problem);
+// A file the run would read. What it writes, each output looks at itself (Output::checks).
+void requireReadable(Check& check, std::string_view hostPath, std::string_view what) {
+  if (std::optional<std::string> problem =
+          platform::fileUnusable(check.files(), hostPath, platform::FileUse::read)) {
+    check.problem(std::string(what) + " cannot be read.", *problem);
   }
 }
 
@@ -165,8 +163,7 @@ void checkOutputs(Check& check, const Board& board) {
   for (const Text* text : {&settings.headerFileName, &settings.footerFileName}) {
     // A header or footer that is not there is no problem: the run writes its own header.
     if (files.exists(*text)) {
-      require(check, *text, platform::FileUse::read,
-              text == &settings.headerFileName ? "The header" : "The footer");
+      requireReadable(check, *text, text == &settings.headerFileName ? "The header" : "The footer");
     }
   }
   for (const std::function<void()>& step : postStepChecks(files, settings, board.host)) {
