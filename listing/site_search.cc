@@ -16,17 +16,14 @@ namespace {
 // bytes of printable ASCII are their own characters.
 constexpr std::array<std::uint8_t, 256> kScriptBytes = textBytes("\"\\<>&'");
 
-// What a character is to the runs of three: itself, a letter in lower case, or 0 for one
-// that breaks a run (beyond ASCII: a glyph of the code page, which no query's letter finds).
-// In a shard's script a backslash only begins an escape: the text's own is one.
-constexpr std::uint8_t kEscapeStart = 0xFF;
-constexpr std::array<std::uint8_t, 256> kGramCharacter = [] {
+// What a byte the script holds as it is stands for to the runs of three: itself, a letter in
+// lower case, as a search that ignores case finds it.
+constexpr std::array<std::uint8_t, 256> kGramLowerCase = [] {
   std::array<std::uint8_t, 256> characters{};
   for (int c = 0x20; c <= 0x7E; ++c) {
     characters[static_cast<std::size_t>(c)] =
         static_cast<std::uint8_t>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   }
-  characters['\\'] = kEscapeStart;
   return characters;
 }();
 
@@ -70,16 +67,42 @@ void appendScriptRun(std::string& out, std::string_view run) {
       [&out](std::uint8_t byte) { appendScriptEscape(out, byte); });
 }
 
-void appendScriptText(std::string& out, std::string_view text, bool fileName) {
+namespace {
+
+// A host text as a script's string holds it, each run of bytes as they are to plain(from,
+// to) and each byte escaped to escape(byte); a name's padding, or the colour codes of any
+// other text, left out.
+template <typename Plain, typename Escape>
+void walkScriptText(std::string_view text, bool fileName, Plain plain, Escape escape) {
+  auto noCode = [](int) {};
   if (fileName) {
     ShownFileName shown = shownFileName(text);
-    appendScriptRun(out, shown.base);
-    appendScriptRun(out, shown.extension);
+    walkText(shown.base, kScriptBytes, false, plain, noCode, escape);
+    walkText(shown.extension, kScriptBytes, false, plain, noCode, escape);
     return;
   }
-  walkText(
-      text, kScriptBytes, true, appendingTo(out), [](int) {},
-      [&out](std::uint8_t byte) { appendScriptEscape(out, byte); });
+  walkText(text, kScriptBytes, true, plain, noCode, escape);
+}
+
+}  // namespace
+
+void appendScriptText(std::string& out, std::string_view text, bool fileName) {
+  walkScriptText(text, fileName, appendingTo(out),
+                 [&out](std::uint8_t byte) { appendScriptEscape(out, byte); });
+}
+
+// The text searched, as appendScriptText puts it, each character told to the grams too.
+void SearchShards::appendSearched(std::string_view text, bool fileName) {
+  walkScriptText(
+      text, fileName,
+      [this](const char* from, const char* to) {
+        shard_.append(from, static_cast<std::size_t>(to - from));
+        grams_.run(from, to);
+      },
+      [this](std::uint8_t byte) {
+        appendScriptEscape(shard_, byte);
+        grams_.escapedByte(byte);
+      });
 }
 
 void SearchShards::addRow(const ListedFile& listed, const std::string& anchor,
@@ -95,13 +118,17 @@ void SearchShards::addRow(const ListedFile& listed, const std::string& anchor,
     shard_ += ",\"";
   } else {
     shard_ += "\\n\\\n";
+    grams_.character(0);
   }
-  appendScriptText(shard_, listed.record.FileName.view(), true);
+  appendSearched(listed.record.FileName.view(), true);
+  // The tab is a blank to a query.
   shard_ += "\\t";
-  appendScriptText(shard_, listed.record.Description.view());
+  grams_.character(' ');
+  appendSearched(listed.record.Description.view());
   for (const CountedString<50>& line : listed.extendedLines) {
     shard_ += ' ';
-    appendScriptText(shard_, line.view());
+    grams_.character(' ');
+    appendSearched(line.view());
   }
   // Apart from the text searched: where the hit leads, when that is not its name as shown,
   // and its download.
@@ -145,6 +172,7 @@ std::optional<SiteFile> SearchShards::last() {
 
 SiteFile SearchShards::take() {
   ++shards_;
+  grams_.shardEnds();
   shard_ += "\",[";
   shard_ += pages_;
   shard_ += "],[";
@@ -161,63 +189,26 @@ SiteFile SearchShards::take() {
   return file;
 }
 
+const std::array<std::uint8_t, 256> ShardGrams::kLowerCase = kGramLowerCase;
+
+// An escape of printable ASCII stands for its character (a backslash for itself); every
+// other byte the script puts as its glyph, which is a blank for a NUL and otherwise beyond
+// ASCII, where no query's letter finds it: a break of the runs.
+const std::array<std::uint8_t, 256> ShardGrams::kEscapedCharacter = [] {
+  std::array<std::uint8_t, 256> characters{};
+  for (std::size_t byte = 0; byte < characters.size(); ++byte) {
+    char32_t glyph = console::glyphOf(static_cast<std::uint8_t>(byte));
+    characters[byte] = glyph < 0x80 ? kGramLowerCase[glyph] : 0;
+  }
+  return characters;
+}();
+
 ShardGrams::ShardGrams() : seen_(kEveryGram / 64), set_(kGramBits / 64) {}
-
-// The text of the shard's string, as the page's script reads it: an escape as the character
-// it stands for, the tab between a name and its description a blank as a query's blank
-// takes it, a row's end or a glyph beyond ASCII a break of the runs. Only what the query's
-// letters can match counts: ASCII, letters in lower case, as a search that ignores case
-// finds them.
-namespace {
-
-// The escape at `at` as the character of the runs it stands for (0 for none); returns where
-// the text goes on. \t parts a name from its description; \n ends a row, and a backslash
-// and a line end after it only continue the string on the file's next line.
-const char* escaped(const char* at, const char* end, std::uint32_t& character) {
-  char kind = end - at > 1 ? at[1] : 0;
-  if (kind == 'u' && end - at > 5) {
-    auto hex = [](char c) {
-      return static_cast<unsigned>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10) & 15;
-    };
-    unsigned code = hex(at[2]) << 12 | hex(at[3]) << 8 | hex(at[4]) << 4 | hex(at[5]);
-    character = code == '\\' ? code : code < 256 ? kGramCharacter[code] : 0;
-    return at + 6;
-  }
-  character = kind == 't' ? ' ' : 0;
-  return at + std::min<std::ptrdiff_t>(2, end - at);
-}
-
-}  // namespace
-
-void ShardGrams::add(std::string_view script) {
-  std::size_t open = script.find('"');
-  if (open == std::string_view::npos) return;
-  // The string ends at its first quote: one within it is an escape.
-  std::string_view text = script.substr(open + 1);
-  text = text.substr(0, std::min(text.find('"'), text.size()));
-  const char* at = text.data();
-  const char* end = at + text.size();
-  std::uint32_t window = 0;
-  std::uint64_t* seen = seen_.data();
-  while (at != end) {
-    std::uint32_t character = kGramCharacter[static_cast<std::uint8_t>(*at)];
-    if (character == kEscapeStart) {
-      at = escaped(at, end, character);
-    } else {
-      ++at;
-    }
-    // The last three characters, seven bits each, are the run's place among all of them;
-    // one that breaks a run (0) starts the window anew. A place below kFirstGram has fewer
-    // than three characters yet, and is left out when the shard's runs are folded.
-    window = character == 0 ? 0 : ((window << 7) | character) & (kEveryGram - 1);
-    seen[window / 64] |= std::uint64_t{1} << (window % 64);
-  }
-  fold();
-}
 
 // Each run of three the shard holds, once, as its bit of grams.js: where a board's rows say
 // the same words again and again, each is hashed once a shard rather than once a row.
-void ShardGrams::fold() {
+void ShardGrams::shardEnds() {
+  window_ = 0;
   std::fill(seen_.begin(), seen_.begin() + kFirstGram / 64, 0);
   for (std::size_t word = kFirstGram / 64; word < seen_.size(); ++word) {
     for (std::uint64_t bits = seen_[word]; bits != 0; bits &= bits - 1) {

@@ -7,6 +7,7 @@
 // hold every run of three of its own.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -43,6 +44,48 @@ struct SiteFile {
   std::string bytes;
 };
 
+/// The runs of three characters of the shards' texts, taken as the rows are put in their
+/// scripts (search/grams.js): each character the script's string stands for is looked at
+/// once, as it is written, never read back from the script.
+class ShardGrams {
+ public:
+  ShardGrams();
+  /// Bytes of printable ASCII that the script holds as they are, outside any escape.
+  void run(const char* from, const char* to) {
+    std::uint64_t* seen = seen_.data();
+    std::uint32_t window = window_;
+    for (; from != to; ++from) {
+      window = ((window << 7) | kLowerCase[static_cast<std::uint8_t>(*from)]) & (kEveryGram - 1);
+      seen[window / 64] |= std::uint64_t{1} << (window % 64);
+    }
+    window_ = window;
+  }
+  /// A byte of the board's text that the script escapes: as the character it stands for.
+  void escapedByte(std::uint8_t byte) { character(kEscapedCharacter[byte]); }
+  /// One character of the runs, 0 for one that breaks them (a row's end).
+  void character(std::uint8_t c) {
+    window_ = c == 0 ? 0 : ((window_ << 7) | c) & (kEveryGram - 1);
+    seen_[window_ / 64] |= std::uint64_t{1} << (window_ % 64);
+  }
+  /// The shard whose rows came since the last ends: its bits go into grams.js.
+  void shardEnds();
+  SiteFile file() const;
+
+ private:
+  // Every run of three characters of seven bits, a bit each: those of the shard being read.
+  // A run's first character is never 0, so that the places below kFirstGram are windows of
+  // fewer.
+  static constexpr std::uint32_t kEveryGram = 1 << 21;
+  static constexpr std::uint32_t kFirstGram = 1 << 14;
+  static const std::array<std::uint8_t, 256> kLowerCase;
+  static const std::array<std::uint8_t, 256> kEscapedCharacter;
+  std::vector<std::uint64_t> seen_;
+  std::uint32_t window_ = 0;  // the last three characters, seven bits each
+  // The shard's bits as grams.js has them, and those of the shards read.
+  std::vector<std::uint64_t> set_;
+  std::string sets_;
+};
+
 class SearchShards {
  public:
   /// A page holds at most pageRows rows, a shard at least one page.
@@ -55,9 +98,12 @@ class SearchShards {
   /// The shard of the rows left, if any.
   std::optional<SiteFile> last();
   int written() const { return shards_; }
+  /// search/grams.js, of the shards ended.
+  SiteFile grams() const { return grams_.file(); }
 
  private:
   SiteFile take();
+  void appendSearched(std::string_view text, bool fileName = false);
 
   std::size_t pageRows_;
   std::string shard_;          // the script since the last shard ended
@@ -66,29 +112,7 @@ class SearchShards {
   std::string links_;          // each row's anchor and download link: 0 or ["a","l"],...
   std::size_t rows_ = 0;
   int shards_ = 0;  // ended
-};
-
-/// The runs of three characters of the shards' texts, read back from their scripts as they
-/// are written (on the site's writer thread, beside the pages' formatting): search/grams.js.
-class ShardGrams {
- public:
-  ShardGrams();
-  /// The next shard's script, as SearchShards made it.
-  void add(std::string_view script);
-  SiteFile file() const;
-
- private:
-  void fold();
-
-  // Every run of three characters of seven bits, a bit each: those of the shard being read.
-  // A run's first character is never 0, so that the places below kFirstGram are windows of
-  // fewer.
-  static constexpr std::uint32_t kEveryGram = 1 << 21;
-  static constexpr std::uint32_t kFirstGram = 1 << 14;
-  std::vector<std::uint64_t> seen_;
-  // The shard's bits as grams.js has them, and those of the shards read.
-  std::vector<std::uint64_t> set_;
-  std::string sets_;
+  ShardGrams grams_;
 };
 
 }  // namespace listing

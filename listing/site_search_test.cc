@@ -60,17 +60,31 @@ bool holds(const std::string& set, const char* three) {
 }
 
 // A shard's runs of three are those of its text as the page's script reads it: escapes as
-// what they stand for, letters in lower case, the tab a blank; none spans two rows or a
-// glyph beyond ASCII.
+// what they stand for (a NUL's glyph a blank), letters in lower case, colour codes left out,
+// the tab and the blank before each extended line blanks; none spans two rows or a glyph
+// beyond ASCII.
 TEST(SearchShards, TheRunsOfThreeAreThoseOfTheTextSearched) {
-  ShardGrams grams;
-  grams.add("vornShard(1,\"AB\\u0022C\\tdef\\n\\\nXY\u2502Zq\\u005cw\",[[1,1,2]],[0,0]);\n");
-  std::string set = firstSet(grams.file());
+  SearchShards shards(10);
+  hostfiles::FileRecord first;
+  first.FileName = "AB\"C    .ZIP";
+  first.Description = "De|12f";
+  const CountedString<50> lines[] = {CountedString<50>(std::string_view("ok\0go", 5))};
+  shards.addRow({first, true, 1, false, lines}, "AB\"C.ZIP", "");
+  hostfiles::FileRecord second;
+  second.FileName = "Q\\W\xB3XYZ.TXT";
+  second.Description = "Two";
+  shards.addRow({second, true, 1, false, {}}, "Q\\W\xB3XYZ.TXT", "");
+  EXPECT_FALSE(shards.pageEnded(1, 1, 2));
+  ASSERT_TRUE(shards.last());
+  std::string set = firstSet(shards.grams());
   ASSERT_EQ(set.size(), kGramBits / 8 + 1);  // the last group's padding
-  for (const char* three : {"ab\"", "b\"c", "\"c ", "c d", " de", "def", "zq\\", "q\\w"}) {
+  for (const char* three :
+       {"ab\"", "b\"c", "\"c.", ".zi",  "zip", "ip ", "p d", " de", "def", "ef ", "f o", " ok",
+        "ok ",  "k g",  " go",  "q\\w", "xyz", "yz.", "txt", "xt ", "t t", " tw", "two"}) {
     EXPECT_TRUE(holds(set, three)) << three;
   }
-  for (const char* three : {"efx", "fxy", "xyz", "yzq", "AB\"", "xy\xE2", "0,0"}) {
+  for (const char* three :
+       {"ipq", "pq\\", "e|1", "|12", "12f", "AB\"", "w\xB3x", "goq", "wox", "0,0"}) {
     EXPECT_FALSE(holds(set, three)) << three;
   }
 }

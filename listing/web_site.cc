@@ -89,15 +89,6 @@ void WebSite::writeNow(const std::string& relative, const std::string& bytes) {
   }
 }
 
-// A shard's runs of three are read from it on the writer's thread too, which has the time:
-// the formatting of the pages goes on meanwhile. grams.js is written after the last.
-void WebSite::writeShard(SiteFile shard) {
-  writer_->post([this, shard = std::move(shard)] {
-    grams_.add(shard.bytes);
-    writeNow(shard.name, shard.bytes);
-  });
-}
-
 std::string WebSite::pageHead(const std::string& title, const std::string& root,
                               const std::string& areaFeed) const {
   // Every page names the board's feed, for a browser or reader to offer; an area's pages
@@ -294,7 +285,7 @@ void WebSite::endPage(bool more) {
   write("area/" + areaPageName(area.stem, area.pages) + ".html", std::move(page_));
   std::fill(anchors_.begin(), anchors_.end(), std::pair<std::uint64_t, int>{0, 0});
   if (std::optional<SiteFile> shard = shards_.pageEnded(area.number, area.pages, rows_)) {
-    writeShard(std::move(*shard));
+    write(shard->name, std::move(shard->bytes));
   }
   rows_ = 0;
 }
@@ -373,11 +364,9 @@ void WebSite::writeNewFiles(const std::vector<NewFile>& files) {
 }
 
 void WebSite::writeSearchIndex() {
-  if (std::optional<SiteFile> shard = shards_.last()) writeShard(std::move(*shard));
-  writer_->post([this] {
-    SiteFile grams = grams_.file();
-    writeNow(grams.name, grams.bytes);
-  });
+  if (std::optional<SiteFile> shard = shards_.last()) write(shard->name, std::move(shard->bytes));
+  SiteFile grams = shards_.grams();
+  write(grams.name, std::move(grams.bytes));
   std::string out =
       "window.vornShards=" + std::to_string(shards_.written()) + ";\nwindow.vornAreaNames={";
   for (const SiteArea& area : areas_) {

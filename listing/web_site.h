@@ -69,7 +69,6 @@ class WebSite : public ListEvents {
   std::string rowAnchor(const ListedFile& listed);
   void write(const std::string& relative, std::string bytes);
   void writeNow(const std::string& relative, const std::string& bytes);
-  void writeShard(SiteFile shard);
   std::string pageHead(const std::string& title, const std::string& root,
                        const std::string& areaFeed = "") const;
   std::string pageTail(const std::string& root) const;
@@ -99,7 +98,6 @@ class WebSite : public ListEvents {
   std::vector<std::pair<std::uint64_t, int>> anchors_ =
       std::vector<std::pair<std::uint64_t, int>>(2 * kRowsPerPage);
   SearchShards shards_{kRowsPerPage};
-  ShardGrams grams_;  // the writer's alone
   std::int64_t order_ = 0;
   std::vector<SiteArea> areas_;
   std::vector<std::string> stems_;
