@@ -10,7 +10,8 @@
 
 namespace listing {
 // A name of the board's padded form, NAME    .EXT, as one reads it: NAME.EXT.
-void appendCompactName(std::string& out, std::string_view padded) {
+template <typename Out>
+void appendCompactName(Out& out, std::string_view padded) {
   ShownFileName shown = shownFileName(padded);
   appendEscapedText(out, shown.base);
   appendEscapedText(out, shown.extension);
@@ -89,7 +90,8 @@ std::string isoDate(std::uint16_t day) {
   return std::string(digits.data(), digits.size());
 }
 
-void appendTimeMarkup(std::string& out, std::uint16_t day) {
+template <typename Out>
+void appendTimeMarkup(Out& out, std::uint16_t day) {
   std::array<char, 10> digits = isoDigits(day);
   std::string_view date(digits.data(), digits.size());
   out += "<time datetime=\"";
@@ -99,7 +101,8 @@ void appendTimeMarkup(std::string& out, std::uint16_t day) {
   out += "</time>";
 }
 
-void appendFileRow(std::string& row, const ListedFile& listed, const run::RunSettings& settings,
+template <typename Out>
+void appendFileRow(Out& row, const ListedFile& listed, const run::RunSettings& settings,
                    std::string_view href) {
   row += "<tr><td>";
   if (!href.empty()) {
@@ -112,7 +115,8 @@ void appendFileRow(std::string& row, const ListedFile& listed, const run::RunSet
   appendFileCells(row, listed, settings);
 }
 
-void appendFileCells(std::string& row, const ListedFile& listed, const run::RunSettings& settings) {
+template <typename Out>
+void appendFileCells(Out& row, const ListedFile& listed, const run::RunSettings& settings) {
   const hostfiles::FileRecord& record = listed.record;
   if (listed.online) {
     row += "<td>";
@@ -145,6 +149,17 @@ void appendFileCells(std::string& row, const ListedFile& listed, const run::RunS
   }
   row += '\n';
 }
+
+template void appendCompactName(std::string&, std::string_view);
+template void appendCompactName(MarkupWriter&, std::string_view);
+template void appendTimeMarkup(std::string&, std::uint16_t);
+template void appendTimeMarkup(MarkupWriter&, std::uint16_t);
+template void appendFileRow(std::string&, const ListedFile&, const run::RunSettings&,
+                            std::string_view);
+template void appendFileRow(MarkupWriter&, const ListedFile&, const run::RunSettings&,
+                            std::string_view);
+template void appendFileCells(std::string&, const ListedFile&, const run::RunSettings&);
+template void appendFileCells(MarkupWriter&, const ListedFile&, const run::RunSettings&);
 
 std::string boardTitle(const hostfiles::HostMainRecord& host) {
   return "Files of " + escaped(stripColourCodes(host.BbsName.view()).view());

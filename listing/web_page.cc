@@ -60,7 +60,14 @@ int WebPage::create(platform::HostFiles& files, std::string_view path) {
 // known.
 void WebPage::section(std::string_view markup) {
   if (!headWritten_) writeHead();
+  writeRows();
   page_.write(markup);
+}
+
+void WebPage::writeRows() {
+  rowWriter_.flush();
+  page_.write(rows_);
+  rows_.clear();
 }
 
 void WebPage::defaultHeader(const hostfiles::HostMainRecord&) { defaultHeader_ = true; }
@@ -92,10 +99,10 @@ void WebPage::downloadsAt(char drive, std::string_view path) {
 }
 
 void WebPage::file(const ListedFile& listed) {
-  row_.clear();
-  appendFileRow(row_, listed, settings_,
+  if (!headWritten_) writeHead();
+  appendFileRow(rowWriter_, listed, settings_,
                 downloadHref(settings_.downloadUrl, {dirName_, drive_, downloadPath_}, listed));
-  section(row_);
+  if (rows_.size() >= kRowsWritten) writeRows();
 }
 
 void WebPage::areaEnds(std::int64_t files, std::int64_t kilobytes) {
@@ -160,6 +167,7 @@ void WebPage::writeTail() {
 
 void WebPage::finish() {
   if (!headWritten_) writeHead();
+  writeRows();
   writeTail();
   page_.finish();
 }

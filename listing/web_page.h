@@ -13,6 +13,7 @@
 
 #include "base/run_settings.h"
 #include "listing/list_events.h"
+#include "listing/markup_writer.h"
 #include "platform/files.h"
 #include "platform/replacement.h"
 #include "platform/text_file.h"
@@ -52,6 +53,7 @@ class WebPage : public ListEvents {
   void writeTail();
   /// The page's next part, the head before it where it is the first.
   void section(std::string_view markup);
+  void writeRows();
 
   const run::RunSettings& settings_;
   platform::TextWriter page_;  // the page, under a new name until it is whole
@@ -62,7 +64,10 @@ class WebPage : public ListEvents {
   std::string footerText_;
   std::string grandTotals_;
   std::vector<AreaSummary> areas_;
-  std::string row_;  // the row being composed, kept for reuse
+  // The rows since the last section, which go to the page a few tens of kilobytes at a time.
+  static constexpr std::size_t kRowsWritten = 64 * 1024;
+  std::string rows_;
+  MarkupWriter rowWriter_{rows_};
   // The area being written, and where its files lie: for the download links.
   std::string dirName_;
   char drive_ = 0;
