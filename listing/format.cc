@@ -1,5 +1,6 @@
 #include "listing/format.h"
 
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -66,11 +67,14 @@ Text stripColourCodes(std::string_view text) {
 }
 
 std::string plainFileName(std::string_view paddedName) {
-  std::string out;
-  for (char c : paddedName) {
-    if (c != ' ') out += c;
+  // Asked of every file by each form: composed in place, the string made once.
+  std::array<char, 255> kept;
+  std::size_t length = 0;
+  for (char c : paddedName.substr(0, kept.size())) {
+    kept[length] = c;
+    length += c != ' ' ? 1 : 0;
   }
-  return out;
+  return std::string(kept.data(), length);
 }
 
 Text compactFileName(std::string_view paddedName) {

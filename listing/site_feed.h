@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/counted_string.h"
 #include "base/run_settings.h"
 #include "hostfiles/host_main_record.h"
 #include "listing/site_area.h"
@@ -24,9 +25,10 @@ struct NewFile {
   int page = 1;
   // As the board keeps them: the forms the pages and feeds show them in are made only for
   // the files that stay among the newest, which are few beside those that pass through.
-  std::string fileName;  // padded, NAME    .EXT
-  std::string description;
-  std::string uploader;
+  // Held in place, as the record holds them: a file passing through costs no allocation.
+  CountedString<12> fileName;  // padded, NAME    .EXT
+  CountedString<60> description;
+  CountedString<36> uploader;
   std::string anchor;    // of its row on its page, as it stands
   std::string download;  // its download link, escaped; empty where it has none
   bool online = false;

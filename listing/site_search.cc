@@ -47,7 +47,8 @@ void appendBase64(std::string& out, const std::vector<std::uint64_t>& words) {
   }
 }
 
-void appendScriptEscape(std::string& out, std::uint8_t byte) {
+template <typename Out>
+void appendScriptEscape(Out& out, std::uint8_t byte) {
   static const char kHex[] = "0123456789abcdef";
   if (byte >= 0x20 && byte < 0x7F) {
     out += "\\u00";
@@ -55,7 +56,7 @@ void appendScriptEscape(std::string& out, std::uint8_t byte) {
     out += kHex[byte & 15];
   } else {
     // The glyph, as the list shows it: none of them is a line end to JavaScript.
-    console::appendGlyph(out, byte);
+    out += console::glyphBytes(byte);
   }
 }
 
@@ -96,11 +97,11 @@ void SearchShards::appendSearched(std::string_view text, bool fileName) {
   walkScriptText(
       text, fileName,
       [this](const char* from, const char* to) {
-        shard_.append(from, static_cast<std::size_t>(to - from));
+        script_.append(from, static_cast<std::size_t>(to - from));
         grams_.run(from, to);
       },
       [this](std::uint8_t byte) {
-        appendScriptEscape(shard_, byte);
+        appendScriptEscape(script_, byte);
         grams_.escapedByte(byte);
       });
 }
@@ -109,24 +110,24 @@ void SearchShards::addRow(const ListedFile& listed, const std::string& anchor,
                           const std::string& href) {
   // A row a line of the text, name and description parted by a tab; the line ends are
   // continued in the script's string, so that the file keeps a row a line too.
-  if (shard_.empty()) {
+  if (shardRows_++ == 0) {
     // Made at the most a shard takes as a rule, of which only what is written takes
     // memory, and handed to the writer whole when it ends.
     shard_.reserve(kShardBytes);
-    shard_ += "vornShard(";
-    shard_ += std::to_string(shards_ + 1);
-    shard_ += ",\"";
+    script_ += "vornShard(";
+    script_ += std::to_string(shards_ + 1);
+    script_ += ",\"";
   } else {
-    shard_ += "\\n\\\n";
+    script_ += "\\n\\\n";
     grams_.character(0);
   }
   appendSearched(listed.record.FileName.view(), true);
   // The tab is a blank to a query.
-  shard_ += "\\t";
+  script_ += "\\t";
   grams_.character(' ');
   appendSearched(listed.record.Description.view());
   for (const CountedString<50>& line : listed.extendedLines) {
-    shard_ += ' ';
+    script_ += ' ';
     grams_.character(' ');
     appendSearched(line.view());
   }
@@ -154,6 +155,7 @@ std::optional<SiteFile> SearchShards::pageEnded(std::int32_t area, int page, std
   }
   // A shard ends at a page's end, before the next page could take it past its rows, or past
   // its bytes were the next like this one: long descriptions make long rows.
+  script_.flush();
   std::size_t bytes = shard_.size() + links_.size();
   std::size_t added = bytes - atPageEnd_;
   atPageEnd_ = bytes;
@@ -173,6 +175,7 @@ std::optional<SiteFile> SearchShards::last() {
 SiteFile SearchShards::take() {
   ++shards_;
   grams_.shardEnds();
+  script_.flush();
   shard_ += "\",[";
   shard_ += pages_;
   shard_ += "],[";
@@ -182,6 +185,7 @@ SiteFile SearchShards::take() {
   std::snprintf(digits, sizeof digits, "%04d", shards_);
   SiteFile file{"search/" + std::string(digits) + ".js", std::move(shard_)};
   shard_.clear();
+  shardRows_ = 0;
   atPageEnd_ = 0;
   pages_.clear();
   links_.clear();

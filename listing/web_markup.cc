@@ -119,9 +119,13 @@ template <typename Out>
 void appendFileCells(Out& row, const ListedFile& listed, const run::RunSettings& settings) {
   const hostfiles::FileRecord& record = listed.record;
   if (listed.online) {
+    // The list's size column without its padding: "1,795k".
+    SizeColumn size(listed.kilobytes);
+    std::string_view cell = size.view();
+    cell.remove_prefix(cell.find_first_not_of(' '));
+    cell.remove_suffix(1);
     row += "<td>";
-    row += groupThousands(listed.kilobytes).view();
-    row += 'k';
+    row += cell;
   } else {
     row += "<td class=o>OFFLINE";
   }
