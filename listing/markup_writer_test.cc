@@ -26,8 +26,11 @@ TEST(MarkupWriter, EveryPieceReachesTheStringInOrder) {
     writer.flush();
     EXPECT_EQ(out, expected);
     put("tail");
+    EXPECT_EQ(out.size() + 4, expected.size());
+    writer.flush();
+    writer.flush();
   }
-  EXPECT_EQ(out, expected);  // the rest goes with the writer
+  EXPECT_EQ(out, expected);
 }
 
 }  // namespace

@@ -78,9 +78,22 @@ std::array<char, 10> isoDigits(std::uint16_t day) {
   long d = doy - (153 * mp + 2) / 5 + 1;
   long m = mp < 10 ? mp + 3 : mp - 9;
   long y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-  auto digit = [](long n) { return static_cast<char>('0' + n % 10); };
-  return {digit(y / 1000), digit(y / 100), digit(y / 10), digit(y),      '-',
-          digit(m / 10),   digit(m),       '-',           digit(d / 10), digit(d)};
+  // Two digits at a time, from the pairs 00 to 99.
+  static constexpr std::array<char, 200> kPairs = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t n = 0; n < 100; ++n) {
+      pairs[2 * n] = static_cast<char>('0' + n / 10);
+      pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
+    }
+    return pairs;
+  }();
+  auto pair = [](long n) { return &kPairs[static_cast<std::size_t>(2 * (n % 100))]; };
+  const char* century = pair(y / 100);
+  const char* year = pair(y);
+  const char* month = pair(m);
+  const char* date = pair(d);
+  return {century[0], century[1], year[0], year[1], '-', month[0],
+          month[1],   '-',        date[0], date[1]};
 }
 
 }  // namespace

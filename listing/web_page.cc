@@ -60,14 +60,8 @@ int WebPage::create(platform::HostFiles& files, std::string_view path) {
 // known.
 void WebPage::section(std::string_view markup) {
   if (!headWritten_) writeHead();
-  writeRows();
+  rows_.flush();
   page_.write(markup);
-}
-
-void WebPage::writeRows() {
-  rowWriter_.flush();
-  page_.write(rows_);
-  rows_.clear();
 }
 
 void WebPage::defaultHeader(const hostfiles::HostMainRecord&) { defaultHeader_ = true; }
@@ -100,9 +94,8 @@ void WebPage::downloadsAt(char drive, std::string_view path) {
 
 void WebPage::file(const ListedFile& listed) {
   if (!headWritten_) writeHead();
-  appendFileRow(rowWriter_, listed, settings_,
+  appendFileRow(rows_, listed, settings_,
                 downloadHref(settings_.downloadUrl, {dirName_, drive_, downloadPath_}, listed));
-  if (rows_.size() >= kRowsWritten) writeRows();
 }
 
 void WebPage::areaEnds(std::int64_t files, std::int64_t kilobytes) {
@@ -167,7 +160,7 @@ void WebPage::writeTail() {
 
 void WebPage::finish() {
   if (!headWritten_) writeHead();
-  writeRows();
+  rows_.flush();
   writeTail();
   page_.finish();
 }

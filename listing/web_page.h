@@ -53,7 +53,6 @@ class WebPage : public ListEvents {
   void writeTail();
   /// The page's next part, the head before it where it is the first.
   void section(std::string_view markup);
-  void writeRows();
 
   const run::RunSettings& settings_;
   platform::TextWriter page_;  // the page, under a new name until it is whole
@@ -64,10 +63,10 @@ class WebPage : public ListEvents {
   std::string footerText_;
   std::string grandTotals_;
   std::vector<AreaSummary> areas_;
-  // The rows since the last section, which go to the page a few tens of kilobytes at a time.
-  static constexpr std::size_t kRowsWritten = 64 * 1024;
-  std::string rows_;
-  MarkupWriter rowWriter_{rows_};
+  // The rows since the last section, which go to the page a few kilobytes at a time.
+  MarkupWriter rows_{&page_, [](void* page, std::string_view text) {
+                       static_cast<platform::TextWriter*>(page)->write(text);
+                     }};
   // The area being written, and where its files lie: for the download links.
   std::string dirName_;
   char drive_ = 0;

@@ -38,6 +38,20 @@ TEST(WebPage, HostTextsAreEscapedAndColoured) {
 
 // The copy is the same whichever way the list was cut into pieces for writing: a CR LF
 // split between two pieces is one LF still, a lone CR or LF its glyph.
+// A day number as the pages date a file: the first day, leap days of a century year, the
+// turn of a year and the last day sixteen bits count.
+TEST(WebPage, DaysAsCalendarDates) {
+  const std::pair<std::uint16_t, const char*> cases[] = {
+      {0, "1985-01-01"},    {4442, "1997-03-01"},  {5537, "2000-02-29"}, {5538, "2000-03-01"},
+      {5477, "1999-12-31"}, {11016, "2015-03-01"}, {65535, "2164-06-06"}};
+  for (const auto& [day, date] : cases) {
+    EXPECT_EQ(isoDate(day), date) << day;
+    std::string markup;
+    appendTimeMarkup(markup, day);
+    EXPECT_EQ(markup, std::string("<time datetime=\"") + date + "\">" + date + "</time>");
+  }
+}
+
 TEST(Utf8Copy, PiecesMakeTheSameCopyAsTheWhole) {
   platform::DiskFiles files;
   std::string list = "\xDA\xC4\xBF\r\nA\rB\nC\r\n\r\nend\r";

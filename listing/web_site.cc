@@ -202,9 +202,11 @@ std::string WebSite::rowAnchor(const ListedFile& listed) {
   std::uint64_t hash = 14695981039346656037ull;
   for (char c : anchor) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
   hash |= 1;
-  std::size_t slot = hash % anchors_.size();
+  // The slot by the hash's high 32 bits scaled to the table (of far fewer slots): no
+  // division.
+  std::size_t slot = static_cast<std::size_t>(((hash >> 32) * anchors_.size()) >> 32);
   while (anchors_[slot].first != 0 && anchors_[slot].first != hash) {
-    slot = (slot + 1) % anchors_.size();
+    if (++slot == anchors_.size()) slot = 0;
   }
   anchors_[slot].first = hash;
   int seen = ++anchors_[slot].second;

@@ -341,6 +341,42 @@ TEST(WebSite, ALargeAreaIsSplitIntoPages) {
   EXPECT_FALSE(std::filesystem::exists(board.dir / "www/search/0003.js"));
 }
 
+// A name met again on a page gets an id of its own ("~2" and on), counted anew on each page:
+// every row of a page can be linked to, among some two thousand.
+TEST(WebSite, EveryRowOfAPageHasAnIdOfItsOwn) {
+  Board board;
+  board.host({"C:\\BBS\\DATA\\", "Board", "555-0142", "Morgan Quill", {}});
+  board.areas({{"Many", "MANY", "C:\\FILES\\MANY\\", 0, 0, 0}});
+  std::vector<fixture::FileEntry> files;
+  for (int i = 0; i < 2100; ++i) {
+    std::string name = i % 700 == 0 || i == 2050 ? "SAME.ZIP" : "N" + std::to_string(i) + ".ZIP";
+    files.push_back({paddedName(name), "A file", 0, 0, 1024, "Sam", "01/01/96",
+                     fixture::dayOf(1996, 1, 1), -1});
+  }
+  board.dirFile("MANY.DIR", files);
+  ASSERT_EQ(board.runWithConfig({"--web=" + board.dir / "www"}).code, 0);
+  const std::regex id("<tr id=\"([^\"]*)\"");
+  auto ids = [&](const std::string& page) {
+    std::string text = site(board, page);
+    std::vector<std::string> found;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), id); it != std::sregex_iterator();
+         ++it) {
+      found.push_back((*it)[1]);
+    }
+    return found;
+  };
+  std::vector<std::string> first = ids("area/many.html");
+  ASSERT_EQ(first.size(), listing::kRowsPerPage);
+  EXPECT_EQ(std::set<std::string>(first.begin(), first.end()).size(), first.size());
+  EXPECT_EQ(first[0], "SAME.ZIP");
+  EXPECT_EQ(first[700], "SAME.ZIP~2");
+  EXPECT_EQ(first[1400], "SAME.ZIP~3");
+  EXPECT_EQ(first[1], "N1.ZIP");
+  std::vector<std::string> second = ids("area/many.2.html");
+  ASSERT_EQ(second.size(), 100u);
+  EXPECT_EQ(second[50], "SAME.ZIP");
+}
+
 // Rows as long as a board's texts make them (a full description and nine extended lines)
 // end a shard at each page, before it would grow to several megabytes.
 TEST(WebSite, LongRowsMakeShardsOfFewerPages) {
