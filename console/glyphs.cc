@@ -108,11 +108,6 @@ std::size_t ownGlyphsEnd(std::string_view text, std::size_t i) {
 
 }  // namespace
 
-std::string_view glyphBytes(std::uint8_t ch) {
-  const Utf8Glyph& g = kUtf8[ch];
-  return {g.bytes, g.length};
-}
-
 void appendGlyph(std::string& out, std::uint8_t ch) {
   const Utf8Glyph& g = kUtf8[ch];
   out.append(g.bytes, g.length);

@@ -12,8 +12,6 @@ namespace console {
 char32_t glyphOf(std::uint8_t ch);
 /// The byte from 1 to 255 that shows as the glyph; none for a glyph code page 437 lacks.
 std::optional<std::uint8_t> byteOfGlyph(char32_t glyph);
-/// The glyph's UTF-8 bytes.
-std::string_view glyphBytes(std::uint8_t ch);
 void appendGlyph(std::string& out, std::uint8_t ch);
 /// A Unicode character as its UTF-8 bytes, appended: for glyphs a terminal emulator hands
 /// back.

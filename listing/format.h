@@ -130,8 +130,7 @@ void walkText(std::string_view text, const std::array<std::uint8_t, 256>& kinds,
 }
 
 /// A run of walkText's put at the end of out as it is.
-template <typename Out>
-inline auto appendingTo(Out& out) {
+inline auto appendingTo(std::string& out) {
   return [&out](const char* from, const char* to) {
     out.append(from, static_cast<std::size_t>(to - from));
   };

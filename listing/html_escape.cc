@@ -14,8 +14,7 @@ constexpr std::array<std::uint8_t, 256> kPageBytes = textBytes("&<>\"'");
 
 }  // namespace
 
-template <typename Out>
-void appendEscaped(Out& out, std::uint8_t byte) {
+void appendEscaped(std::string& out, std::uint8_t byte) {
   switch (byte) {
     case '&':
       out += "&amp;";
@@ -35,12 +34,11 @@ void appendEscaped(Out& out, std::uint8_t byte) {
     default:
       // Every other byte is the glyph code page 437 shows for it: the control bytes too,
       // so that nothing of the board's texts reaches the page as anything but text.
-      out += console::glyphBytes(byte);
+      console::appendGlyph(out, byte);
   }
 }
 
-template <typename Out>
-void appendEscapedText(Out& out, std::string_view text) {
+void appendEscapedText(std::string& out, std::string_view text) {
   walkText(
       text, kPageBytes, false, appendingTo(out), [](int) {},
       [&out](std::uint8_t byte) { appendEscaped(out, byte); });
@@ -63,10 +61,9 @@ namespace {
 // The spans a host text's colour codes make: each run of text under the colours the codes
 // before it chose, a span opened only when text follows, so that codes side by side make
 // no empty span.
-template <typename Out>
 class ColourSpans {
  public:
-  explicit ColourSpans(Out& out) : out_(out) {}
+  explicit ColourSpans(std::string& out) : out_(out) {}
   ~ColourSpans() {
     if (open_) out_ += "</span>";
   }
@@ -113,7 +110,7 @@ class ColourSpans {
     out_ += static_cast<char>('0' + colour % 10);
   }
 
-  Out& out_;
+  std::string& out_;
   bool open_ = false;
   bool changed_ = false;  // a colour code came since the span was opened
   int foreground_ = -1;
@@ -122,20 +119,12 @@ class ColourSpans {
 
 }  // namespace
 
-template <typename Out>
-void appendHostMarkup(Out& out, std::string_view text) {
-  ColourSpans<Out> spans(out);
+void appendHostMarkup(std::string& out, std::string_view text) {
+  ColourSpans spans(out);
   walkText(
       text, kPageBytes, true, [&spans](const char* from, const char* to) { spans.text(from, to); },
       [&spans](int code) { spans.code(code); },
       [&spans](std::uint8_t byte) { spans.escapedByte(byte); });
 }
-
-template void appendEscaped(std::string&, std::uint8_t);
-template void appendEscaped(MarkupWriter&, std::uint8_t);
-template void appendEscapedText(std::string&, std::string_view);
-template void appendEscapedText(MarkupWriter&, std::string_view);
-template void appendHostMarkup(std::string&, std::string_view);
-template void appendHostMarkup(MarkupWriter&, std::string_view);
 
 }  // namespace listing

@@ -47,8 +47,7 @@ void appendBase64(std::string& out, const std::vector<std::uint64_t>& words) {
   }
 }
 
-template <typename Out>
-void appendScriptEscape(Out& out, std::uint8_t byte) {
+void appendScriptEscape(std::string& out, std::uint8_t byte) {
   static const char kHex[] = "0123456789abcdef";
   if (byte >= 0x20 && byte < 0x7F) {
     out += "\\u00";
@@ -56,7 +55,7 @@ void appendScriptEscape(Out& out, std::uint8_t byte) {
     out += kHex[byte & 15];
   } else {
     // The glyph, as the list shows it: none of them is a line end to JavaScript.
-    out += console::glyphBytes(byte);
+    console::appendGlyph(out, byte);
   }
 }
 
@@ -97,11 +96,11 @@ void SearchShards::appendSearched(std::string_view text, bool fileName) {
   walkScriptText(
       text, fileName,
       [this](const char* from, const char* to) {
-        script_.append(from, static_cast<std::size_t>(to - from));
+        shard_.append(from, static_cast<std::size_t>(to - from));
         grams_.run(from, to);
       },
       [this](std::uint8_t byte) {
-        appendScriptEscape(script_, byte);
+        appendScriptEscape(shard_, byte);
         grams_.escapedByte(byte);
       });
 }
@@ -110,24 +109,24 @@ void SearchShards::addRow(const ListedFile& listed, const std::string& anchor,
                           const std::string& href) {
   // A row a line of the text, name and description parted by a tab; the line ends are
   // continued in the script's string, so that the file keeps a row a line too.
-  if (shardRows_++ == 0) {
+  if (shard_.empty()) {
     // Made at the most a shard takes as a rule, of which only what is written takes
     // memory, and handed to the writer whole when it ends.
     shard_.reserve(kShardBytes);
-    script_ += "vornShard(";
-    script_ += std::to_string(shards_ + 1);
-    script_ += ",\"";
+    shard_ += "vornShard(";
+    shard_ += std::to_string(shards_ + 1);
+    shard_ += ",\"";
   } else {
-    script_ += "\\n\\\n";
+    shard_ += "\\n\\\n";
     grams_.character(0);
   }
   appendSearched(listed.record.FileName.view(), true);
   // The tab is a blank to a query.
-  script_ += "\\t";
+  shard_ += "\\t";
   grams_.character(' ');
   appendSearched(listed.record.Description.view());
   for (const CountedString<50>& line : listed.extendedLines) {
-    script_ += ' ';
+    shard_ += ' ';
     grams_.character(' ');
     appendSearched(line.view());
   }
@@ -155,7 +154,6 @@ std::optional<SiteFile> SearchShards::pageEnded(std::int32_t area, int page, std
   }
   // A shard ends at a page's end, before the next page could take it past its rows, or past
   // its bytes were the next like this one: long descriptions make long rows.
-  script_.flush();
   std::size_t bytes = shard_.size() + links_.size();
   std::size_t added = bytes - atPageEnd_;
   atPageEnd_ = bytes;
@@ -175,7 +173,6 @@ std::optional<SiteFile> SearchShards::last() {
 SiteFile SearchShards::take() {
   ++shards_;
   grams_.shardEnds();
-  script_.flush();
   shard_ += "\",[";
   shard_ += pages_;
   shard_ += "],[";
@@ -185,7 +182,6 @@ SiteFile SearchShards::take() {
   std::snprintf(digits, sizeof digits, "%04d", shards_);
   SiteFile file{"search/" + std::string(digits) + ".js", std::move(shard_)};
   shard_.clear();
-  shardRows_ = 0;
   atPageEnd_ = 0;
   pages_.clear();
   links_.clear();

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "listing/list_events.h"
-#include "listing/markup_writer.h"
 
 namespace listing {
 
@@ -107,9 +106,7 @@ class SearchShards {
   void appendSearched(std::string_view text, bool fileName = false);
 
   std::size_t pageRows_;
-  std::string shard_;            // the script since the last shard ended
-  MarkupWriter script_{shard_};  // its rows, which go into it as they are written
-  std::size_t shardRows_ = 0;
+  std::string shard_;          // the script since the last shard ended
   std::size_t atPageEnd_ = 0;  // bytes of shard_ and links_ when the last page ended
   std::string pages_;          // which page each of them is on: [area,page,rows],...
   std::string links_;          // each row's anchor and download link: 0 or ["a","l"],...

@@ -10,8 +10,7 @@
 
 namespace listing {
 // A name of the board's padded form, NAME    .EXT, as one reads it: NAME.EXT.
-template <typename Out>
-void appendCompactName(Out& out, std::string_view padded) {
+void appendCompactName(std::string& out, std::string_view padded) {
   ShownFileName shown = shownFileName(padded);
   appendEscapedText(out, shown.base);
   appendEscapedText(out, shown.extension);
@@ -78,22 +77,9 @@ std::array<char, 10> isoDigits(std::uint16_t day) {
   long d = doy - (153 * mp + 2) / 5 + 1;
   long m = mp < 10 ? mp + 3 : mp - 9;
   long y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-  // Two digits at a time, from the pairs 00 to 99.
-  static constexpr std::array<char, 200> kPairs = [] {
-    std::array<char, 200> pairs{};
-    for (std::size_t n = 0; n < 100; ++n) {
-      pairs[2 * n] = static_cast<char>('0' + n / 10);
-      pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
-    }
-    return pairs;
-  }();
-  auto pair = [](long n) { return &kPairs[static_cast<std::size_t>(2 * (n % 100))]; };
-  const char* century = pair(y / 100);
-  const char* year = pair(y);
-  const char* month = pair(m);
-  const char* date = pair(d);
-  return {century[0], century[1], year[0], year[1], '-', month[0],
-          month[1],   '-',        date[0], date[1]};
+  auto digit = [](long n) { return static_cast<char>('0' + n % 10); };
+  return {digit(y / 1000), digit(y / 100), digit(y / 10), digit(y),      '-',
+          digit(m / 10),   digit(m),       '-',           digit(d / 10), digit(d)};
 }
 
 }  // namespace
@@ -103,8 +89,7 @@ std::string isoDate(std::uint16_t day) {
   return std::string(digits.data(), digits.size());
 }
 
-template <typename Out>
-void appendTimeMarkup(Out& out, std::uint16_t day) {
+void appendTimeMarkup(std::string& out, std::uint16_t day) {
   std::array<char, 10> digits = isoDigits(day);
   std::string_view date(digits.data(), digits.size());
   out += "<time datetime=\"";
@@ -114,8 +99,7 @@ void appendTimeMarkup(Out& out, std::uint16_t day) {
   out += "</time>";
 }
 
-template <typename Out>
-void appendFileRow(Out& row, const ListedFile& listed, const run::RunSettings& settings,
+void appendFileRow(std::string& row, const ListedFile& listed, const run::RunSettings& settings,
                    std::string_view href) {
   row += "<tr><td>";
   if (!href.empty()) {
@@ -128,8 +112,7 @@ void appendFileRow(Out& row, const ListedFile& listed, const run::RunSettings& s
   appendFileCells(row, listed, settings);
 }
 
-template <typename Out>
-void appendFileCells(Out& row, const ListedFile& listed, const run::RunSettings& settings) {
+void appendFileCells(std::string& row, const ListedFile& listed, const run::RunSettings& settings) {
   const hostfiles::FileRecord& record = listed.record;
   if (listed.online) {
     // The list's size column without its padding: "1,795k".
@@ -166,17 +149,6 @@ void appendFileCells(Out& row, const ListedFile& listed, const run::RunSettings&
   }
   row += '\n';
 }
-
-template void appendCompactName(std::string&, std::string_view);
-template void appendCompactName(MarkupWriter&, std::string_view);
-template void appendTimeMarkup(std::string&, std::uint16_t);
-template void appendTimeMarkup(MarkupWriter&, std::uint16_t);
-template void appendFileRow(std::string&, const ListedFile&, const run::RunSettings&,
-                            std::string_view);
-template void appendFileRow(MarkupWriter&, const ListedFile&, const run::RunSettings&,
-                            std::string_view);
-template void appendFileCells(std::string&, const ListedFile&, const run::RunSettings&);
-template void appendFileCells(MarkupWriter&, const ListedFile&, const run::RunSettings&);
 
 std::string boardTitle(const hostfiles::HostMainRecord& host) {
   return "Files of " + escaped(stripColourCodes(host.BbsName.view()).view());

@@ -15,14 +15,12 @@
 namespace listing {
 
 /// A name of the board's padded form, NAME    .EXT, as one reads it: NAME.EXT, escaped.
-template <typename Out>
-void appendCompactName(Out& out, std::string_view padded);
+void appendCompactName(std::string& out, std::string_view padded);
 /// The calendar date of a day number (day 0 is 1 January 1985), the full year first:
 /// "1997-03-07".
 std::string isoDate(std::uint16_t day);
 /// That date as the pages show a file's upload day, in a time element.
-template <typename Out>
-void appendTimeMarkup(Out& out, std::uint16_t day);
+void appendTimeMarkup(std::string& out, std::uint16_t day);
 
 /// One table row for the file, its cells as the list's entry shows them (name, size or
 /// OFFLINE, date and new mark, description with the extended lines, then the uploader, cost
@@ -31,22 +29,10 @@ void appendTimeMarkup(Out& out, std::uint16_t day);
 /// switches ask for; sortable headings carry what their column holds for the page's script.
 std::string filesTableHead(const run::RunSettings& settings, bool sortable);
 /// A file's row; its name links to href (escaped already) where there is one.
-template <typename Out>
-void appendFileRow(Out& row, const ListedFile& listed, const run::RunSettings& settings,
+void appendFileRow(std::string& row, const ListedFile& listed, const run::RunSettings& settings,
                    std::string_view href = {});
 /// The same row's cells after the name's, for a row whose name cell is the caller's.
-template <typename Out>
-void appendFileCells(Out& row, const ListedFile& listed, const run::RunSettings& settings);
-extern template void appendCompactName(std::string&, std::string_view);
-extern template void appendCompactName(MarkupWriter&, std::string_view);
-extern template void appendTimeMarkup(std::string&, std::uint16_t);
-extern template void appendTimeMarkup(MarkupWriter&, std::uint16_t);
-extern template void appendFileRow(std::string&, const ListedFile&, const run::RunSettings&,
-                                   std::string_view);
-extern template void appendFileRow(MarkupWriter&, const ListedFile&, const run::RunSettings&,
-                                   std::string_view);
-extern template void appendFileCells(std::string&, const ListedFile&, const run::RunSettings&);
-extern template void appendFileCells(MarkupWriter&, const ListedFile&, const run::RunSettings&);
+void appendFileCells(std::string& row, const ListedFile& listed, const run::RunSettings& settings);
 
 /// "Files of " and the board's name, as a page's title.
 std::string boardTitle(const hostfiles::HostMainRecord& host);

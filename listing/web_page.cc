@@ -60,7 +60,6 @@ int WebPage::create(platform::HostFiles& files, std::string_view path) {
 // known.
 void WebPage::section(std::string_view markup) {
   if (!headWritten_) writeHead();
-  rows_.flush();
   page_.write(markup);
 }
 
@@ -93,9 +92,10 @@ void WebPage::downloadsAt(char drive, std::string_view path) {
 }
 
 void WebPage::file(const ListedFile& listed) {
-  if (!headWritten_) writeHead();
-  appendFileRow(rows_, listed, settings_,
+  row_.clear();
+  appendFileRow(row_, listed, settings_,
                 downloadHref(settings_.downloadUrl, {dirName_, drive_, downloadPath_}, listed));
+  section(row_);
 }
 
 void WebPage::areaEnds(std::int64_t files, std::int64_t kilobytes) {
@@ -160,7 +160,6 @@ void WebPage::writeTail() {
 
 void WebPage::finish() {
   if (!headWritten_) writeHead();
-  rows_.flush();
   writeTail();
   page_.finish();
 }

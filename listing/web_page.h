@@ -13,7 +13,6 @@
 
 #include "base/run_settings.h"
 #include "listing/list_events.h"
-#include "listing/markup_writer.h"
 #include "platform/files.h"
 #include "platform/replacement.h"
 #include "platform/text_file.h"
@@ -63,10 +62,7 @@ class WebPage : public ListEvents {
   std::string footerText_;
   std::string grandTotals_;
   std::vector<AreaSummary> areas_;
-  // The rows since the last section, which go to the page a few kilobytes at a time.
-  MarkupWriter rows_{&page_, [](void* page, std::string_view text) {
-                       static_cast<platform::TextWriter*>(page)->write(text);
-                     }};
+  std::string row_;  // the row being composed, kept for reuse
   // The area being written, and where its files lie: for the download links.
   std::string dirName_;
   char drive_ = 0;

@@ -143,20 +143,20 @@ void WebSite::areaBegins(const hostfiles::AreaEntry& area, std::int32_t number) 
   if (area.NoRatio) heading_ += " <span class=\"muted\">[NR]</span>";
   if (area.Requestable) heading_ += " <span class=\"muted\">[FQ]</span>";
   heading_ += "</h1>\n";
-  pageRows_ = 0;
+  rows_ = 0;
   beginPage();
 }
 
 void WebSite::appendNameCell(const ListedFile& listed, const std::string& href) {
   if (href.empty()) {
-    appendCompactName(rows_, listed.record.FileName.view());
+    appendCompactName(page_, listed.record.FileName.view());
     return;
   }
-  rows_ += "<a href=\"";
-  rows_ += href;
-  rows_ += "\">";
-  appendCompactName(rows_, listed.record.FileName.view());
-  rows_ += "</a>";
+  page_ += "<a href=\"";
+  page_ += href;
+  page_ += "\">";
+  appendCompactName(page_, listed.record.FileName.view());
+  page_ += "</a>";
 }
 
 void WebSite::downloadsAt(char drive, std::string_view path) {
@@ -167,12 +167,12 @@ void WebSite::downloadsAt(char drive, std::string_view path) {
 void WebSite::file(const ListedFile& listed) {
   if (areas_.empty()) return;
   SiteArea& area = areas_.back();
-  if (pageRows_ == kRowsPerPage) {
+  if (rows_ == kRowsPerPage) {
     endPage(true);
     ++area.pages;
     beginPage();
   }
-  ++pageRows_;
+  ++rows_;
   ++order_;
   std::string anchor = rowAnchor(listed);
   std::string href = downloadHref(settings_.downloadUrl, {dirName_, drive_, downloadPath_}, listed);
@@ -180,13 +180,13 @@ void WebSite::file(const ListedFile& listed) {
   // name may link.
   char day[8];
   auto [end, error] = std::to_chars(day, day + sizeof day, listed.record.UploadDay);
-  rows_ += "<tr id=\"";
-  appendEscapedText(rows_, anchor);
-  rows_ += "\" data-d=";
-  rows_.append(day, static_cast<std::size_t>(end - day));
-  rows_ += "><td>";
+  page_ += "<tr id=\"";
+  appendEscapedText(page_, anchor);
+  page_ += "\" data-d=";
+  page_.append(day, end);
+  page_ += "><td>";
   appendNameCell(listed, href);
-  appendFileCells(rows_, listed, settings_);
+  appendFileCells(page_, listed, settings_);
   if (listed.record.UploadDay >= newSince_) ++area.newFiles;
   shards_.addRow(listed, anchor, href);
   noteNewFile(listed, anchor, href);
@@ -202,11 +202,9 @@ std::string WebSite::rowAnchor(const ListedFile& listed) {
   std::uint64_t hash = 14695981039346656037ull;
   for (char c : anchor) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
   hash |= 1;
-  // The slot by the hash's high 32 bits scaled to the table (of far fewer slots): no
-  // division.
-  std::size_t slot = static_cast<std::size_t>(((hash >> 32) * anchors_.size()) >> 32);
+  std::size_t slot = hash % anchors_.size();
   while (anchors_[slot].first != 0 && anchors_[slot].first != hash) {
-    if (++slot == anchors_.size()) slot = 0;
+    slot = (slot + 1) % anchors_.size();
   }
   anchors_[slot].first = hash;
   int seen = ++anchors_[slot].second;
@@ -276,7 +274,6 @@ void WebSite::beginPage() {
 
 void WebSite::endPage(bool more) {
   const SiteArea& area = areas_.back();
-  rows_.flush();
   page_ += "</tbody></table></div>\n";
   if (!more) {
     page_ += "<p class=\"totals\">Directory Totals : " + groupThousands(area.files).str() +
@@ -287,10 +284,10 @@ void WebSite::endPage(bool more) {
   pageRoom_ = std::max(pageRoom_, page_.size() + 4096);
   write("area/" + areaPageName(area.stem, area.pages) + ".html", std::move(page_));
   std::fill(anchors_.begin(), anchors_.end(), std::pair<std::uint64_t, int>{0, 0});
-  if (std::optional<SiteFile> shard = shards_.pageEnded(area.number, area.pages, pageRows_)) {
+  if (std::optional<SiteFile> shard = shards_.pageEnded(area.number, area.pages, rows_)) {
     write(shard->name, std::move(shard->bytes));
   }
-  pageRows_ = 0;
+  rows_ = 0;
 }
 
 void WebSite::areaEnds(std::int64_t files, std::int64_t kilobytes) {

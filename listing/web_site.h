@@ -15,7 +15,6 @@
 
 #include "base/run_settings.h"
 #include "listing/list_events.h"
-#include "listing/markup_writer.h"
 #include "listing/site_area.h"
 #include "listing/site_feed.h"
 #include "listing/site_search.h"
@@ -93,8 +92,7 @@ class WebSite : public ListEvents {
   std::string heading_;       // and heading
   std::string page_;          // the page being written
   std::size_t pageRoom_ = 0;  // made for each page: what the largest so far took
-  MarkupWriter rows_{page_};  // its rows, which go into it as they are written
-  std::size_t pageRows_ = 0;  // on the page being written
+  std::size_t rows_ = 0;      // on the page being written
   // The anchors of the page being written, by their hashes, and how often each was met: a
   // table twice the rows of a page, open addressing, emptied with each page.
   std::vector<std::pair<std::uint64_t, int>> anchors_ =
