@@ -36,9 +36,12 @@ std::string DownloadDirectory::nameOnDisk(std::string_view paddedFileName) const
   if (!listing_->readable()) {
     return files_->plainExists(joinText({downloadPath_, name})) ? std::string(name) : "";
   }
+  // Where the download path ends in a separator, as it mostly does, the name is looked up
+  // as it stands.
+  if (namePrefix_.empty()) return std::string(listing_->find(name));
   std::string joined = namePrefix_ + std::string(name);
   // The directory itself, or its parent: there, but no file to name.
-  if (!namePrefix_.empty() && (joined == "." || joined == "..")) return joined;
+  if (joined == "." || joined == "..") return joined;
   // Where a download path without a final separator runs into the name, the entry of the
   // directory the path's last separator ends is the whole name found.
   return std::string(listing_->find(joined));
