@@ -56,71 +56,38 @@ std::string hostMarkup(std::string_view text) {
   return out;
 }
 
-namespace {
-
-// The spans a host text's colour codes make: each run of text under the colours the codes
-// before it chose, a span opened only when text follows, so that codes side by side make
-// no empty span.
-class ColourSpans {
- public:
-  explicit ColourSpans(std::string& out) : out_(out) {}
-  ~ColourSpans() {
-    if (open_) out_ += "</span>";
+void HostMarkup::code(int code) {
+  if (code <= 15) {
+    foreground_ = code;
+  } else if (code <= 23) {
+    background_ = code - 16;
   }
-  ColourSpans(const ColourSpans&) = delete;
-  ColourSpans& operator=(const ColourSpans&) = delete;
+  changed_ = true;
+}
 
-  void code(int code) {
-    if (code <= 15) {
-      foreground_ = code;
-    } else if (code <= 23) {
-      background_ = code - 16;
-    }
-    changed_ = true;
-  }
-  /// Text under the colours chosen so far.
-  void text(const char* from, const char* to) {
-    if (changed_) reopen();
-    out_.append(from, static_cast<std::size_t>(to - from));
-  }
-  void escapedByte(std::uint8_t byte) {
-    if (changed_) reopen();
-    appendEscaped(out_, byte);
-  }
+void HostMarkup::reopen() {
+  changed_ = false;
+  if (open_) out_ += "</span>";
+  open_ = foreground_ >= 0 || background_ >= 0;
+  if (!open_) return;
+  // Unquoted where the value is one word, as the markup allows: rows stay short.
+  bool both = foreground_ >= 0 && background_ >= 0;
+  out_ += both ? "<span class=\"" : "<span class=";
+  if (foreground_ >= 0) appendClass('c', foreground_);
+  if (both) out_ += ' ';
+  if (background_ >= 0) appendClass('b', background_);
+  out_ += both ? "\">" : ">";
+}
 
- private:
-  void reopen() {
-    changed_ = false;
-    if (open_) out_ += "</span>";
-    open_ = foreground_ >= 0 || background_ >= 0;
-    if (!open_) return;
-    // Unquoted where the value is one word, as the markup allows: rows stay short.
-    bool both = foreground_ >= 0 && background_ >= 0;
-    out_ += both ? "<span class=\"" : "<span class=";
-    if (foreground_ >= 0) appendClass('c', foreground_);
-    if (both) out_ += ' ';
-    if (background_ >= 0) appendClass('b', background_);
-    out_ += both ? "\">" : ">";
-  }
-
-  // A colour's class: the letter and its number, 0 to 15.
-  void appendClass(char letter, int colour) {
-    out_ += letter;
-    if (colour >= 10) out_ += '1';
-    out_ += static_cast<char>('0' + colour % 10);
-  }
-
-  std::string& out_;
-  bool open_ = false;
-  bool changed_ = false;  // a colour code came since the span was opened
-  int foreground_ = -1;
-  int background_ = -1;
-};
-
-}  // namespace
+// A colour's class: the letter and its number, 0 to 15.
+void HostMarkup::appendClass(char letter, int colour) {
+  out_ += letter;
+  if (colour >= 10) out_ += '1';
+  out_ += static_cast<char>('0' + colour % 10);
+}
 
 void appendHostMarkup(std::string& out, std::string_view text) {
-  ColourSpans spans(out);
+  HostMarkup spans(out);
   walkText(
       text, kPageBytes, true, [&spans](const char* from, const char* to) { spans.text(from, to); },
       [&spans](int code) { spans.code(code); },

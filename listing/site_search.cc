@@ -14,7 +14,7 @@ namespace {
 
 // What could end a script's string or the script, or begin markup, is escaped; the other
 // bytes of printable ASCII are their own characters.
-constexpr std::array<std::uint8_t, 256> kScriptBytes = textBytes("\"\\<>&'");
+constexpr std::array<std::uint8_t, 256> kScriptBytes = textBytes(kScriptEscapes);
 
 // What a byte the script holds as it is stands for to the runs of three: itself, a letter in
 // lower case, as a search that ignores case finds it.
@@ -94,19 +94,22 @@ void appendScriptText(std::string& out, std::string_view text, bool fileName) {
 // The text searched, as appendScriptText puts it, each character told to the grams too.
 void SearchShards::appendSearched(std::string_view text, bool fileName) {
   walkScriptText(
-      text, fileName,
-      [this](const char* from, const char* to) {
-        shard_.append(from, static_cast<std::size_t>(to - from));
-        grams_.run(from, to);
-      },
-      [this](std::uint8_t byte) {
-        appendScriptEscape(shard_, byte);
-        grams_.escapedByte(byte);
-      });
+      text, fileName, [this](const char* from, const char* to) { descriptionRun(from, to); },
+      [this](std::uint8_t byte) { descriptionByte(byte); });
 }
 
 void SearchShards::addRow(const ListedFile& listed, const std::string& anchor,
                           const std::string& href) {
+  beginRow(listed);
+  appendSearched(listed.record.Description.view());
+  for (const CountedString<50>& line : listed.extendedLines) {
+    nextLine();
+    appendSearched(line.view());
+  }
+  endRow(listed, anchor, href);
+}
+
+void SearchShards::beginRow(const ListedFile& listed) {
   // A row a line of the text, name and description parted by a tab; the line ends are
   // continued in the script's string, so that the file keeps a row a line too.
   if (shard_.empty()) {
@@ -124,12 +127,25 @@ void SearchShards::addRow(const ListedFile& listed, const std::string& anchor,
   // The tab is a blank to a query.
   shard_ += "\\t";
   grams_.character(' ');
-  appendSearched(listed.record.Description.view());
-  for (const CountedString<50>& line : listed.extendedLines) {
-    shard_ += ' ';
-    grams_.character(' ');
-    appendSearched(line.view());
-  }
+}
+
+void SearchShards::descriptionRun(const char* from, const char* to) {
+  shard_.append(from, static_cast<std::size_t>(to - from));
+  grams_.run(from, to);
+}
+
+void SearchShards::descriptionByte(std::uint8_t byte) {
+  appendScriptEscape(shard_, byte);
+  grams_.escapedByte(byte);
+}
+
+void SearchShards::nextLine() {
+  shard_ += ' ';
+  grams_.character(' ');
+}
+
+void SearchShards::endRow(const ListedFile& listed, const std::string& anchor,
+                          const std::string& href) {
   // Apart from the text searched: where the hit leads, when that is not its name as shown,
   // and its download.
   if (!links_.empty()) links_ += ',';

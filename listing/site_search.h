@@ -31,6 +31,10 @@ constexpr std::uint32_t gramBit(std::uint8_t a, std::uint8_t b, std::uint8_t c) 
   return (three * 0x9E3779B1u) >> 16;
 }
 
+/// What a script's string escapes of a text: what could end the string or the script, or
+/// begin markup (a superset of what a page's text escapes).
+inline constexpr std::string_view kScriptEscapes = "\"\\<>&'";
+
 /// A run of text inside a script's string: what could end the string or the script, or
 /// start markup, as an escape; the bytes above ASCII as the glyphs the list shows.
 void appendScriptRun(std::string& out, std::string_view run);
@@ -92,6 +96,14 @@ class SearchShards {
   explicit SearchShards(std::size_t pageRows) : pageRows_(pageRows) {}
   /// The file's row, with its anchor on its page and its download link (empty for none).
   void addRow(const ListedFile& listed, const std::string& anchor, const std::string& href);
+  /// The same row in parts, for a caller that walks the description's texts for its own
+  /// form too (walkText, kScriptEscapes and colour codes): its name, each run and escaped
+  /// byte of the texts, the break before each extended line, and where it leads.
+  void beginRow(const ListedFile& listed);
+  void descriptionRun(const char* from, const char* to);
+  void descriptionByte(std::uint8_t byte);
+  void nextLine();
+  void endRow(const ListedFile& listed, const std::string& anchor, const std::string& href);
   /// The area's page ends with this many rows on it (those added since the last page ended):
   /// the shard, when it is full.
   std::optional<SiteFile> pageEnded(std::int32_t area, int page, std::size_t rows);

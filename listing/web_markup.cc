@@ -113,7 +113,17 @@ void appendFileRow(std::string& row, const ListedFile& listed, const run::RunSet
 }
 
 void appendFileCells(std::string& row, const ListedFile& listed, const run::RunSettings& settings) {
-  const hostfiles::FileRecord& record = listed.record;
+  appendCellsBeforeDescription(row, listed);
+  appendHostMarkup(row, listed.record.Description.view());
+  for (const CountedString<50>& line : listed.extendedLines) {
+    row += kExtendedLineOpens;
+    appendHostMarkup(row, line.view());
+    row += kExtendedLineCloses;
+  }
+  appendCellsAfterDescription(row, listed, settings);
+}
+
+void appendCellsBeforeDescription(std::string& row, const ListedFile& listed) {
   if (listed.online) {
     // The list's size column without its padding: "1,795k".
     SizeColumn size(listed.kilobytes);
@@ -126,15 +136,14 @@ void appendFileCells(std::string& row, const ListedFile& listed, const run::RunS
     row += "<td class=o>OFFLINE";
   }
   row += "<td>";
-  appendTimeMarkup(row, record.UploadDay);
+  appendTimeMarkup(row, listed.record.UploadDay);
   if (listed.markedNew) row += " <span class=new>*</span>";
   row += "<td>";
-  appendHostMarkup(row, record.Description.view());
-  for (const CountedString<50>& line : listed.extendedLines) {
-    row += "<span class=x>";
-    appendHostMarkup(row, line.view());
-    row += "</span>";
-  }
+}
+
+void appendCellsAfterDescription(std::string& row, const ListedFile& listed,
+                                 const run::RunSettings& settings) {
+  const hostfiles::FileRecord& record = listed.record;
   if (settings.showUploader) {
     row += "<td>";
     appendEscapedText(row, record.Uploader.view());

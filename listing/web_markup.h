@@ -33,6 +33,14 @@ void appendFileRow(std::string& row, const ListedFile& listed, const run::RunSet
                    std::string_view href = {});
 /// The same row's cells after the name's, for a row whose name cell is the caller's.
 void appendFileCells(std::string& row, const ListedFile& listed, const run::RunSettings& settings);
+/// The same cells in three parts, for a row whose description the caller marks up: the
+/// description's first line as appendHostMarkup makes it, each extended line the same
+/// between these two.
+void appendCellsBeforeDescription(std::string& row, const ListedFile& listed);
+inline constexpr std::string_view kExtendedLineOpens = "<span class=x>";
+inline constexpr std::string_view kExtendedLineCloses = "</span>";
+void appendCellsAfterDescription(std::string& row, const ListedFile& listed,
+                                 const run::RunSettings& settings);
 
 /// "Files of " and the board's name, as a page's title.
 std::string boardTitle(const hostfiles::HostMainRecord& host);

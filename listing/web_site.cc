@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -186,10 +187,39 @@ void WebSite::file(const ListedFile& listed) {
   page_.append(day, end);
   page_ += "><td>";
   appendNameCell(listed, href);
-  appendFileCells(page_, listed, settings_);
+  appendCellsBeforeDescription(page_, listed);
+  shards_.beginRow(listed);
+  appendDescription(listed.record.Description.view());
+  for (const CountedString<50>& line : listed.extendedLines) {
+    page_ += kExtendedLineOpens;
+    shards_.nextLine();
+    appendDescription(line.view());
+    page_ += kExtendedLineCloses;
+  }
+  appendCellsAfterDescription(page_, listed, settings_);
+  shards_.endRow(listed, anchor, href);
   if (listed.record.UploadDay >= newSince_) ++area.newFiles;
-  shards_.addRow(listed, anchor, href);
   noteNewFile(listed, anchor, href);
+}
+
+// A text of a file's description, each byte looked at once for the row and for the search:
+// the row's markup as appendHostMarkup makes it, the shard's text and runs of three as
+// appendScriptText does. The script escapes every byte the page does and the backslash,
+// whose glyph the page's escape gives as the backslash itself.
+void WebSite::appendDescription(std::string_view text) {
+  static constexpr std::array<std::uint8_t, 256> kTextBytes = textBytes(kScriptEscapes);
+  HostMarkup markup(page_);
+  walkText(
+      text, kTextBytes, true,
+      [this, &markup](const char* from, const char* to) {
+        markup.text(from, to);
+        shards_.descriptionRun(from, to);
+      },
+      [&markup](int code) { markup.code(code); },
+      [this, &markup](std::uint8_t byte) {
+        markup.escapedByte(byte);
+        shards_.descriptionByte(byte);
+      });
 }
 
 // The row's id on its page: the file's name as the disk holds it (as the list has it when it

@@ -73,6 +73,7 @@ class WebSite : public ListEvents {
                        const std::string& areaFeed = "") const;
   std::string pageTail(const std::string& root) const;
   void appendNameCell(const ListedFile& file, const std::string& href);
+  void appendDescription(std::string_view text);
   void writeIndex();
   void writeNewFiles(const std::vector<NewFile>& files);
   void writeSearchIndex();

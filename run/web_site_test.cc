@@ -21,6 +21,7 @@
 
 #include "console/glyphs.h"
 #include "listing/download_links.h"
+#include "listing/site_search.h"
 #include "tools/browser.h"
 #include "tools/failing_rows.h"
 #include "tools/temp_dir.h"
@@ -339,6 +340,60 @@ TEST(WebSite, ALargeAreaIsSplitIntoPages) {
     EXPECT_EQ(rows, shard.rows) << shard.name;
   }
   EXPECT_FALSE(std::filesystem::exists(board.dir / "www/search/0003.js"));
+}
+
+// The site's row and the search's text of a file are made in one walk of its description:
+// byte for byte what the single page's row and appendScriptText make of the same texts,
+// whatever the texts hold (markup, a backslash, quotes, colour codes of both kinds and none,
+// control and high bytes, a NUL).
+TEST(WebSite, OneWalkMakesTheRowAndTheSearchTextAsEachFormWould) {
+  const std::vector<std::vector<std::string>> texts = {
+      {"|12red |17on blue|05 ^3x|1|9 \\back\\ \"q\" 'a' <b>&amp;", "|0",
+       std::string("nul\0and\xB3\xFF\x7F", 10), "|15^\\"},
+      {"</script><script>pwned=1</script>"},
+      {"", "tail only"},
+      {"plain text, no codes at all"}};
+  Board board;
+  board.host({"C:\\BBS\\DATA\\", "Board", "555-0142", "Morgan Quill", {}});
+  board.areas({{"Texts", "TEXTS", "C:\\FILES\\TEXTS\\", 0, 0, 0}});
+  std::vector<fixture::FileEntry> files;
+  std::vector<std::vector<std::string>> extended;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    bool more = texts[i].size() > 1;
+    files.push_back({paddedName("T" + std::to_string(i) + ".TXT"), texts[i][0], 0, 0, 1024, "Sam",
+                     "01/01/96", fixture::dayOf(1996, 1, 1),
+                     more ? static_cast<std::int32_t>(extended.size()) : -1});
+    if (more) extended.emplace_back(texts[i].begin() + 1, texts[i].end());
+  }
+  board.dirFile("TEXTS.DIR", files);
+  board.extended(extended);
+  ASSERT_EQ(
+      board.runWithConfig({"--web=" + board.dir / "www", "--html=" + board.dir / "l.html"}).code,
+      0);
+  // Each file's row from its size cell on, as the single page has it and as the site has it.
+  auto rowsFromSize = [](const std::string& page) {
+    std::vector<std::string> rows;
+    for (std::size_t at = 0; (at = page.find("<tr", at)) != std::string::npos; ++at) {
+      std::string line = page.substr(at, page.find('\n', at) - at);
+      std::size_t cells = line.find("<td>", line.find("<td>") + 1);
+      if (line.find(".TXT") != std::string::npos && cells != std::string::npos) {
+        rows.push_back(line.substr(cells));
+      }
+    }
+    return rows;
+  };
+  std::vector<std::string> single = rowsFromSize(fixture::readFile(board.dir / "l.html"));
+  ASSERT_EQ(single.size(), texts.size());
+  EXPECT_EQ(rowsFromSize(site(board, "area/texts.html")), single);
+  std::string shard = site(board, "search/0001.js");
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    std::string row = "T" + std::to_string(i) + ".TXT\\t";
+    for (std::size_t k = 0; k < texts[i].size(); ++k) {
+      if (k > 0) row += ' ';
+      listing::appendScriptText(row, texts[i][k]);
+    }
+    EXPECT_NE(shard.find(row + (i + 1 < texts.size() ? "\\n" : "\",")), std::string::npos) << i;
+  }
 }
 
 // A name met again on a page gets an id of its own ("~2" and on), counted anew on each page:
