@@ -52,7 +52,7 @@ int WebSite::create(platform::HostFiles& files, std::string_view path) {
   platform::HostPath resolved = files.resolve(path);
   if (resolved.error != 0) return resolved.error;
   if (int error = directory_.begin(files, resolved.path); error != 0) return error;
-  writer_.emplace();
+  if (ownWriter_) writer_.emplace();
   for (const char* sub : {"/area", "/search"}) {
     // As mkdir(1) would make it there.
     if (int error = files.makeDirectory(directory_.path() + sub, 0777); error != 0) return error;
@@ -71,10 +71,14 @@ int WebSite::create(platform::HostFiles& files, std::string_view path) {
 // writes go on a thread of their own, so that the formatting of the next page goes on
 // meanwhile; a failed one comes out at a later write or at finish().
 void WebSite::write(const std::string& relative, std::string bytes) {
+  if (!writer_) {
+    writeNow(relative, bytes);
+    return;
+  }
   writer_->post([this, relative, bytes = std::move(bytes)] { writeNow(relative, bytes); });
 }
 
-// On the writer's thread.
+// On the writer's thread, where the site has one.
 void WebSite::writeNow(const std::string& relative, const std::string& bytes) {
   if (directory_.keep(relative, bytes)) return;
   std::string path = directory_.path() + "/" + relative;
@@ -424,7 +428,7 @@ void WebSite::finish() {
   write("site.css", std::string(kPageStyle) + std::string(kSiteStyle));
   write("site.js", std::string(kSiteScript));
   write(platform::kSiteMarker, std::string(platform::kSiteMarkerText));
-  writer_->finish();
+  if (writer_) writer_->finish();
 }
 
 }  // namespace listing

@@ -40,6 +40,9 @@ class WebSite : public ListEvents {
   /// The names of the areas' pages (listing/area_addresses.h), in the areas file's order;
   /// before the list begins.
   void setAreaStems(std::vector<std::string> stems) { stems_ = std::move(stems); }
+  /// Its files written where they are made, rather than on a thread of their own: before
+  /// create(), where the run has one processor.
+  void writeOnThisThread() { ownWriter_ = false; }
   /// The new site's directory made beside the one at path; 0, or the DOS error number (5
   /// for a path that holds something else than a site of vorn's).
   int create(platform::HostFiles& files, std::string_view path);
@@ -106,6 +109,7 @@ class WebSite : public ListEvents {
   NewestFiles areaNewest_{kAreaFeedFiles};  // of the area being written
   SiteFeeds feeds_;
   std::uint16_t newSince_ = 0;  // the first day a file counts as new
+  bool ownWriter_ = true;
   std::optional<platform::WorkerThread> writer_;
 };
 

@@ -1,7 +1,9 @@
 #include "platform/worker_thread.h"
 
 #include <pthread.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <system_error>
@@ -10,6 +12,15 @@
 #include "platform/signal_state.h"
 
 namespace platform {
+
+std::size_t processorsToRunOn() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) {
+    return std::max(1u, std::thread::hardware_concurrency());
+  }
+  return static_cast<std::size_t>(CPU_COUNT(&set));
+}
 
 WorkerThread::WorkerThread(std::size_t queued) : queued_(queued < 1 ? 1 : queued) {
   // Blocked before the thread exists, which starts with the mask of its maker: no signal

@@ -19,6 +19,10 @@
 
 namespace platform {
 
+/// The processors this process may run on (its affinity, as taskset sets it): on one, a
+/// worker beside the giving thread only takes turns with it.
+std::size_t processorsToRunOn();
+
 class WorkerThread {
  public:
   /// At most `queued` jobs wait; post() waits while that many do.

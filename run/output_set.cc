@@ -77,6 +77,16 @@ class ListFile : public Output {
 };
 
 // Takes every piece of the list as it is written, on a thread of its own.
+// A form told what the list lists: through the queue to its worker, or straight from the
+// list's thread where it has none.
+void listen(ListPass& pass, platform::WorkerThread* worker, listing::ListEvents& form) {
+  if (worker == nullptr) {
+    pass.listeners.add(form);
+  } else {
+    pass.queued.add(*worker, form);
+  }
+}
+
 class Utf8CopyFile : public Output {
  public:
   explicit Utf8CopyFile(const RunSettings& settings)
@@ -89,6 +99,10 @@ class Utf8CopyFile : public Output {
   bool ownThread() const override { return true; }
   void open(ListPass& pass, platform::WorkerThread* worker) override {
     created(pass.files, copy_.create(pass.files, file().hostPath), file().hostPath);
+    if (worker == nullptr) {
+      pass.list->copyTo([this](std::string_view piece) { copy_.take(piece); });
+      return;
+    }
     pass.list->copyTo([this, worker](std::string_view piece) {
       worker->post([this, copied = std::string(piece)] { copy_.take(copied); });
     });
@@ -113,7 +127,7 @@ class WebPageFile : public Output {
   bool ownThread() const override { return true; }
   void open(ListPass& pass, platform::WorkerThread* worker) override {
     created(pass.files, page_.create(pass.files, file().hostPath), file().hostPath);
-    pass.queued.add(*worker, page_);
+    listen(pass, worker, page_);
   }
   void finish() override { page_.finish(); }
   bool replacesOldSelf() const override { return true; }
@@ -155,8 +169,9 @@ class WebSiteDirectory : public Output {
   void open(ListPass& pass, platform::WorkerThread* worker) override {
     requireReplaceableSite(pass.files, file().hostPath);
     site_.setAreaStems(listing::areaPageStems(pass.files, pass.host, pass.areas));
+    if (worker == nullptr) site_.writeOnThisThread();
     created(pass.files, site_.create(pass.files, file().hostPath), file().hostPath);
-    pass.queued.add(*worker, site_);
+    listen(pass, worker, site_);
   }
   void finish() override { site_.finish(); }
   bool replacesOldSelf() const override { return true; }
@@ -282,9 +297,15 @@ bool OutputSet::onStandardOutput() const {
 void OutputSet::open(platform::HostFiles& files, const hostfiles::HostMainRecord& host,
                      const std::vector<hostfiles::AreaEntry>& areas) {
   ListPass pass{files, host, areas, listeners_, queued_};
+  // On one processor a form's thread would only take turns with the list's, at the price of
+  // handing each file over (packed, copied and unpacked) and of the caches each turn
+  // empties: there the forms are made on the list's thread, each file told as it is listed.
+  bool beside = platform::processorsToRunOn() > 1;
   for (std::size_t i = 0; i < outputs_.size(); ++i) {
     if (!outputs_[i]->writtenByList()) continue;
-    if (outputs_[i]->ownThread()) workers_[i] = std::make_unique<platform::WorkerThread>();
+    if (outputs_[i]->ownThread() && beside) {
+      workers_[i] = std::make_unique<platform::WorkerThread>();
+    }
     outputs_[i]->open(pass, workers_[i].get());
   }
   // Nothing is queued where no form listens beside the list.
@@ -292,7 +313,8 @@ void OutputSet::open(platform::HostFiles& files, const hostfiles::HostMainRecord
 }
 
 void OutputSet::finish() {
-  // The list first, on this thread: its last bytes go to the copy.
+  // The list first, on this thread, then the forms that have no thread of their own: its
+  // last bytes go to the copy.
   for (std::size_t i = 0; i < outputs_.size(); ++i) {
     if (outputs_[i]->writtenByList() && !workers_[i]) outputs_[i]->finish();
   }

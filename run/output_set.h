@@ -47,7 +47,8 @@ class Output {
   /// What --check looks at of it: each part fails as the run would.
   virtual std::vector<std::function<void()>> checks(platform::HostFiles&) const { return {}; }
   /// Written by the list's pass: made under a temporary name here, on a worker thread of its
-  /// own where it is given one...
+  /// own where it is given one (where it asks for one and the run has more than one
+  /// processor to run on), and on the list's own thread otherwise...
   virtual bool writtenByList() const { return false; }
   virtual bool ownThread() const { return false; }
   virtual void open(ListPass&, platform::WorkerThread*) {}

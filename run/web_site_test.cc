@@ -4,6 +4,7 @@
 #include "listing/web_site.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -755,6 +757,32 @@ TEST(WebSite, UnchangedFilesAreKeptFromYesterdaysSite) {
 
 // Killed, or ended by a signal it takes while its pages are written on their own threads,
 // a run leaves yesterday's site; one it takes removes its half-written site itself.
+// This process and the runs it starts held to the first processor it may run on, as long
+// as the object lives: there the forms are made on the list's own thread.
+class OneProcessor {
+ public:
+  OneProcessor() {
+    sched_getaffinity(0, sizeof all_, &all_);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (CPU_ISSET(cpu, &all_)) {
+        CPU_SET(cpu, &one);
+        break;
+      }
+    }
+    sched_setaffinity(0, sizeof one, &one);
+  }
+  ~OneProcessor() { sched_setaffinity(0, sizeof all_, &all_); }
+  OneProcessor(const OneProcessor&) = delete;
+  OneProcessor& operator=(const OneProcessor&) = delete;
+
+ private:
+  cpu_set_t all_{};
+};
+
+// Killed, ended or broken off while it writes tonight's site, with the forms on threads of
+// their own or on the list's (one processor), a run leaves yesterday's site as it was.
 TEST(WebSite, AKilledRunLeavesYesterdaysSite) {
   Board board;
   writeSiteBoard(board, 60000);
@@ -766,27 +794,33 @@ TEST(WebSite, AKilledRunLeavesYesterdaysSite) {
   // The pages are written beside the list, which runs a few pages ahead: the rounds stay in
   // the first half of the site, so that a loaded machine's late signal still finds the run
   // writing it.
-  for (int signal : {SIGKILL, SIGTERM}) {
-    for (int kill = 0; kill < (signal == SIGKILL ? 5 : 3); ++kill) {
-      fixture::RunResult result = fixture::runProgramInterrupted(
-          VORN_BINARY, board.dir.path(), args, board.environment(),
-          [&](pid_t pid) {
-            // Once the new site has some pages, later at each round.
-            std::string own = board.dir / (".www.vorn-" + std::to_string(pid) + "-0/area");
-            std::error_code error;
-            auto it = std::filesystem::directory_iterator(own, error);
-            int pages = 0;
-            for (; !error && it != std::filesystem::directory_iterator(); ++it) ++pages;
-            return pages > kill * 2;
-          },
-          signal);
-      std::string at = std::to_string(signal) + " " + std::to_string(kill);
-      EXPECT_EQ(result.code, 128 + signal) << at;
-      EXPECT_EQ(site(board, "index.html"), index) << at;
-      EXPECT_EQ(site(board, "area/games.31.html"), last) << at;
-      EXPECT_FALSE(std::filesystem::exists(board.dir / "www/area/games.32.html")) << at;
-      if (signal != SIGKILL) {
-        EXPECT_EQ(fixture::leftoversIn(board.dir.path()), std::vector<std::string>{}) << at;
+  for (bool one : {false, true}) {
+    std::optional<OneProcessor> pinned;
+    if (one) pinned.emplace();
+    for (int signal : {SIGKILL, SIGTERM, SIGINT}) {
+      for (int kill = 0; kill < (signal == SIGKILL ? 5 : 3); ++kill) {
+        fixture::RunResult result = fixture::runProgramInterrupted(
+            VORN_BINARY, board.dir.path(), args, board.environment(),
+            [&](pid_t pid) {
+              // Once the new site has some pages, later at each round.
+              std::string own = board.dir / (".www.vorn-" + std::to_string(pid) + "-0/area");
+              std::error_code error;
+              auto it = std::filesystem::directory_iterator(own, error);
+              int pages = 0;
+              for (; !error && it != std::filesystem::directory_iterator(); ++it) ++pages;
+              return pages > kill * 2;
+            },
+            signal);
+        std::string at =
+            std::to_string(one) + " " + std::to_string(signal) + " " + std::to_string(kill);
+        // A break ends the run as the list's own break does.
+        EXPECT_EQ(result.code, signal == SIGINT ? 255 : 128 + signal) << at;
+        EXPECT_EQ(site(board, "index.html"), index) << at;
+        EXPECT_EQ(site(board, "area/games.31.html"), last) << at;
+        EXPECT_FALSE(std::filesystem::exists(board.dir / "www/area/games.32.html")) << at;
+        if (signal != SIGKILL) {
+          EXPECT_EQ(fixture::leftoversIn(board.dir.path()), std::vector<std::string>{}) << at;
+        }
       }
     }
   }
