@@ -76,7 +76,6 @@ class ListFile : public Output {
   listing::Cp437List form_;
 };
 
-// Takes every piece of the list as it is written, on a thread of its own.
 // A form told what the list lists: through the queue to its worker, or straight from the
 // list's thread where it has none.
 void listen(ListPass& pass, platform::WorkerThread* worker, listing::ListEvents& form) {
@@ -87,6 +86,7 @@ void listen(ListPass& pass, platform::WorkerThread* worker, listing::ListEvents&
   }
 }
 
+// Takes every piece of the list as it is written, on a thread of its own where it has one.
 class Utf8CopyFile : public Output {
  public:
   explicit Utf8CopyFile(const RunSettings& settings)
