@@ -12,21 +12,6 @@ namespace listing {
 
 namespace {
 
-// What could end a script's string or the script, or begin markup, is escaped; the other
-// bytes of printable ASCII are their own characters.
-constexpr std::array<std::uint8_t, 256> kScriptBytes = textBytes(kScriptEscapes);
-
-// What a byte the script holds as it is stands for to the runs of three: itself, a letter in
-// lower case, as a search that ignores case finds it.
-constexpr std::array<std::uint8_t, 256> kGramLowerCase = [] {
-  std::array<std::uint8_t, 256> characters{};
-  for (int c = 0x20; c <= 0x7E; ++c) {
-    characters[static_cast<std::size_t>(c)] =
-        static_cast<std::uint8_t>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  }
-  return characters;
-}();
-
 // The bits as base64, the lowest of each byte first, as atob() gives them back.
 void appendBase64(std::string& out, const std::vector<std::uint64_t>& words) {
   static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -205,7 +190,16 @@ SiteFile SearchShards::take() {
   return file;
 }
 
-const std::array<std::uint8_t, 256> ShardGrams::kLowerCase = kGramLowerCase;
+// What a byte the script holds as it is stands for to the runs of three: itself, a letter in
+// lower case, as a search that ignores case finds it.
+const std::array<std::uint8_t, 256> ShardGrams::kLowerCase = [] {
+  std::array<std::uint8_t, 256> characters{};
+  for (int c = 0x20; c <= 0x7E; ++c) {
+    characters[static_cast<std::size_t>(c)] =
+        static_cast<std::uint8_t>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return characters;
+}();
 
 // An escape of printable ASCII stands for its character (a backslash for itself); every
 // other byte the script puts as its glyph, which is a blank for a NUL and otherwise beyond
@@ -214,7 +208,7 @@ const std::array<std::uint8_t, 256> ShardGrams::kEscapedCharacter = [] {
   std::array<std::uint8_t, 256> characters{};
   for (std::size_t byte = 0; byte < characters.size(); ++byte) {
     char32_t glyph = console::glyphOf(static_cast<std::uint8_t>(byte));
-    characters[byte] = glyph < 0x80 ? kGramLowerCase[glyph] : 0;
+    characters[byte] = glyph < 0x80 ? kLowerCase[glyph] : 0;
   }
   return characters;
 }();

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "listing/format.h"
 #include "listing/list_events.h"
 
 namespace listing {
@@ -31,9 +32,9 @@ constexpr std::uint32_t gramBit(std::uint8_t a, std::uint8_t b, std::uint8_t c) 
   return (three * 0x9E3779B1u) >> 16;
 }
 
-/// What a script's string escapes of a text: what could end the string or the script, or
-/// begin markup (a superset of what a page's text escapes).
-inline constexpr std::string_view kScriptEscapes = "\"\\<>&'";
+/// What each byte of a text is to a script's string (textBytes): what could end the string or
+/// the script, or begin markup, is escaped (a superset of what a page's text escapes).
+inline constexpr std::array<std::uint8_t, 256> kScriptBytes = textBytes("\"\\<>&'");
 
 /// A run of text inside a script's string: what could end the string or the script, or
 /// start markup, as an escape; the bytes above ASCII as the glyphs the list shows.
@@ -97,7 +98,7 @@ class SearchShards {
   /// The file's row, with its anchor on its page and its download link (empty for none).
   void addRow(const ListedFile& listed, const std::string& anchor, const std::string& href);
   /// The same row in parts, for a caller that walks the description's texts for its own
-  /// form too (walkText, kScriptEscapes and colour codes): its name, each run and escaped
+  /// form too (walkText, kScriptBytes and colour codes): its name, each run and escaped
   /// byte of the texts, the break before each extended line, and where it leads.
   void beginRow(const ListedFile& listed);
   void descriptionRun(const char* from, const char* to);

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -68,8 +67,8 @@ int WebSite::create(platform::HostFiles& files, std::string_view path) {
 
 // Each file of the site whole at once, created exclusively in the new directory, which
 // this run alone writes, or kept from yesterday's site where that has it byte for byte. The
-// writes go on a thread of their own, so that the formatting of the next page goes on
-// meanwhile; a failed one comes out at a later write or at finish().
+// writes go on a thread of their own where the site has one, so that the formatting of the
+// next page goes on meanwhile; a failed one comes out at a later write or at finish().
 void WebSite::write(const std::string& relative, std::string bytes) {
   if (!writer_) {
     writeNow(relative, bytes);
@@ -211,10 +210,9 @@ void WebSite::file(const ListedFile& listed) {
 // appendScriptText does. The script escapes every byte the page does and the backslash,
 // whose glyph the page's escape gives as the backslash itself.
 void WebSite::appendDescription(std::string_view text) {
-  static constexpr std::array<std::uint8_t, 256> kTextBytes = textBytes(kScriptEscapes);
   HostMarkup markup(page_);
   walkText(
-      text, kTextBytes, true,
+      text, kScriptBytes, true,
       [this, &markup](const char* from, const char* to) {
         markup.text(from, to);
         shards_.descriptionRun(from, to);
