@@ -1,6 +1,7 @@
 #include "console/glyphs.h"
 
 #include <array>
+#include <cstring>
 #include <map>
 
 #include "base/words.h"
@@ -100,17 +101,25 @@ constexpr std::uint64_t notOwnGlyphs(std::uint64_t word) {
   return (word & base::kHighBits) | below | base::bytesEqualTo(word, 0x7F);
 }
 
-// Where the run of bytes that are their own glyphs ends, from i on: every byte of a UTF-8
-// copy of the list passes here.
-std::size_t ownGlyphsEnd(std::string_view text, std::size_t i) {
-  return base::firstWanted(text, i, notOwnGlyphs, [](char c) { return !isOwnGlyph(c); });
-}
-
 }  // namespace
+
+// Every byte of a UTF-8 copy of the list passes here.
+const char* ownGlyphsEnd(const char* from, const char* to) {
+  std::string_view text(from, static_cast<std::size_t>(to - from));
+  return from + base::firstWanted(
+                    text, 0, [](std::uint64_t word) { return notOwnGlyphs(word); },
+                    [](char c) { return !isOwnGlyph(c); });
+}
 
 void appendGlyph(std::string& out, std::uint8_t ch) {
   const Utf8Glyph& g = kUtf8[ch];
   out.append(g.bytes, g.length);
+}
+
+char* putGlyph(char* out, std::uint8_t ch) {
+  const Utf8Glyph& g = kUtf8[ch];
+  std::memcpy(out, g.bytes, sizeof g.bytes);
+  return out + g.length;
 }
 
 void appendCodePoint(std::string& out, char32_t c) {
@@ -132,12 +141,13 @@ void appendCodePoint(std::string& out, char32_t c) {
 }
 
 void appendUtf8(std::string& out, std::string_view cp437) {
-  std::size_t i = 0;
-  while (i < cp437.size()) {
-    std::size_t start = i;
-    i = ownGlyphsEnd(cp437, i);
-    out.append(cp437.data() + start, i - start);
-    if (i < cp437.size()) appendGlyph(out, static_cast<std::uint8_t>(cp437[i++]));
+  const char* at = cp437.data();
+  const char* end = at + cp437.size();
+  while (at != end) {
+    const char* run = at;
+    at = ownGlyphsEnd(at, end);
+    out.append(run, static_cast<std::size_t>(at - run));
+    if (at != end) appendGlyph(out, static_cast<std::uint8_t>(*at++));
   }
 }
 

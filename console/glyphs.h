@@ -13,6 +13,11 @@ char32_t glyphOf(std::uint8_t ch);
 /// The byte from 1 to 255 that shows as the glyph; none for a glyph code page 437 lacks.
 std::optional<std::uint8_t> byteOfGlyph(char32_t glyph);
 void appendGlyph(std::string& out, std::uint8_t ch);
+/// The glyph's UTF-8 bytes written at out, which has room for three; past them.
+char* putGlyph(char* out, std::uint8_t ch);
+/// Where the run of bytes from `from` on that are their own glyphs (printable ASCII) ends:
+/// for converting whole texts a run at a time.
+const char* ownGlyphsEnd(const char* from, const char* to);
 /// A Unicode character as its UTF-8 bytes, appended: for glyphs a terminal emulator hands
 /// back.
 void appendCodePoint(std::string& out, char32_t c);

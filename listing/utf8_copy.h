@@ -2,6 +2,8 @@
 // byte the glyph code page 437 shows for it, each CR LF pair one LF.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -24,8 +26,9 @@ class Utf8Copy {
 
  private:
   platform::TextWriter out_;
-  std::string piece_;
-  bool carriedCr_ = false;  // the piece before ended with a CR that an LF may complete
+  std::unique_ptr<char[]> piece_;  // the piece converted, kept for the next
+  std::size_t room_ = 0;           // of piece_
+  bool carriedCr_ = false;         // the piece before ended with a CR that an LF may complete
 };
 
 /// The whole conversion at once: what the copy of a list holding cp437 holds.
