@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 
 #include "listing/utf8_copy.h"
@@ -49,6 +50,15 @@ TEST(WebPage, DaysAsCalendarDates) {
     std::string markup;
     appendTimeMarkup(markup, day);
     EXPECT_EQ(markup, std::string("<time datetime=\"") + date + "\">" + date + "</time>");
+  }
+  // Every day the record can hold, against the C library's calendar.
+  for (std::uint32_t day = 0; day <= 65535; ++day) {
+    std::time_t at = 473385600 + static_cast<std::time_t>(day) * 86400;  // 1985-01-01 on
+    std::tm civil{};
+    gmtime_r(&at, &civil);
+    char expected[16];
+    std::strftime(expected, sizeof expected, "%Y-%m-%d", &civil);
+    ASSERT_EQ(isoDate(static_cast<std::uint16_t>(day)), expected) << day;
   }
 }
 
