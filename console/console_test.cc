@@ -166,19 +166,23 @@ TEST(Glyphs, CodePage437ToUnicode) {
 
 // Each byte, at each place of a run of plain ASCII of each length, turns into its glyph and
 // no other byte does: the conversion takes plain ASCII eight bytes at a step, so that a
-// byte the step misses or a run it cuts short would show here.
+// byte the step misses or a run it cuts short would show here. The plain text around it is
+// also each end of printable ASCII, where a sum that carried from one byte into the next
+// would tip it over.
 TEST(Glyphs, EveryByteAmongPlainTextBecomesItsGlyph) {
   fixture::FailingRows failing;
-  for (int c = 0; c < 256; ++c) {
-    for (std::size_t length = 1; length <= 20; ++length) {
-      for (std::size_t at = 0; at < length; ++at) {
-        std::string text(length, 'a');
-        text[at] = static_cast<char>(c);
-        std::string expected;
-        for (char byte : text) appendGlyph(expected, static_cast<std::uint8_t>(byte));
-        if (toUtf8(text) != expected) {
-          failing.add("byte " + std::to_string(c) + " at " + std::to_string(at) + " of " +
-                      std::to_string(length));
+  for (char plain : {'a', ' ', '~'}) {
+    for (int c = 0; c < 256; ++c) {
+      for (std::size_t length = 1; length <= 20; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+          std::string text(length, plain);
+          text[at] = static_cast<char>(c);
+          std::string expected;
+          for (char byte : text) appendGlyph(expected, static_cast<std::uint8_t>(byte));
+          if (toUtf8(text) != expected) {
+            failing.add("byte " + std::to_string(c) + " at " + std::to_string(at) + " of " +
+                        std::to_string(length) + " '" + plain + "'");
+          }
         }
       }
     }

@@ -1,6 +1,7 @@
 #include "console/glyphs.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <map>
 
@@ -94,21 +95,28 @@ constexpr std::array<Utf8Glyph, 256> kUtf8 = [] {
 // The printable ASCII characters are their own glyphs.
 constexpr bool isOwnGlyph(char c) { return c >= 0x20 && c < 0x7F; }
 
-// The high bit of each byte of the word that is not its own glyph: one with the high bit
-// set, one below 0x20 (its low seven bits and 0x60 stay below 0x80), and 0x7F.
+// The high bit of the first byte of the word that is not its own glyph, with maybe others
+// after it: a byte below 0x20 makes its own high bit by the subtraction, 0x7F by the
+// addition, one from 0x80 on has it. Only a byte so flagged lends to or carries into the
+// byte after it, so that none before the first is flagged.
 constexpr std::uint64_t notOwnGlyphs(std::uint64_t word) {
-  std::uint64_t below = ~((word & ~base::kHighBits) + base::kEveryByte * 0x60) & base::kHighBits;
-  return (word & base::kHighBits) | below | base::bytesEqualTo(word, 0x7F);
+  return ((word - base::kEveryByte * 0x20) | (word + base::kEveryByte) | word) & base::kHighBits;
 }
 
 }  // namespace
 
-// Every byte of a UTF-8 copy of the list passes here.
+// Every byte of a UTF-8 copy of the list passes here, eight at a step; a run of the list
+// ends at its line's CR, so that the bytes are looked at one by one only at a piece's end.
 const char* ownGlyphsEnd(const char* from, const char* to) {
-  std::string_view text(from, static_cast<std::size_t>(to - from));
-  return from + base::firstWanted(
-                    text, 0, [](std::uint64_t word) { return notOwnGlyphs(word); },
-                    [](char c) { return !isOwnGlyph(c); });
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; to - from >= 8; from += 8) {
+      if (std::uint64_t found = notOwnGlyphs(base::loadWord(from)); found != 0) {
+        return from + std::countr_zero(found) / 8;
+      }
+    }
+  }
+  while (from != to && isOwnGlyph(*from)) ++from;
+  return from;
 }
 
 void appendGlyph(std::string& out, std::uint8_t ch) {
