@@ -46,7 +46,7 @@ class HostMarkup {
 
  private:
   void reopen();
-  void appendClass(char letter, int colour);
+  static char* putClass(char* at, char letter, int colour);
 
   std::string& out_;
   bool open_ = false;

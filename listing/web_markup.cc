@@ -1,6 +1,6 @@
 #include "listing/web_markup.h"
 
-#include <array>
+#include <cstring>
 
 #include "console/glyphs.h"
 #include "listing/ansi_header.h"
@@ -63,40 +63,76 @@ std::string filesTableHead(const run::RunSettings& settings, bool sortable) {
 
 namespace {
 
-// The date's ten characters, YYYY-MM-DD: written once per row of every page, so without a
-// formatting call.
-std::array<char, 10> isoDigits(std::uint16_t day) {
-  // Days from 1 March of year 0 in the proleptic Gregorian calendar, the civil date by
-  // whole eras of 400 years: 1985-01-01 is day 724,947 of that count.
-  long z = static_cast<long>(day) + 724947;
-  long era = z / 146097;
-  long doe = z - era * 146097;
-  long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  long mp = (5 * doy + 2) / 153;
-  long d = doy - (153 * mp + 2) / 5 + 1;
-  long m = mp < 10 ? mp + 3 : mp - 9;
-  long y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-  auto digit = [](long n) { return static_cast<char>('0' + n % 10); };
-  return {digit(y / 1000), digit(y / 100), digit(y / 10), digit(y),      '-',
-          digit(m / 10),   digit(m),       '-',           digit(d / 10), digit(d)};
+// The date's ten characters, YYYY-MM-DD, written at out: once per row of every page, so
+// without a formatting call.
+void putIsoDate(char* out, std::uint16_t day) {
+  // The civil date by whole centuries and years of days counted from 1 March of year 0 in
+  // the proleptic Gregorian calendar (1985-01-01 is day 724,947), each quotient by one
+  // multiplication (the Euclidean affine functions of Neri and Schneider).
+  std::uint32_t n1 = 4 * (static_cast<std::uint32_t>(day) + 724947) + 3;
+  std::uint32_t century = n1 / 146097;
+  std::uint64_t p2 = std::uint64_t{2939745} * ((n1 % 146097) | 3);
+  auto yearOfCentury = static_cast<std::uint32_t>(p2 >> 32);
+  std::uint32_t dayOfYear = static_cast<std::uint32_t>(p2) / 2939745 / 4;  // from 1 March
+  std::uint32_t n3 = 2141 * dayOfYear + 197913;
+  std::uint32_t month = n3 >> 16;
+  std::uint32_t dayOfMonth = (n3 & 0xFFFF) / 2141 + 1;
+  bool januaryOrFebruary = dayOfYear >= 306;
+  std::uint32_t year = 100 * century + yearOfCentury + (januaryOrFebruary ? 1 : 0);
+  if (januaryOrFebruary) month -= 12;
+  auto two = [](char* at, std::uint32_t n) {
+    at[0] = static_cast<char>('0' + n / 10 % 10);
+    at[1] = static_cast<char>('0' + n % 10);
+  };
+  two(out, year / 100);
+  two(out + 2, year % 100);
+  out[4] = '-';
+  two(out + 5, month);
+  out[7] = '-';
+  two(out + 8, dayOfMonth);
+}
+
+// The markup of a row's fixed parts is composed whole in a buffer of its own and appended at
+// once: a row of a million is made of many short pieces.
+class Composed {
+ public:
+  void put(std::string_view text) {
+    std::memcpy(at_, text.data(), text.size());
+    at_ += text.size();
+  }
+  char* at() { return at_; }
+  void skip(std::size_t count) { at_ += count; }
+  void appendTo(std::string& out) const {
+    out.append(bytes_, static_cast<std::size_t>(at_ - bytes_));
+  }
+
+ private:
+  char bytes_[128];  // a row's cells before its description take 97 at the most
+  char* at_ = bytes_;
+};
+
+void putTimeMarkup(Composed& out, std::uint16_t day) {
+  out.put("<time datetime=\"");
+  char* date = out.at();
+  putIsoDate(date, day);
+  out.skip(10);
+  out.put("\">");
+  out.put(std::string_view(date, 10));
+  out.put("</time>");
 }
 
 }  // namespace
 
 std::string isoDate(std::uint16_t day) {
-  std::array<char, 10> digits = isoDigits(day);
-  return std::string(digits.data(), digits.size());
+  std::string date(10, '-');
+  putIsoDate(date.data(), day);
+  return date;
 }
 
 void appendTimeMarkup(std::string& out, std::uint16_t day) {
-  std::array<char, 10> digits = isoDigits(day);
-  std::string_view date(digits.data(), digits.size());
-  out += "<time datetime=\"";
-  out += date;
-  out += "\">";
-  out += date;
-  out += "</time>";
+  Composed markup;
+  putTimeMarkup(markup, day);
+  markup.appendTo(out);
 }
 
 void appendFileRow(std::string& row, const ListedFile& listed, const run::RunSettings& settings,
@@ -124,21 +160,23 @@ void appendFileCells(std::string& row, const ListedFile& listed, const run::RunS
 }
 
 void appendCellsBeforeDescription(std::string& row, const ListedFile& listed) {
+  Composed cells;
   if (listed.online) {
     // The list's size column without its padding: "1,795k".
     SizeColumn size(listed.kilobytes);
     std::string_view cell = size.view();
     cell.remove_prefix(cell.find_first_not_of(' '));
     cell.remove_suffix(1);
-    row += "<td>";
-    row += cell;
+    cells.put("<td>");
+    cells.put(cell);
   } else {
-    row += "<td class=o>OFFLINE";
+    cells.put("<td class=o>OFFLINE");
   }
-  row += "<td>";
-  appendTimeMarkup(row, listed.record.UploadDay);
-  if (listed.markedNew) row += " <span class=new>*</span>";
-  row += "<td>";
+  cells.put("<td>");
+  putTimeMarkup(cells, listed.record.UploadDay);
+  if (listed.markedNew) cells.put(" <span class=new>*</span>");
+  cells.put("<td>");
+  cells.appendTo(row);
 }
 
 void appendCellsAfterDescription(std::string& row, const ListedFile& listed,
