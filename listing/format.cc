@@ -77,6 +77,16 @@ std::string plainFileName(std::string_view paddedName) {
   return std::string(kept.data(), length);
 }
 
+bool isPlainFileName(std::string_view text, std::string_view paddedName) {
+  std::size_t at = 0;
+  for (char c : paddedName.substr(0, 255)) {
+    if (c == ' ') continue;
+    if (at == text.size() || text[at] != c) return false;
+    ++at;
+  }
+  return at == text.size();
+}
+
 Text compactFileName(std::string_view paddedName) {
   std::string out = plainFileName(paddedName);
   if (out.size() <= 12) out.resize(13, ' ');

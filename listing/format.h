@@ -142,6 +142,8 @@ Text compactFileName(std::string_view paddedName);
 /// compactFileName without its column's padding. DOS names hold no blank, so that this is
 /// the name a download directory holds and a download link names.
 std::string plainFileName(std::string_view paddedName);
+/// Whether text is plainFileName(paddedName), told without making it.
+bool isPlainFileName(std::string_view text, std::string_view paddedName);
 /// A padded name as the pages show it: the blanks that pad the name and the extension go,
 /// those inside either stay, as the board shows them to its callers (plainFileName is the
 /// name on disk).

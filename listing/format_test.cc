@@ -110,6 +110,23 @@ TEST(FileNames, CompactFormAndUpperCase) {
   EXPECT_EQ(upperCase("c:\\bbs\\vorn.cfg \x81").view(), "C:\\BBS\\VORN.CFG \x81");
 }
 
+// Told without the name made, as each row of the site asks it of its anchor.
+TEST(FileNames, IsPlainFileNameAgreesWithThePlainName) {
+  const std::pair<const char*, const char*> cases[] = {{"TOOLS.ZIP", "TOOLS   .ZIP"},
+                                                       {"TOOLS.ZIP~2", "TOOLS   .ZIP"},
+                                                       {"TOOLS.ZI", "TOOLS   .ZIP"},
+                                                       {"tools.zip", "TOOLS   .ZIP"},
+                                                       {"", "        .   "},
+                                                       {"", ""},
+                                                       {"A", ""},
+                                                       {"ABC", "A B C"},
+                                                       {"AB", "A B C"}};
+  for (const auto& [text, padded] : cases) {
+    EXPECT_EQ(isPlainFileName(text, padded), plainFileName(padded) == text)
+        << text << "|" << padded;
+  }
+}
+
 TEST(Sizes, KilobytesRoundDown) {
   EXPECT_EQ(sizeInKilobytes(8, 0), 1);
   EXPECT_EQ(sizeInKilobytes(7, 127), 0);

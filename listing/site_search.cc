@@ -134,12 +134,12 @@ void SearchShards::endRow(const ListedFile& listed, const std::string& anchor,
   // Apart from the text searched: where the hit leads, when that is not its name as shown,
   // and its download.
   if (!links_.empty()) links_ += ',';
-  std::string shown = plainFileName(listed.record.FileName.view());
-  if (anchor == shown && href.empty()) {
+  bool anchorIsName = isPlainFileName(anchor, listed.record.FileName.view());
+  if (anchorIsName && href.empty()) {
     links_ += '0';
   } else {
     links_ += "[\"";
-    if (anchor != shown) appendScriptRun(links_, anchor);
+    if (!anchorIsName) appendScriptRun(links_, anchor);
     links_ += "\",\"";
     appendScriptRun(links_, href);
     links_ += "\"]";

@@ -234,9 +234,10 @@ std::string WebSite::rowAnchor(const ListedFile& listed) {
   std::uint64_t hash = 14695981039346656037ull;
   for (char c : anchor) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
   hash |= 1;
-  std::size_t slot = hash % anchors_.size();
+  // The table's size is a constant, so that no slot is found by a division.
+  std::size_t slot = hash % kAnchorSlots;
   while (anchors_[slot].first != 0 && anchors_[slot].first != hash) {
-    slot = (slot + 1) % anchors_.size();
+    slot = (slot + 1) % kAnchorSlots;
   }
   anchors_[slot].first = hash;
   int seen = ++anchors_[slot].second;

@@ -99,8 +99,9 @@ class WebSite : public ListEvents {
   std::size_t rows_ = 0;      // on the page being written
   // The anchors of the page being written, by their hashes, and how often each was met: a
   // table twice the rows of a page, open addressing, emptied with each page.
+  static constexpr std::size_t kAnchorSlots = 2 * kRowsPerPage;
   std::vector<std::pair<std::uint64_t, int>> anchors_ =
-      std::vector<std::pair<std::uint64_t, int>>(2 * kRowsPerPage);
+      std::vector<std::pair<std::uint64_t, int>>(kAnchorSlots);
   SearchShards shards_{kRowsPerPage};
   std::int64_t order_ = 0;
   std::vector<SiteArea> areas_;
