@@ -5,6 +5,7 @@
 #include <ctime>
 #include <string>
 
+#include "console/glyphs.h"
 #include "listing/utf8_copy.h"
 #include "listing/web_markup.h"
 #include "platform/disk_files.h"
@@ -35,6 +36,38 @@ TEST(WebPage, HostTextsAreEscapedAndColoured) {
       {"|12<|1>", "<span class=c12>&lt;|1&gt;</span>"},
   };
   for (const auto& [text, markup] : cases) EXPECT_EQ(hostMarkup(text), markup) << text;
+}
+
+// A file's name is the board's text too: each byte of it, in the name and in the extension,
+// is text on the page.
+TEST(WebPage, EveryByteOfANameIsTextOnThePage) {
+  auto asText = [](unsigned char c) -> std::string {
+    switch (c) {
+      case '&':
+        return "&amp;";
+      case '<':
+        return "&lt;";
+      case '>':
+        return "&gt;";
+      case '"':
+        return "&quot;";
+      case '\'':
+        return "&#39;";
+      default:
+        return console::toUtf8(std::string(1, static_cast<char>(c)));
+    }
+  };
+  for (int c = 0; c < 256; ++c) {
+    if (c == ' ' || c == '.') continue;  // they part and pad the name
+    std::string byte(1, static_cast<char>(c));
+    std::string markup;
+    appendCompactName(markup, "A" + byte + "B     .C" + byte + "D");
+    std::string text = asText(static_cast<unsigned char>(c));
+    EXPECT_EQ(markup, "A" + text + "B.C" + text + "D") << c;
+  }
+  std::string longer;
+  appendCompactName(longer, "ABCDEFGHIJKLM<.TXT");  // longer than a record holds: as it is
+  EXPECT_EQ(longer, "ABCDEFGHIJKLM&lt;.TXT");
 }
 
 // The copy is the same whichever way the list was cut into pieces for writing: a CR LF
