@@ -134,7 +134,20 @@ void TextWriter::endLine(Line line) {
   line.at_[0] = '\r';
   line.at_[1] = '\n';
   used_ = static_cast<std::size_t>(line.at_ + 2 - buffer_.get());
-  if (used_ >= kWriteBuffer) flush();
+  if (used_ >= kWriteBuffer) flushWholeBuffer();
+}
+
+// The file goes out a whole buffer at a time, its pages filled whole: the system takes a
+// write that ends inside a page dearer, leaving the page to be taken again with the next.
+// The part of the line past the buffer stays for the next write.
+void TextWriter::flushWholeBuffer() {
+  std::size_t past = used_ - kWriteBuffer;
+  char rest[kLineRoom];
+  std::memcpy(rest, buffer_.get() + kWriteBuffer, past);
+  used_ = kWriteBuffer;
+  flush();
+  std::memcpy(buffer_.get(), rest, past);
+  used_ = past;
 }
 
 void TextWriter::flush() {

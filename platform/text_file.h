@@ -117,6 +117,7 @@ class TextWriter {
 
  private:
   void flush();
+  void flushWholeBuffer();  // the buffer past kWriteBuffer: its first kWriteBuffer bytes
 
   void startAnew(HostFiles* files, std::string_view path);
   [[noreturn]] void fail(int code, int systemError);

@@ -82,12 +82,18 @@ TEST(TextWriter, CrLfLinesAndAFullDisk) {
   EXPECT_EQ(fixture::readFile(dir / "out.txt"), "one\r\ntwo\r\n");
 
   // Lines composed in place, in pieces, across several buffers: each is cut at 255
-  // characters before its CR LF, big writes pass through whole, the copy sees every byte.
+  // characters before its CR LF, big writes pass through whole, the copy sees every byte,
+  // and every write but the last is of whole buffers, the line that crossed one's end kept
+  // for the next.
   std::string expected, copied;
+  std::vector<std::size_t> pieces;
   {
     TextWriter writer;
     ASSERT_EQ(writer.create(files, dir / "lines.txt"), 0);
-    writer.copyTo([&](std::string_view piece) { copied.append(piece); });
+    writer.copyTo([&](std::string_view piece) {
+      copied.append(piece);
+      pieces.push_back(piece.size());
+    });
     for (int i = 0; i < 2000; ++i) {
       std::string a(static_cast<std::size_t>(i % 300), static_cast<char>('a' + i % 26));
       std::string b(static_cast<std::size_t>(i % 7), '#');
@@ -108,6 +114,10 @@ TEST(TextWriter, CrLfLinesAndAFullDisk) {
   }
   EXPECT_EQ(fixture::readFile(dir / "lines.txt"), expected);
   EXPECT_EQ(copied, expected);
+  ASSERT_GT(pieces.size(), 2u);
+  for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+    EXPECT_EQ(pieces[i] % TextWriter::kWriteBuffer, 0u) << "write " << i;
+  }
 
   // A disk that takes no more: the file size limit stands in for it.
   std::signal(SIGXFSZ, SIG_IGN);
