@@ -68,7 +68,7 @@ namespace {
 void putIsoDate(char* out, std::uint16_t day) {
   // The civil date by whole centuries and years of days counted from 1 March of year 0 in
   // the proleptic Gregorian calendar (1985-01-01 is day 724,947), each quotient by one
-  // multiplication (the Euclidean affine functions of Neri and Schneider).
+  // multiplication (Euclidean affine functions).
   std::uint32_t n1 = 4 * (static_cast<std::uint32_t>(day) + 724947) + 3;
   std::uint32_t century = n1 / 146097;
   std::uint64_t p2 = std::uint64_t{2939745} * ((n1 % 146097) | 3);
@@ -93,7 +93,7 @@ void putIsoDate(char* out, std::uint16_t day) {
 }
 
 // The markup of a row's fixed parts is composed whole in a buffer of its own and appended at
-// once: a row of a million is made of many short pieces.
+// once: each row is made of many short pieces, and a board has up to a million rows.
 class Composed {
  public:
   void put(std::string_view text) {
