@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "base/ascii.h"
 #include "console/glyphs.h"
 #include "listing/format.h"
 #include "listing/web_markup.h"
@@ -196,7 +197,7 @@ const std::array<std::uint8_t, 256> ShardGrams::kLowerCase = [] {
   std::array<std::uint8_t, 256> characters{};
   for (int c = 0x20; c <= 0x7E; ++c) {
     characters[static_cast<std::size_t>(c)] =
-        static_cast<std::uint8_t>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        static_cast<std::uint8_t>(base::lowerAscii(static_cast<char>(c)));
   }
   return characters;
 }();
