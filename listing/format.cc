@@ -66,9 +66,14 @@ Text stripColourCodes(std::string_view text) {
   return out;
 }
 
+namespace {
+// The longest name a record can hold: what plainFileName keeps of a longer text.
+constexpr std::size_t kLongestName = 255;
+}  // namespace
+
 std::string plainFileName(std::string_view paddedName) {
   // Asked of every file by each form: composed in place, the string made once.
-  std::array<char, 255> kept;
+  std::array<char, kLongestName> kept;
   std::size_t length = 0;
   for (char c : paddedName.substr(0, kept.size())) {
     kept[length] = c;
@@ -79,7 +84,7 @@ std::string plainFileName(std::string_view paddedName) {
 
 bool isPlainFileName(std::string_view text, std::string_view paddedName) {
   std::size_t at = 0;
-  for (char c : paddedName.substr(0, 255)) {
+  for (char c : paddedName.substr(0, kLongestName)) {
     if (c == ' ') continue;
     if (at == text.size() || text[at] != c) return false;
     ++at;

@@ -1,7 +1,6 @@
 #include "listing/html_escape.h"
 
 #include <array>
-#include <cstring>
 
 #include "console/glyphs.h"
 #include "listing/format.h"
@@ -68,34 +67,27 @@ void HostMarkup::code(int code) {
 
 void HostMarkup::reopen() {
   changed_ = false;
-  // The span's end and the next one's start are composed whole and appended at once:
-  // "</span><span class=\"c15 b7\">" at the most.
-  char tag[32];
-  char* at = tag;
-  auto put = [&at](std::string_view text) {
-    std::memcpy(at, text.data(), text.size());
-    at += text.size();
-  };
-  if (open_) put("</span>");
+  // The span's end and the next one's start are composed whole and appended at once.
+  Tag tag;
+  if (open_) tag.put("</span>");
   open_ = foreground_ >= 0 || background_ >= 0;
   if (open_) {
     // Unquoted where the value is one word, as the markup allows: rows stay short.
     bool both = foreground_ >= 0 && background_ >= 0;
-    put(both ? "<span class=\"" : "<span class=");
-    if (foreground_ >= 0) at = putClass(at, 'c', foreground_);
-    if (both) *at++ = ' ';
-    if (background_ >= 0) at = putClass(at, 'b', background_);
-    put(both ? "\">" : ">");
+    tag.put(both ? "<span class=\"" : "<span class=");
+    if (foreground_ >= 0) putClass(tag, 'c', foreground_);
+    if (both) tag.put(' ');
+    if (background_ >= 0) putClass(tag, 'b', background_);
+    tag.put(both ? "\">" : ">");
   }
-  out_.append(tag, static_cast<std::size_t>(at - tag));
+  tag.appendTo(out_);
 }
 
 // A colour's class: the letter and its number, 0 to 15.
-char* HostMarkup::putClass(char* at, char letter, int colour) {
-  *at++ = letter;
-  if (colour >= 10) *at++ = '1';
-  *at++ = static_cast<char>('0' + colour % 10);
-  return at;
+void HostMarkup::putClass(Tag& tag, char letter, int colour) {
+  tag.put(letter);
+  if (colour >= 10) tag.put('1');
+  tag.put(static_cast<char>('0' + colour % 10));
 }
 
 void appendHostMarkup(std::string& out, std::string_view text) {

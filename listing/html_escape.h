@@ -2,11 +2,34 @@
 // below the markup of both web outputs and the header's screen, which all write them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 namespace listing {
+
+/// Markup of many short pieces composed in a buffer of its own and appended at once: the
+/// fixed parts of every row, of which a board has up to a million. N bytes at the most.
+template <std::size_t N>
+class ComposedMarkup {
+ public:
+  void put(std::string_view text) {
+    std::memcpy(at_, text.data(), text.size());
+    at_ += text.size();
+  }
+  void put(char c) { *at_++ = c; }
+  char* at() { return at_; }
+  void skip(std::size_t count) { at_ += count; }
+  void appendTo(std::string& out) const {
+    out.append(bytes_, static_cast<std::size_t>(at_ - bytes_));
+  }
+
+ private:
+  char bytes_[N];
+  char* at_ = bytes_;
+};
 
 /// Each byte as the glyph code page 437 shows for it, the five markup characters escaped.
 void appendEscaped(std::string& out, std::uint8_t byte);
@@ -46,7 +69,9 @@ class HostMarkup {
 
  private:
   void reopen();
-  static char* putClass(char* at, char letter, int colour);
+  // "</span><span class=\"c15 b7\">" at the most.
+  using Tag = ComposedMarkup<32>;
+  static void putClass(Tag& tag, char letter, int colour);
 
   std::string& out_;
   bool open_ = false;

@@ -1,7 +1,5 @@
 #include "listing/web_markup.h"
 
-#include <cstring>
-
 #include "console/glyphs.h"
 #include "listing/ansi_header.h"
 #include "listing/format.h"
@@ -92,24 +90,8 @@ void putIsoDate(char* out, std::uint16_t day) {
   two(out + 8, dayOfMonth);
 }
 
-// The markup of a row's fixed parts is composed whole in a buffer of its own and appended at
-// once: each row is made of many short pieces, and a board has up to a million rows.
-class Composed {
- public:
-  void put(std::string_view text) {
-    std::memcpy(at_, text.data(), text.size());
-    at_ += text.size();
-  }
-  char* at() { return at_; }
-  void skip(std::size_t count) { at_ += count; }
-  void appendTo(std::string& out) const {
-    out.append(bytes_, static_cast<std::size_t>(at_ - bytes_));
-  }
-
- private:
-  char bytes_[128];  // a row's cells before its description take 97 at the most
-  char* at_ = bytes_;
-};
+// A row's cells before its description take 97 bytes at the most.
+using Composed = ComposedMarkup<128>;
 
 void putTimeMarkup(Composed& out, std::uint16_t day) {
   out.put("<time datetime=\"");
